@@ -1,0 +1,98 @@
+#include "platform/Runtime.h"
+
+#include <algorithm>
+
+namespace tandemlark::platform {
+
+Runtime& Runtime::get() {
+    static Runtime runtime;
+    return runtime;
+}
+
+Runtime::Runtime() : clock_(std::make_shared<RealClock>()) {}
+
+void Runtime::useClock(std::shared_ptr<Clock> clock) {
+    if (clock) clock_ = std::move(clock);
+}
+
+Runtime::TickerId Runtime::addTicker(Phase phase, const Tracked& owner, std::function<void()> fn) {
+    auto t = std::make_shared<Ticker>();
+    t->id = nextId_++;
+    t->phase = phase;
+    t->owner = Liveness(owner);
+    t->fn = std::move(fn);
+    tickers_.push_back(std::move(t));
+    return tickers_.back()->id;
+}
+
+void Runtime::removeTicker(TickerId id) {
+    for (auto& t : tickers_) {
+        if (t->id == id) t->removed = true;
+    }
+}
+
+void Runtime::disposeLater(std::shared_ptr<void> object) {
+    if (object) disposals_.push_back(std::move(object));
+}
+
+void Runtime::addBusyProbe(const Tracked& owner, std::function<bool()> probe) {
+    probes_.push_back({Liveness(owner), std::move(probe)});
+}
+
+bool Runtime::busy() const {
+    for (const auto& p : probes_) {
+        if (p.owner.alive() && p.fn()) return true;
+    }
+    return false;
+}
+
+void Runtime::tick() {
+    ++frames_;
+    for (Phase phase : {Phase::Input, Phase::Network, Phase::Timers, Phase::Tweens,
+                        Phase::EnterFrame}) {
+        // A snapshot: tickers added now run from the next frame, removed ones
+        // stop at once.
+        const auto snapshot = tickers_;
+        for (const auto& t : snapshot) {
+            if (t->phase != phase || t->removed) continue;
+            if (!t->owner.alive()) {
+                t->removed = true;
+                continue;
+            }
+            t->fn();
+        }
+    }
+    std::erase_if(tickers_, [](const auto& t) { return t->removed || !t->owner.alive(); });
+    std::erase_if(probes_, [](const Probe& p) { return !p.owner.alive(); });
+    // Destroying may dispose more; loop until settled.
+    while (!disposals_.empty()) {
+        auto batch = std::move(disposals_);
+        disposals_.clear();
+        batch.clear();
+    }
+}
+
+void Runtime::reset(std::shared_ptr<Clock> clock) {
+    tickers_.clear();
+    probes_.clear();
+    disposals_.clear();
+    frames_ = 0;
+    clock_ = clock ? std::move(clock) : std::make_shared<ManualClock>();
+}
+
+void runFrames(ManualClock& clock, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        clock.advance(1000.0 / 60.0);
+        Runtime::get().tick();
+    }
+}
+
+void runFor(ManualClock& clock, double ms) {
+    const double end = clock.nowMs() + ms;
+    while (clock.nowMs() + 1e-9 < end) {
+        clock.advance(std::min(1000.0 / 60.0, end - clock.nowMs()));
+        Runtime::get().tick();
+    }
+}
+
+}  // namespace tandemlark::platform

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Tracked.h"
+
+namespace tandemlark::platform {
+
+// The work of one frame, in this order: input, network completions, timers,
+// tweens, ENTER_FRAME; then drawing (done by the stage's renderer).
+enum class Phase { Input, Network, Timers, Tweens, EnterFrame };
+
+// The one UI-thread scheduler of the process. Everything that happens over
+// time (timers, tweens, network polling, frame ticks) registers a ticker
+// here, owned by a Tracked object: a ticker whose owner is gone never runs.
+class Runtime {
+public:
+    using TickerId = std::uint64_t;
+
+    static Runtime& get();
+
+    // Switches the clock (tests use a ManualClock). Keeps the old one alive
+    // until replaced.
+    void useClock(std::shared_ptr<Clock> clock);
+    const Clock& clock() const { return *clock_; }
+    double now() const { return clock_->nowMs(); }
+
+    TickerId addTicker(Phase phase, const Tracked& owner, std::function<void()> fn);
+    void removeTicker(TickerId id);
+
+    // Objects whose destruction must wait for the end of the current frame
+    // (removed during a dispatch or a tick).
+    void disposeLater(std::shared_ptr<void> object);
+
+    // Reports whether some owner still has work in flight (requests, tweens).
+    // Used by scripted sessions to wait until everything settles.
+    void addBusyProbe(const Tracked& owner, std::function<bool()> probe);
+    bool busy() const;
+
+    // Runs one frame of work (without drawing).
+    void tick();
+    std::uint64_t frameCount() const { return frames_; }
+
+    // Forgets every ticker, probe and pending disposal; a fresh manual clock
+    // when none is given. For tests.
+    void reset(std::shared_ptr<Clock> clock = nullptr);
+
+private:
+    Runtime();
+
+    struct Ticker {
+        TickerId id;
+        Phase phase;
+        Liveness owner;
+        std::function<void()> fn;
+        bool removed = false;
+    };
+    struct Probe {
+        Liveness owner;
+        std::function<bool()> fn;
+    };
+
+    std::shared_ptr<Clock> clock_;
+    std::vector<std::shared_ptr<Ticker>> tickers_;
+    std::vector<Probe> probes_;
+    std::vector<std::shared_ptr<void>> disposals_;
+    TickerId nextId_ = 1;
+    std::uint64_t frames_ = 0;
+};
+
+// Milliseconds since the runtime's clock started.
+inline double getTimer() { return Runtime::get().now(); }
+
+// Steps a manual clock by whole frames of 1/60 s, running each frame.
+void runFrames(ManualClock& clock, int frames);
+// Steps a manual clock by a span of milliseconds, one frame at a time.
+void runFor(ManualClock& clock, double ms);
+
+}  // namespace tandemlark::platform
