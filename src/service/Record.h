@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tandemlark::service {
+
+// One answer record: the pieces of a text between the separator "@@". There
+// is no escaping; empty pieces count; a text without "@@" is one field.
+// Fields beyond the last are absent, and every reader can tell.
+class Record {
+  public:
+    static constexpr std::string_view SEPARATOR = "@@";
+
+    Record() = default;
+    explicit Record(std::string_view text);
+
+    std::size_t size() const { return fields_.size(); }
+    bool has(std::size_t i) const { return i < fields_.size(); }
+    // The field, or nothing when absent.
+    std::optional<std::string> field(std::size_t i) const;
+    // The field, or "" when absent.
+    const std::string& text(std::size_t i) const;
+    // The field as the client's Number: empty (or blank) text gives 0, other
+    // text that is not a number NaN, an absent field NaN.
+    double number(std::size_t i) const;
+
+    const std::vector<std::string>& fields() const { return fields_; }
+
+  private:
+    std::vector<std::string> fields_;
+};
+
+// Splits a record text at every "@@".
+std::vector<std::string> splitRecord(std::string_view text);
+
+// Text to Number as the client's scripting runtime converts it: surrounding
+// white space ignored; empty text 0; decimal with optional sign, fraction and
+// exponent; "0x" hexadecimal; "Infinity" with optional sign; anything else NaN.
+double toNumber(std::string_view text);
+
+}  // namespace tandemlark::service
