@@ -24,7 +24,8 @@ struct Event {
 };
 
 struct MouseEvent : Event {
-    MouseEvent(std::string t, double sx, double sy) : Event(std::move(t), true), stageX(sx), stageY(sy) {}
+    MouseEvent(std::string t, double sx, double sy)
+        : Event(std::move(t), true), stageX(sx), stageY(sy) {}
     double stageX;
     double stageY;
     // Coordinates in currentTarget's space (set while dispatching).
@@ -52,7 +53,8 @@ inline constexpr unsigned BACK = 16777238;
 
 // A swipe: offsetX is -1, 0 or 1 (the horizontal direction), offsetY likewise.
 struct TransformGestureEvent : Event {
-    TransformGestureEvent(std::string t, int ox, int oy) : Event(std::move(t)), offsetX(ox), offsetY(oy) {}
+    TransformGestureEvent(std::string t, int ox, int oy)
+        : Event(std::move(t)), offsetX(ox), offsetY(oy) {}
     int offsetX;
     int offsetY;
 

@@ -4,12 +4,37 @@
 
 namespace tandemlark::platform {
 
+namespace {
+// Every dispatcher with an ENTER_FRAME listener hears the frame tick, whether
+// or not it is on the stage.
+std::vector<std::pair<EventDispatcher*, Liveness>>& enterFrameAudience() {
+    static std::vector<std::pair<EventDispatcher*, Liveness>> audience;
+    return audience;
+}
+}  // namespace
+
+void EventDispatcher::broadcastEnterFrame() {
+    auto snapshot = enterFrameAudience();
+    for (auto& [d, life] : snapshot) {
+        if (life.alive() && d->hasEventListener(Event::ENTER_FRAME)) {
+            Event e(Event::ENTER_FRAME);
+            d->dispatchEvent(e);
+        }
+    }
+    std::erase_if(enterFrameAudience(), [](const auto& p) {
+        return !p.second.alive() || !p.first->hasEventListener(Event::ENTER_FRAME);
+    });
+}
+
 EventDispatcher::ListenerId EventDispatcher::add(const std::string& type, const Tracked& owner,
                                                  std::string key, Handler fn) {
     if (!key.empty()) {
         for (const auto& l : listeners_) {
             if (!l->removed && l->type == type && l->key == key && l->owner.alive()) return l->id;
         }
+    }
+    if (type == Event::ENTER_FRAME && !hasEventListener(type)) {
+        enterFrameAudience().push_back({this, Liveness(*this)});
     }
     auto l = std::make_shared<Listener>();
     l->id = nextId_++;

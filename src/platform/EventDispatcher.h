@@ -19,7 +19,7 @@ namespace tandemlark::platform {
 // a dispatch does not run afterwards; one added during a dispatch runs from
 // the next event on.
 class EventDispatcher : public Tracked {
-public:
+  public:
     using ListenerId = std::uint64_t;
     using Handler = std::function<void(Event&)>;
 
@@ -52,7 +52,7 @@ public:
 
     // Runs the listeners of this object for the event (no bubbling here;
     // display objects bubble mouse events up their parents).
-    void dispatchEvent(Event& event);
+    virtual void dispatchEvent(Event& event);
     void dispatchEvent(Event&& event) { dispatchEvent(event); }
     // A plain, non-bubbling event of the given type.
     void dispatchEvent(const std::string& type) {
@@ -60,11 +60,14 @@ public:
         dispatchEvent(e);
     }
 
-protected:
+    // Sends ENTER_FRAME to every dispatcher that listens for it.
+    static void broadcastEnterFrame();
+
+  protected:
     // Runs listeners with currentTarget = this; target must be set already.
     void notify(Event& event);
 
-private:
+  private:
     struct Listener {
         ListenerId id;
         std::string type;

@@ -48,8 +48,8 @@ bool Runtime::busy() const {
 
 void Runtime::tick() {
     ++frames_;
-    for (Phase phase : {Phase::Input, Phase::Network, Phase::Timers, Phase::Tweens,
-                        Phase::EnterFrame}) {
+    for (Phase phase :
+         {Phase::Input, Phase::Network, Phase::Timers, Phase::Tweens, Phase::EnterFrame}) {
         // A snapshot: tickers added now run from the next frame, removed ones
         // stop at once.
         const auto snapshot = tickers_;

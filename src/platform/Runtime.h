@@ -18,7 +18,7 @@ enum class Phase { Input, Network, Timers, Tweens, EnterFrame };
 // time (timers, tweens, network polling, frame ticks) registers a ticker
 // here, owned by a Tracked object: a ticker whose owner is gone never runs.
 class Runtime {
-public:
+  public:
     using TickerId = std::uint64_t;
 
     static Runtime& get();
@@ -49,7 +49,7 @@ public:
     // when none is given. For tests.
     void reset(std::shared_ptr<Clock> clock = nullptr);
 
-private:
+  private:
     Runtime();
 
     struct Ticker {
@@ -73,7 +73,9 @@ private:
 };
 
 // Milliseconds since the runtime's clock started.
-inline double getTimer() { return Runtime::get().now(); }
+inline double getTimer() {
+    return Runtime::get().now();
+}
 
 // Steps a manual clock by whole frames of 1/60 s, running each frame.
 void runFrames(ManualClock& clock, int frames);

@@ -9,7 +9,7 @@ namespace tandemlark::platform {
 // clock until stopped (or repeatCount times when that is above 0). `start`
 // on a running timer changes nothing. Destroying the timer stops it.
 class Timer : public EventDispatcher {
-public:
+  public:
     explicit Timer(double delayMs, int repeatCount = 0);
     ~Timer() override;
 
@@ -21,7 +21,7 @@ public:
     void setDelay(double ms) { delay_ = ms; }
     int currentCount() const { return count_; }
 
-private:
+  private:
     void tick();
 
     double delay_;

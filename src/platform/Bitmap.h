@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/DisplayObject.h"
+#include "platform/Picture.h"
+
+namespace tandemlark::platform {
+
+// Shows a picture at its pixel size from the origin (scale it with
+// width/height or scaleX/scaleY). Touches hit its whole rectangle.
+class Bitmap : public DisplayObject {
+  public:
+    Bitmap() = default;
+    explicit Bitmap(PicturePtr picture) : picture_(std::move(picture)) {}
+
+    const PicturePtr& picture() const { return picture_; }
+    void setPicture(PicturePtr p);
+    // Smooth scaling is what the renderer does anyway; kept for callers.
+    bool smoothing = true;
+
+    Rectangle localBounds() const override;
+    void render(RenderContext& ctx, const Matrix& world, double alpha,
+                const Tint& tint) const override;
+
+  private:
+    PicturePtr picture_;
+};
+
+// Art drawn from filled convex polygons, rectangles and ellipses. Fully
+// transparent fills still take touches (hit areas).
+class Shape : public DisplayObject {
+  public:
+    struct Fill {
+        std::vector<Point> points;
+        unsigned rgb = 0;
+        double alpha = 1;
+    };
+
+    void addRect(const Rectangle& r, unsigned rgb, double alpha = 1);
+    void addRoundRect(const Rectangle& r, double radius, unsigned rgb, double alpha = 1);
+    void addEllipse(const Rectangle& r, unsigned rgb, double alpha = 1);
+    void addPolygon(std::vector<Point> points, unsigned rgb, double alpha = 1);
+    void clear();
+    const std::vector<Fill>& fills() const { return fills_; }
+
+    Rectangle localBounds() const override { return bounds_; }
+    bool hitsArea(Point local) const override;
+    void render(RenderContext& ctx, const Matrix& world, double alpha,
+                const Tint& tint) const override;
+
+  private:
+    std::vector<Fill> fills_;
+    Rectangle bounds_;
+    bool hasBounds_ = false;
+};
+
+}  // namespace tandemlark::platform

@@ -1,0 +1,294 @@
+#include "platform/DisplayObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/Runtime.h"
+#include "platform/Stage.h"
+
+namespace tandemlark::platform {
+
+namespace {
+bool finite(double v) {
+    return std::isfinite(v);
+}
+}  // namespace
+
+DisplayObject::~DisplayObject() {
+    if (auto* s = Stage::current()) s->forget(*this);
+    invalidate();
+}
+
+void DisplayObject::invalidate() const {
+    Stage::invalidateAll();
+}
+
+void DisplayObject::setX(double v) {
+    if (finite(v) && v != x_) x_ = v, invalidate();
+}
+void DisplayObject::setY(double v) {
+    if (finite(v) && v != y_) y_ = v, invalidate();
+}
+void DisplayObject::setAlpha(double v) {
+    if (!finite(v)) return;
+    v = std::clamp(v, 0.0, 1.0);
+    if (v != alpha_) alpha_ = v, invalidate();
+}
+void DisplayObject::setVisible(bool v) {
+    if (v != visible_) visible_ = v, invalidate();
+}
+void DisplayObject::setRotation(double degrees) {
+    if (!finite(degrees)) return;
+    // Kept in (-180, 180] like the runtime reports it.
+    double r = std::fmod(degrees, 360.0);
+    if (r > 180) r -= 360;
+    if (r <= -180) r += 360;
+    if (r != rotation_) rotation_ = r, invalidate();
+}
+void DisplayObject::setScaleX(double v) {
+    if (finite(v) && v != scaleX_) scaleX_ = v, invalidate();
+}
+void DisplayObject::setScaleY(double v) {
+    if (finite(v) && v != scaleY_) scaleY_ = v, invalidate();
+}
+void DisplayObject::setTint(Tint t) {
+    if (!finite(t.strength)) return;
+    t.strength = std::clamp(t.strength, 0.0, 1.0);
+    tint_ = t;
+    invalidate();
+}
+void DisplayObject::setTimelineHidden(bool h) {
+    if (h != timelineHidden_) timelineHidden_ = h, invalidate();
+}
+
+double DisplayObject::width() const {
+    return getBounds(nullptr).width;
+}
+double DisplayObject::height() const {
+    return getBounds(nullptr).height;
+}
+
+void DisplayObject::setWidth(double w) {
+    if (!finite(w) || w < 0) return;
+    const double base = localBounds().width;
+    if (base > 0) setScaleX(w / base);
+}
+void DisplayObject::setHeight(double h) {
+    if (!finite(h) || h < 0) return;
+    const double base = localBounds().height;
+    if (base > 0) setScaleY(h / base);
+}
+
+Stage* DisplayObject::stage() const {
+    const DisplayObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return const_cast<Stage*>(dynamic_cast<const Stage*>(o));
+}
+
+Matrix DisplayObject::localMatrix() const {
+    const double rad = rotation_ * std::numbers::pi / 180.0;
+    const double cs = std::cos(rad), sn = std::sin(rad);
+    return {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, x_, y_};
+}
+
+Matrix DisplayObject::worldMatrix() const {
+    Matrix m = localMatrix();
+    for (const DisplayObject* p = parent_; p; p = p->parent_) {
+        if (dynamic_cast<const Stage*>(p)) break;
+        m = p->localMatrix() * m;
+    }
+    return m;
+}
+
+Point DisplayObject::globalToLocal(Point p) const {
+    return worldMatrix().inverted().apply(p);
+}
+Point DisplayObject::localToGlobal(Point p) const {
+    return worldMatrix().apply(p);
+}
+
+double DisplayObject::mouseX() const {
+    const Stage* s = Stage::current();
+    return s ? globalToLocal(s->pointer()).x : 0;
+}
+double DisplayObject::mouseY() const {
+    const Stage* s = Stage::current();
+    return s ? globalToLocal(s->pointer()).y : 0;
+}
+
+Rectangle DisplayObject::getBounds(const DisplayObject* space) const {
+    const Rectangle local = localBounds();
+    if (!space) return localMatrix().transform(local);
+    const Matrix toSpace = space->worldMatrix().inverted() * worldMatrix();
+    return toSpace.transform(local);
+}
+
+void DisplayObject::startDrag(bool lockCenter, std::optional<Rectangle> bounds) {
+    if (auto* s = Stage::current()) s->beginDrag(*this, lockCenter, bounds);
+}
+void DisplayObject::stopDrag() {
+    if (auto* s = Stage::current()) s->endDrag(*this);
+}
+
+void DisplayObject::dispatchEvent(Event& event) {
+    event.target = this;
+    if (!event.bubbles) {
+        notify(event);
+        return;
+    }
+    // The path is fixed when the event starts; an object that dies on the
+    // way stops the bubbling above it.
+    std::vector<std::pair<DisplayObject*, Liveness>> path;
+    for (DisplayObject* o = this; o; o = o->parent_) path.push_back({o, Liveness(*o)});
+    auto* mouse = dynamic_cast<MouseEvent*>(&event);
+    for (auto& [obj, life] : path) {
+        if (!life.alive()) return;
+        if (mouse) {
+            const Point p = obj->globalToLocal({mouse->stageX, mouse->stageY});
+            mouse->localX = p.x;
+            mouse->localY = p.y;
+        }
+        obj->notify(event);
+    }
+}
+
+bool DisplayObject::hitsArea(Point local) const {
+    return localBounds().contains(local.x, local.y);
+}
+
+DisplayObject* DisplayObject::hitTest(Point local) {
+    if (!visible_ || timelineHidden_ || !mouseEnabled) return nullptr;
+    return hitsArea(local) ? this : nullptr;
+}
+
+void DisplayObject::render(RenderContext&, const Matrix&, double, const Tint&) const {}
+
+// ---------------------------------------------------------------------------
+
+DisplayObjectContainer::~DisplayObjectContainer() {
+    for (auto& c : children_) c->parent_ = nullptr;
+}
+
+DisplayObject& DisplayObjectContainer::addChild(std::unique_ptr<DisplayObject> child) {
+    return addChildAt(std::move(child), numChildren());
+}
+
+DisplayObject& DisplayObjectContainer::addChildAt(std::unique_ptr<DisplayObject> child, int index) {
+    index = std::clamp(index, 0, numChildren());
+    child->parent_ = this;
+    auto it = children_.insert(children_.begin() + index, std::move(child));
+    invalidate();
+    DisplayObject& added = **it;
+    if (stage()) {
+        Event e(Event::ADDED_TO_STAGE);
+        added.dispatchEvent(e);
+    }
+    return added;
+}
+
+std::unique_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject& child) {
+    const int i = getChildIndex(child);
+    return i < 0 ? nullptr : removeChildAt(i);
+}
+
+std::unique_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
+    if (index < 0 || index >= numChildren()) return nullptr;
+    auto owned = std::move(children_[index]);
+    children_.erase(children_.begin() + index);
+    owned->parent_ = nullptr;
+    if (auto* s = Stage::current()) s->forget(*owned);
+    invalidate();
+    return owned;
+}
+
+void DisplayObjectContainer::disposeChild(DisplayObject& child) {
+    if (auto owned = removeChild(child)) {
+        Runtime::get().disposeLater(std::shared_ptr<DisplayObject>(std::move(owned)));
+    }
+}
+
+void DisplayObjectContainer::removeAllChildren() {
+    while (!children_.empty()) {
+        Runtime::get().disposeLater(
+            std::shared_ptr<DisplayObject>(removeChildAt(numChildren() - 1)));
+    }
+}
+
+DisplayObject* DisplayObjectContainer::getChildAt(int index) const {
+    return (index >= 0 && index < numChildren()) ? children_[index].get() : nullptr;
+}
+
+DisplayObject* DisplayObjectContainer::getChildByName(const std::string& name) const {
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        if ((*it)->name() == name) return it->get();
+    }
+    return nullptr;
+}
+
+int DisplayObjectContainer::getChildIndex(const DisplayObject& child) const {
+    for (int i = 0; i < numChildren(); ++i) {
+        if (children_[i].get() == &child) return i;
+    }
+    return -1;
+}
+
+void DisplayObjectContainer::setChildIndex(DisplayObject& child, int index) {
+    const int from = getChildIndex(child);
+    if (from < 0) return;
+    index = std::clamp(index, 0, numChildren() - 1);
+    auto owned = std::move(children_[from]);
+    children_.erase(children_.begin() + from);
+    children_.insert(children_.begin() + index, std::move(owned));
+    invalidate();
+}
+
+bool DisplayObjectContainer::contains(const DisplayObject& obj) const {
+    for (const DisplayObject* o = &obj; o; o = o->parent()) {
+        if (o == this) return true;
+    }
+    return false;
+}
+
+Rectangle DisplayObjectContainer::localBounds() const {
+    Rectangle r = selfBounds();
+    bool any = !(r.width == 0 && r.height == 0);
+    for (const auto& c : children_) {
+        if (c->timelineHidden()) continue;
+        const Rectangle cb = c->getBounds(nullptr);
+        if (cb.width == 0 && cb.height == 0 && c->localBounds().width == 0) continue;
+        r = any ? r.united(cb) : cb;
+        any = true;
+    }
+    return r;
+}
+
+DisplayObject* DisplayObjectContainer::hitTest(Point local) {
+    if (!visible() || timelineHidden()) return nullptr;
+    if (mouseChildren) {
+        for (int i = numChildren() - 1; i >= 0; --i) {
+            DisplayObject* c = children_[i].get();
+            const Point p = c->localMatrix().inverted().apply(local);
+            if (DisplayObject* hit = c->hitTest(p)) return hit;
+        }
+    } else if (mouseEnabled) {
+        for (int i = numChildren() - 1; i >= 0; --i) {
+            DisplayObject* c = children_[i].get();
+            if (c->hitTest(c->localMatrix().inverted().apply(local))) return this;
+        }
+    }
+    if (mouseEnabled && hitsArea(local)) return this;
+    return nullptr;
+}
+
+void DisplayObjectContainer::render(RenderContext& ctx, const Matrix& world, double alpha,
+                                    const Tint& tint) const {
+    renderSelf(ctx, world, alpha, tint);
+    for (const auto& c : children_) {
+        if (!c->visible() || c->timelineHidden() || c->alpha() <= 0) continue;
+        const Tint& t = c->tint().none() ? tint : c->tint();
+        c->render(ctx, world * c->localMatrix(), alpha * c->alpha(), t);
+    }
+}
+
+}  // namespace tandemlark::platform

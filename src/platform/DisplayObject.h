@@ -1,0 +1,161 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/EventDispatcher.h"
+#include "platform/Geometry.h"
+
+namespace tandemlark::platform {
+
+class DisplayObjectContainer;
+class Stage;
+class RenderContext;
+
+// Anything on the display list. Properties that are not finite numbers are
+// ignored, so NaN or infinity never reaches the screen.
+class DisplayObject : public EventDispatcher {
+  public:
+    DisplayObject() = default;
+    ~DisplayObject() override;
+
+    double x() const { return x_; }
+    double y() const { return y_; }
+    void setX(double v);
+    void setY(double v);
+    double alpha() const { return alpha_; }
+    void setAlpha(double v);
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    // Degrees, clockwise.
+    double rotation() const { return rotation_; }
+    void setRotation(double degrees);
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    void setScaleX(double v);
+    void setScaleY(double v);
+    // Size in the parent's space; setting one scales the object.
+    double width() const;
+    double height() const;
+    void setWidth(double w);
+    void setHeight(double h);
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+
+    const Tint& tint() const { return tint_; }
+    void setTint(Tint t);
+
+    // Whether touches may target this object (children still can when false
+    // for containers; see mouseChildren).
+    bool mouseEnabled = true;
+
+    DisplayObjectContainer* parent() const { return parent_; }
+    Stage* stage() const;
+
+    // Position of the pointer in this object's space.
+    double mouseX() const;
+    double mouseY() const;
+
+    Matrix localMatrix() const;
+    Matrix worldMatrix() const;
+    Point globalToLocal(Point p) const;
+    Point localToGlobal(Point p) const;
+
+    // Bounds in the object's own space (including children), and in the space
+    // of another object (the parent's when null).
+    virtual Rectangle localBounds() const { return {}; }
+    Rectangle getBounds(const DisplayObject* space) const;
+
+    // Dragging with the pointer, the object's position kept inside bounds (in
+    // the parent's space).
+    void startDrag(bool lockCenter = false, std::optional<Rectangle> bounds = std::nullopt);
+    void stopDrag();
+
+    // Mouse events bubble from this object to the stage; others stay here.
+    void dispatchEvent(Event& event) override;
+    using EventDispatcher::dispatchEvent;
+
+    // The topmost object under a point given in this object's space, or null.
+    virtual DisplayObject* hitTest(Point local);
+    // Whether the object's own area (not its children's) holds the point.
+    virtual bool hitsArea(Point local) const;
+
+    // Draws the object with the given world transform, inherited alpha and tint.
+    virtual void render(RenderContext& ctx, const Matrix& world, double alpha,
+                        const Tint& tint) const;
+
+    // Hidden by the timeline of the clip that holds it (not the same as
+    // `visible`, which belongs to the code).
+    bool timelineHidden() const { return timelineHidden_; }
+    void setTimelineHidden(bool h);
+
+  protected:
+    // Marks the stage as needing a redraw.
+    void invalidate() const;
+
+  private:
+    friend class DisplayObjectContainer;
+
+    double x_ = 0, y_ = 0, alpha_ = 1, rotation_ = 0, scaleX_ = 1, scaleY_ = 1;
+    bool visible_ = true;
+    bool timelineHidden_ = false;
+    std::string name_;
+    Tint tint_;
+    DisplayObjectContainer* parent_ = nullptr;
+};
+
+// A display object with ordered children; the last child is drawn on top.
+class DisplayObjectContainer : public DisplayObject {
+  public:
+    ~DisplayObjectContainer() override;
+
+    // Takes ownership; a child already elsewhere must be removed first.
+    DisplayObject& addChild(std::unique_ptr<DisplayObject> child);
+    DisplayObject& addChildAt(std::unique_ptr<DisplayObject> child, int index);
+    template <class T>
+    T& add(std::unique_ptr<T> child) {
+        return static_cast<T&>(addChild(std::move(child)));
+    }
+    // Gives the child back to the caller (null when it is not a child here).
+    std::unique_ptr<DisplayObject> removeChild(DisplayObject& child);
+    std::unique_ptr<DisplayObject> removeChildAt(int index);
+    // Removes the child and destroys it at the end of the frame: safe during a
+    // dispatch that involves it.
+    void disposeChild(DisplayObject& child);
+    void removeAllChildren();
+
+    int numChildren() const { return static_cast<int>(children_.size()); }
+    DisplayObject* getChildAt(int index) const;
+    // The child of that name placed last, or null.
+    DisplayObject* getChildByName(const std::string& name) const;
+    template <class T>
+    T* child(const std::string& name) const {
+        return dynamic_cast<T*>(getChildByName(name));
+    }
+    int getChildIndex(const DisplayObject& child) const;
+    void setChildIndex(DisplayObject& child, int index);
+    bool contains(const DisplayObject& obj) const;
+
+    bool mouseChildren = true;
+
+    Rectangle localBounds() const override;
+    DisplayObject* hitTest(Point local) override;
+    bool hitsArea(Point local) const override { return selfBounds().contains(local.x, local.y); }
+    void render(RenderContext& ctx, const Matrix& world, double alpha,
+                const Tint& tint) const override;
+
+  protected:
+    // Own drawing before the children (backgrounds of subclasses).
+    virtual void renderSelf(RenderContext&, const Matrix&, double, const Tint&) const {}
+    virtual Rectangle selfBounds() const { return {}; }
+
+  private:
+    std::vector<std::unique_ptr<DisplayObject>> children_;
+};
+
+class Sprite : public DisplayObjectContainer {};
+
+}  // namespace tandemlark::platform

@@ -1,0 +1,144 @@
+#include "platform/Font.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+namespace tandemlark::platform {
+
+namespace {
+
+const std::string kFontsDir = SORVAN_FONTS_DIR;
+const std::string kAssetsDir = SORVAN_ASSETS_DIR;
+
+std::string fontPath(const std::string& face) {
+    if (face == Font::NPI_NAZANIN) return kFontsDir + "/farsiweb/nazli.ttf";
+    return kFontsDir + "/dejavu/DejaVuSans.ttf";
+}
+
+// NPI code -> code point, read from the glyph map; digits become Persian.
+const std::unordered_map<char16_t, char32_t>& npiGlyphMap() {
+    static const std::unordered_map<char16_t, char32_t> map = [] {
+        std::unordered_map<char16_t, char32_t> m;
+        for (char16_t d = u'0'; d <= u'9'; ++d) m[d] = U'\u06F0' + (d - u'0');
+        std::ifstream in(kAssetsDir + "/fonts/npi-glyphmap.txt");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+            std::istringstream ls(line);
+            std::string from, to;
+            if (!(ls >> from >> to)) continue;
+            try {
+                const unsigned long f = std::stoul(from, nullptr, 16);
+                const unsigned long t = std::stoul(to, nullptr, 16);
+                if (f <= 0xffff && t <= 0x10ffff) m[char16_t(f)] = char32_t(t);
+            } catch (...) {
+                continue;  // a malformed line is skipped
+            }
+        }
+        return m;
+    }();
+    return map;
+}
+
+}  // namespace
+
+void initMedia() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (TTF_WasInit() == 0 && TTF_Init() != 0)
+            std::fprintf(stderr, "font engine: %s\n", TTF_GetError());
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
+    });
+}
+
+std::shared_ptr<Font> Font::get(const std::string& face, int sizePx) {
+    static std::map<std::pair<std::string, int>, std::shared_ptr<Font>> cache;
+    sizePx = std::clamp(sizePx, 1, 400);
+    const std::string known =
+        (face == NPI_NAZANIN || face == TAHOMA || face == ARIAL) ? face : std::string(TAHOMA);
+    auto& slot = cache[{known, sizePx}];
+    if (!slot) slot.reset(new Font(known, sizePx));
+    return slot;
+}
+
+Font::Font(std::string face, int size) : face_(std::move(face)), size_(size) {
+    initMedia();
+    npi_ = face_ == NPI_NAZANIN;
+    ttf_ = TTF_OpenFont(fontPath(face_).c_str(), size_);
+    fallback_ = TTF_OpenFont(fontPath(TAHOMA).c_str(), size_);
+    if (!ttf_) {
+        std::fprintf(stderr, "font %s: %s\n", face_.c_str(), TTF_GetError());
+        ttf_ = fallback_;
+        fallback_ = nullptr;
+    }
+    if (ttf_) {
+        ascent_ = TTF_FontAscent(ttf_);
+        lineHeight_ = TTF_FontHeight(ttf_);
+    } else {
+        ascent_ = size_;
+        lineHeight_ = size_ + size_ / 4;
+    }
+}
+
+Font::~Font() {
+    for (auto& [u, g] : glyphs_) SDL_FreeSurface(g.surface);
+    if (ttf_) TTF_CloseFont(ttf_);
+    if (fallback_) TTF_CloseFont(fallback_);
+}
+
+char32_t Font::shownCodePoint(char16_t unit) const {
+    if (npi_) {
+        const auto& map = npiGlyphMap();
+        if (auto it = map.find(unit); it != map.end()) return it->second;
+    }
+    return unit;
+}
+
+const Font::Glyph& Font::glyph(char16_t unit) {
+    if (auto it = glyphs_.find(unit); it != glyphs_.end()) return it->second;
+    Glyph g;
+    const char32_t cp = shownCodePoint(unit);
+    // Control codes and lone surrogates draw nothing.
+    const bool drawable =
+        cp >= 0x20 && !(cp >= 0x7f && cp < 0xa0) && !(cp >= 0xd800 && cp <= 0xdfff);
+    if (drawable) {
+        TTF_Font* f = ttf_;
+        if (f && !TTF_GlyphIsProvided32(f, cp) && fallback_ && TTF_GlyphIsProvided32(fallback_, cp))
+            f = fallback_;
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+        if (f && TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) {
+            g.advance = adv;
+            g.minX = minx;
+            g.maxY = maxy;
+            if (cp != U' ') {
+                SDL_Surface* s = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
+                if (s) {
+                    g.surface = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+                    SDL_FreeSurface(s);
+                    if (g.surface) SDL_SetSurfaceBlendMode(g.surface, SDL_BLENDMODE_BLEND);
+                }
+            }
+        }
+    }
+    return glyphs_.emplace(unit, g).first->second;
+}
+
+double Font::measure(const std::u16string& text) {
+    double w = 0;
+    for (char16_t u : text) w += advance(u);
+    return w;
+}
+
+double measureNpiText(const std::u16string& text) {
+    static std::shared_ptr<Font> font = Font::get(Font::NPI_NAZANIN, Font::kDefaultSize);
+    return font->measure(text);
+}
+
+}  // namespace tandemlark::platform

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace tandemlark::platform {
+
+// One face at one pixel size. Draws code units one by one, left to right,
+// with no shaping: the NPI face maps each NPI code to the glyph it stands for
+// (through assets/fonts/npi-glyphmap.txt) and shows ASCII digits as Persian
+// digits. Faces: "NPINazanin" (Nazli), "Tahoma" and "Arial" (DejaVu Sans).
+class Font {
+  public:
+    struct Glyph {
+        SDL_Surface* surface = nullptr;  // white with alpha; null for blanks
+        int minX = 0;
+        int maxY = 0;
+        int advance = 0;
+    };
+
+    static constexpr const char* NPI_NAZANIN = "NPINazanin";
+    static constexpr const char* TAHOMA = "Tahoma";
+    static constexpr const char* ARIAL = "Arial";
+    // The size of a text field that was given none.
+    static constexpr int kDefaultSize = 12;
+
+    // A shared font; unknown faces fall back to the Latin face. Never null.
+    static std::shared_ptr<Font> get(const std::string& face, int sizePx);
+
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    const std::string& face() const { return face_; }
+    int size() const { return size_; }
+    int ascent() const { return ascent_; }
+    int lineHeight() const { return lineHeight_; }
+
+    // The glyph drawn for a code unit (control codes draw nothing).
+    const Glyph& glyph(char16_t unit);
+    int advance(char16_t unit) { return glyph(unit).advance; }
+    double measure(const std::u16string& text);
+
+    // The code point a unit of this face shows.
+    char32_t shownCodePoint(char16_t unit) const;
+
+  private:
+    Font(std::string face, int size);
+
+    std::string face_;
+    int size_;
+    TTF_Font* ttf_ = nullptr;
+    TTF_Font* fallback_ = nullptr;
+    bool npi_ = false;
+    int ascent_ = 0;
+    int lineHeight_ = 0;
+    std::unordered_map<char16_t, Glyph> glyphs_;
+};
+
+// The width of NPI text in NPINazanin at a text field's default size: the
+// measure the Persian converter justifies with.
+double measureNpiText(const std::u16string& text);
+
+// Starts SDL_ttf and SDL_image once.
+void initMedia();
+
+}  // namespace tandemlark::platform

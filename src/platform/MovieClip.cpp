@@ -1,0 +1,116 @@
+#include "platform/MovieClip.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace tandemlark::platform {
+
+MovieClip::MovieClip(int totalFrames) : totalFrames_(std::max(1, totalFrames)) {}
+
+MovieClip::~MovieClip() {
+    stop();
+}
+
+DisplayObject& MovieClip::addTimelineChild(std::unique_ptr<DisplayObject> child, int first,
+                                           int last) {
+    first = std::clamp(first, 1, totalFrames_);
+    last = std::clamp(last, first, totalFrames_);
+    DisplayObject& c = addChild(std::move(child));
+    timeline_.push_back({&c, Liveness(c), first, last});
+    c.setTimelineHidden(currentFrame_ < first || currentFrame_ > last);
+    return c;
+}
+
+void MovieClip::addFrameLabel(const std::string& label, int frame) {
+    labels_[label] = std::clamp(frame, 1, totalFrames_);
+}
+
+void MovieClip::setFrameAction(int frame, std::function<void(MovieClip&)> action) {
+    actions_[frame] = std::move(action);
+}
+
+void MovieClip::play() {
+    if (playing_ || totalFrames_ <= 1) return;
+    playing_ = true;
+    ticker_ = Runtime::get().addTicker(Phase::EnterFrame, *this, [this] { advance(); });
+}
+
+void MovieClip::stop() {
+    if (!playing_) return;
+    playing_ = false;
+    Runtime::get().removeTicker(ticker_);
+}
+
+std::optional<int> MovieClip::resolve(double frame) const {
+    if (!std::isfinite(frame)) return std::nullopt;
+    return static_cast<int>(std::clamp(std::floor(frame), 1.0, double(totalFrames_)));
+}
+
+std::optional<int> MovieClip::resolve(const std::string& frameOrLabel) const {
+    if (auto it = labels_.find(frameOrLabel); it != labels_.end()) return it->second;
+    double v = 0;
+    const char* b = frameOrLabel.data();
+    const char* e = b + frameOrLabel.size();
+    while (b < e && *b == ' ') ++b;
+    auto [ptr, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc() || ptr != e || b == e) return std::nullopt;
+    return resolve(v);
+}
+
+bool MovieClip::gotoAndStop(double frame) {
+    auto f = resolve(frame);
+    if (!f) return false;
+    stop();
+    show(*f);
+    return true;
+}
+
+bool MovieClip::gotoAndStop(const std::string& frameOrLabel) {
+    auto f = resolve(frameOrLabel);
+    if (!f) return false;
+    stop();
+    show(*f);
+    return true;
+}
+
+bool MovieClip::gotoAndPlay(double frame) {
+    auto f = resolve(frame);
+    if (!f) return false;
+    show(*f);
+    play();
+    return true;
+}
+
+bool MovieClip::gotoAndPlay(const std::string& frameOrLabel) {
+    auto f = resolve(frameOrLabel);
+    if (!f) return false;
+    show(*f);
+    play();
+    return true;
+}
+
+void MovieClip::nextFrame() {
+    stop();
+    show(std::min(currentFrame_ + 1, totalFrames_));
+}
+
+void MovieClip::show(int frame) {
+    currentFrame_ = frame;
+    std::erase_if(timeline_, [](const Placement& p) { return !p.life.alive(); });
+    for (const auto& p : timeline_) p.child->setTimelineHidden(frame < p.first || frame > p.last);
+    invalidate();
+}
+
+void MovieClip::advance() {
+    const int next = currentFrame_ >= totalFrames_ ? 1 : currentFrame_ + 1;
+    show(next);
+    if (auto it = actions_.find(next); it != actions_.end()) {
+        const Liveness self(*this);
+        auto action = it->second;
+        action(*this);
+        if (!self.alive()) return;
+    }
+}
+
+}  // namespace tandemlark::platform

@@ -1,0 +1,145 @@
+#include "platform/RenderContext.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Picture.h"
+
+namespace tandemlark::platform {
+
+namespace {
+SDL_Renderer* g_renderer = nullptr;
+std::uint64_t g_generation = 1;
+
+SDL_Color color(unsigned rgb, double alpha) {
+    const auto a = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+    return {Uint8((rgb >> 16) & 0xff), Uint8((rgb >> 8) & 0xff), Uint8(rgb & 0xff), a};
+}
+}  // namespace
+
+unsigned tinted(unsigned rgb, const Tint& tint) {
+    if (tint.none()) return rgb;
+    const double s = std::clamp(tint.strength, 0.0, 1.0);
+    auto mix = [&](int shift) {
+        const double a = (rgb >> shift) & 0xff, b = (tint.rgb >> shift) & 0xff;
+        return unsigned(std::lround(a + (b - a) * s)) << shift;
+    };
+    return mix(16) | mix(8) | mix(0);
+}
+
+RenderContext::RenderContext(SDL_Renderer* renderer) : renderer_(renderer) {
+    g_renderer = renderer;
+    ++g_generation;
+}
+
+RenderContext::~RenderContext() {
+    if (g_renderer == renderer_) g_renderer = nullptr;
+    ++g_generation;
+}
+
+SDL_Renderer* RenderContext::currentRenderer() {
+    return g_renderer;
+}
+std::uint64_t RenderContext::generation() {
+    return g_generation;
+}
+
+void RenderContext::drawQuad(SDL_Texture* tex, float u0, float v0, float u1, float v1,
+                             const Rectangle& dst, const Matrix& world, unsigned rgb,
+                             double alpha) {
+    const Point p[4] = {world.apply({dst.x, dst.y}), world.apply({dst.right(), dst.y}),
+                        world.apply({dst.right(), dst.bottom()}),
+                        world.apply({dst.x, dst.bottom()})};
+    const SDL_Color c = color(rgb, alpha);
+    const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = {float(p[i].x), float(p[i].y)};
+        v[i].color = c;
+        v[i].tex_coord = {uv[i][0], uv[i][1]};
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+}
+
+void RenderContext::drawPicture(const Picture& picture, const Rectangle& src, const Rectangle& dst,
+                                const Matrix& world, double alpha, const Tint& tint) {
+    if (alpha <= 0 || dst.empty()) return;
+    const float w = float(picture.width()), h = float(picture.height());
+    const float u0 = float(src.x) / w, v0 = float(src.y) / h;
+    const float u1 = float(src.right()) / w, v1 = float(src.bottom()) / h;
+    const double s = tint.none() ? 0 : std::clamp(tint.strength, 0.0, 1.0);
+    if (s < 1) {
+        const auto keep = static_cast<unsigned>(std::lround((1 - s) * 255));
+        if (SDL_Texture* t = picture.texture(false))
+            drawQuad(t, u0, v0, u1, v1, dst, world, (keep << 16) | (keep << 8) | keep, alpha);
+    }
+    if (s > 0) {
+        // The tint's share, added over the darkened picture with the same alpha.
+        const unsigned tintShare = tinted(0, {tint.rgb, s});
+        if (SDL_Texture* t = picture.texture(true)) {
+            if (s >= 1) {
+                // Full strength: black first so the addition gives the colour.
+                if (SDL_Texture* base = picture.texture(false))
+                    drawQuad(base, u0, v0, u1, v1, dst, world, 0, alpha);
+            }
+            drawQuad(t, u0, v0, u1, v1, dst, world, tintShare, alpha);
+        }
+    }
+}
+
+void RenderContext::drawMask(SDL_Texture* texture, int texW, int texH, const Rectangle& dst,
+                             const Matrix& world, unsigned rgb, double alpha) {
+    if (!texture || alpha <= 0 || texW <= 0 || texH <= 0) return;
+    drawQuad(texture, 0, 0, 1, 1, dst, world, rgb, alpha);
+}
+
+void RenderContext::fillPolygon(const std::vector<Point>& points, const Matrix& world, unsigned rgb,
+                                double alpha, const Tint& tint) {
+    if (points.size() < 3 || alpha <= 0) return;
+    const SDL_Color c = color(tinted(rgb, tint), alpha);
+    std::vector<SDL_Vertex> v(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point p = world.apply(points[i]);
+        v[i].position = {float(p.x), float(p.y)};
+        v[i].color = c;
+        v[i].tex_coord = {0, 0};
+    }
+    std::vector<int> idx;
+    idx.reserve((points.size() - 2) * 3);
+    for (int i = 1; i + 1 < int(points.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+}
+
+void RenderContext::pushClip(const Rectangle& r) {
+    Rectangle c = r;
+    if (!clips_.empty()) {
+        const Rectangle& o = clips_.back();
+        const double l = std::max(c.x, o.x), t = std::max(c.y, o.y);
+        const double rr = std::min(c.right(), o.right()), b = std::min(c.bottom(), o.bottom());
+        c = {l, t, std::max(0.0, rr - l), std::max(0.0, b - t)};
+    }
+    clips_.push_back(c);
+    applyClip();
+}
+
+void RenderContext::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void RenderContext::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Rectangle& c = clips_.back();
+    SDL_Rect r{int(std::floor(c.x)), int(std::floor(c.y)), int(std::ceil(c.width)),
+               int(std::ceil(c.height))};
+    if (r.w <= 0 || r.h <= 0) r = {-10, -10, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+}  // namespace tandemlark::platform

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Geometry.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace tandemlark::platform {
+
+class Picture;
+
+// Drawing primitives over an SDL renderer, in stage coordinates through a
+// world transform. Every primitive is a textured or filled triangle list, so
+// rotation and scaling cost nothing extra.
+class RenderContext {
+  public:
+    explicit RenderContext(SDL_Renderer* renderer);
+    ~RenderContext();
+    RenderContext(const RenderContext&) = delete;
+    RenderContext& operator=(const RenderContext&) = delete;
+
+    SDL_Renderer* sdl() const { return renderer_; }
+
+    // The renderer of the context alive now, and a number that changes with
+    // every new context (GPU copies made for an older one are stale).
+    static SDL_Renderer* currentRenderer();
+    static std::uint64_t generation();
+
+    // Draws the picture's pixels `src` (in picture pixels) onto the local
+    // rectangle `dst`, through `world`.
+    void drawPicture(const Picture& picture, const Rectangle& src, const Rectangle& dst,
+                     const Matrix& world, double alpha, const Tint& tint);
+    // Draws a texture whose pixels are white glyphs, coloured.
+    void drawMask(SDL_Texture* texture, int texW, int texH, const Rectangle& dst,
+                  const Matrix& world, unsigned rgb, double alpha);
+    // Fills a convex polygon given in local coordinates.
+    void fillPolygon(const std::vector<Point>& points, const Matrix& world, unsigned rgb,
+                     double alpha, const Tint& tint);
+
+    // Restricts drawing to a stage rectangle (nested clips intersect).
+    void pushClip(const Rectangle& stageRect);
+    void popClip();
+
+  private:
+    void drawQuad(SDL_Texture* tex, float u0, float v0, float u1, float v1, const Rectangle& dst,
+                  const Matrix& world, unsigned rgb, double alpha);
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    std::vector<Rectangle> clips_;
+};
+
+// Mixes a colour toward a tint.
+unsigned tinted(unsigned rgb, const Tint& tint);
+
+}  // namespace tandemlark::platform

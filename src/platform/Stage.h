@@ -1,0 +1,79 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/DisplayObject.h"
+#include "platform/Runtime.h"
+
+namespace tandemlark::platform {
+
+// The root of the display list: 640 x 960, white. Receives input in stage
+// coordinates and turns it into mouse, key and gesture events. One stage
+// exists at a time; it is reachable as Stage::current().
+class Stage : public DisplayObjectContainer {
+  public:
+    static constexpr double kWidth = 640;
+    static constexpr double kHeight = 960;
+
+    Stage();
+    ~Stage() override;
+
+    static Stage* current();
+    // Any change to anything displayed marks the stage for a redraw.
+    static void invalidateAll() { dirty_ = true; }
+    static bool dirty() { return dirty_; }
+    static void clearDirty() { dirty_ = false; }
+
+    double stageWidth() const { return kWidth; }
+    double stageHeight() const { return kHeight; }
+    Point pointer() const { return pointer_; }
+
+    // Pointer input, in stage coordinates.
+    void pointerDown(double x, double y);
+    void pointerMove(double x, double y);
+    void pointerUp(double x, double y);
+    // Key input; the device Back key arrives as Keyboard::BACK.
+    void keyDown(unsigned keyCode);
+    void keyUp(unsigned keyCode);
+    // A swipe gesture with a horizontal direction of -1, 0 or 1, at a point.
+    void swipe(double x, double y, int directionX);
+
+    // In gesture mode, a quick horizontal stroke of the pointer is also
+    // reported as a swipe. The mode stays for the rest of the run.
+    static void setGestureMode(bool on) { gestureMode_ = on; }
+    static bool gestureMode() { return gestureMode_; }
+
+    DisplayObject* objectUnder(double x, double y);
+
+    // Drag support for DisplayObject::startDrag.
+    void beginDrag(DisplayObject& obj, bool lockCenter, std::optional<Rectangle> bounds);
+    void endDrag(DisplayObject& obj);
+    // Drops every reference to an object that leaves the display list.
+    void forget(const DisplayObject& obj);
+
+    bool hitsArea(Point) const override { return true; }
+
+  private:
+    void moveDragged();
+    void dispatchMouse(DisplayObject* target, const char* type, double x, double y);
+
+    static inline Stage* current_ = nullptr;
+    static inline bool dirty_ = true;
+    static inline bool gestureMode_ = false;
+
+    Point pointer_;
+    DisplayObject* downTarget_ = nullptr;
+    Liveness downLife_;
+    Point downAt_;
+    double downTime_ = 0;
+    bool pointerIsDown_ = false;
+
+    DisplayObject* dragged_ = nullptr;
+    Liveness dragLife_;
+    Point dragOffset_;
+    std::optional<Rectangle> dragBounds_;
+
+    Runtime::TickerId frameTicker_ = 0;
+};
+
+}  // namespace tandemlark::platform

@@ -1,0 +1,293 @@
+#include "platform/TextField.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <regex>
+
+#include "platform/Font.h"
+#include "platform/RenderContext.h"
+
+namespace tandemlark::platform {
+
+std::u16string utf8ToUtf16(const std::string& s) {
+    std::u16string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    const auto n = s.size();
+    auto cont = [&](std::size_t k) {
+        return k < n && (static_cast<unsigned char>(s[k]) & 0xc0) == 0x80;
+    };
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0xfffd;
+        std::size_t len = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if (c >= 0xc2 && c < 0xe0 && cont(i + 1)) {
+            cp = ((c & 0x1f) << 6) | (s[i + 1] & 0x3f);
+            len = 2;
+        } else if (c >= 0xe0 && c < 0xf0 && cont(i + 1) && cont(i + 2)) {
+            cp = ((c & 0x0f) << 12) | ((s[i + 1] & 0x3f) << 6) | (s[i + 2] & 0x3f);
+            len = 3;
+            if (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff)) cp = 0xfffd;
+        } else if (c >= 0xf0 && c < 0xf5 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3f) << 12) | ((s[i + 2] & 0x3f) << 6) |
+                 (s[i + 3] & 0x3f);
+            len = 4;
+            if (cp < 0x10000 || cp > 0x10ffff) cp = 0xfffd;
+        }
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(char16_t(0xd800 + (cp >> 10)));
+            out.push_back(char16_t(0xdc00 + (cp & 0x3ff)));
+        } else {
+            out.push_back(char16_t(cp));
+        }
+    }
+    return out;
+}
+
+std::string utf16ToUtf8(const std::u16string& s) {
+    std::string out;
+    out.reserve(s.size() * 2);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char32_t cp = s[i];
+        if (cp >= 0xd800 && cp <= 0xdbff && i + 1 < s.size() && s[i + 1] >= 0xdc00 &&
+            s[i + 1] <= 0xdfff) {
+            cp = 0x10000 + ((cp - 0xd800) << 10) + (s[i + 1] - 0xdc00);
+            ++i;
+        } else if (cp >= 0xd800 && cp <= 0xdfff) {
+            cp = 0xfffd;
+        }
+        if (cp < 0x80) {
+            out.push_back(char(cp));
+        } else if (cp < 0x800) {
+            out.push_back(char(0xc0 | (cp >> 6)));
+            out.push_back(char(0x80 | (cp & 0x3f)));
+        } else if (cp < 0x10000) {
+            out.push_back(char(0xe0 | (cp >> 12)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
+            out.push_back(char(0x80 | (cp & 0x3f)));
+        } else {
+            out.push_back(char(0xf0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3f)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
+            out.push_back(char(0x80 | (cp & 0x3f)));
+        }
+    }
+    return out;
+}
+
+TextField::TextField(double width, double height)
+    : width_(std::isfinite(width) ? std::max(0.0, width) : 0),
+      height_(std::isfinite(height) ? std::max(0.0, height) : 0) {}
+
+TextField::~TextField() {
+    if (texture_ && textureGeneration_ == RenderContext::generation()) SDL_DestroyTexture(texture_);
+}
+
+void TextField::changed() {
+    laidOut_ = false;
+    laidOutTexture_ = false;
+    invalidate();
+}
+
+void TextField::setText(std::u16string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    changed();
+}
+
+void TextField::setText(const std::string& utf8) {
+    setText(utf8ToUtf16(utf8));
+}
+
+std::string TextField::textUtf8() const {
+    return utf16ToUtf8(text_);
+}
+
+void TextField::setHtmlText(const std::string& html) {
+    static const std::regex alignRe(R"(<p[^>]*\salign\s*=\s*["']?(left|right|center)["']?[^>]*>)",
+                                    std::regex::icase);
+    std::smatch m;
+    if (std::regex_search(html, m, alignRe)) {
+        const std::string a = m[1].str();
+        TextFormat f = format_;
+        f.align = (a[0] == 'r' || a[0] == 'R')   ? TextAlign::Right
+                  : (a[0] == 'c' || a[0] == 'C') ? TextAlign::Center
+                                                 : TextAlign::Left;
+        setFormat(f);
+    }
+    // Drop the tags, keep line breaks of <br>, decode the basic entities.
+    std::string plain;
+    for (std::size_t i = 0; i < html.size();) {
+        if (html[i] == '<') {
+            const auto close = html.find('>', i);
+            if (close == std::string::npos) break;
+            std::string tag = html.substr(i + 1, close - i - 1);
+            std::transform(tag.begin(), tag.end(), tag.begin(), ::tolower);
+            if (tag.rfind("br", 0) == 0) plain.push_back('\n');
+            i = close + 1;
+        } else if (html[i] == '&') {
+            static const std::pair<const char*, char> entities[] = {
+                {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+            bool matched = false;
+            for (const auto& [name, ch] : entities) {
+                if (html.compare(i, std::strlen(name), name) == 0) {
+                    plain.push_back(ch);
+                    i += std::strlen(name);
+                    matched = true;
+                    break;
+                }
+            }
+            if (!matched) plain.push_back(html[i++]);
+        } else {
+            plain.push_back(html[i++]);
+        }
+    }
+    setText(plain);
+}
+
+void TextField::setFormat(const TextFormat& f) {
+    format_ = f;
+    format_.size = std::clamp(format_.size, 1, 400);
+    font_.reset();
+    changed();
+}
+
+void TextField::setMultiline(bool m) {
+    if (m != multiline_) multiline_ = m, changed();
+}
+void TextField::setWordWrap(bool w) {
+    if (w != wordWrap_) wordWrap_ = w, changed();
+}
+
+void TextField::setBoxSize(double w, double h) {
+    if (!std::isfinite(w) || !std::isfinite(h)) return;
+    width_ = std::max(0.0, w);
+    height_ = std::max(0.0, h);
+    changed();
+}
+
+void TextField::layout() const {
+    if (laidOut_) return;
+    laidOut_ = true;
+    if (!font_) font_ = Font::get(format_.font, format_.size);
+    lines_.clear();
+    const double room = std::max(0.0, width_ - 2 * kGutter);
+    auto push = [&](std::u16string t) { lines_.push_back({t, font_->measure(t)}); };
+    std::u16string current;
+    auto endParagraph = [&](const std::u16string& para) {
+        if (!(multiline_ && wordWrap_) || font_->measure(para) <= room) {
+            push(para);
+            return;
+        }
+        // Greedy wrap at spaces; a word wider than the box gets a line of its own.
+        std::u16string line;
+        std::size_t i = 0;
+        while (i <= para.size()) {
+            std::size_t j = para.find(u' ', i);
+            if (j == std::u16string::npos) j = para.size();
+            const std::u16string word = para.substr(i, j - i);
+            const std::u16string candidate = line.empty() ? word : line + u' ' + word;
+            if (!line.empty() && font_->measure(candidate) > room) {
+                push(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+            i = j + 1;
+        }
+        push(line);
+    };
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+        const char16_t c = text_[i];
+        if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < text_.size() && text_[i + 1] == u'\n') ++i;
+            if (multiline_) {
+                endParagraph(current);
+                current.clear();
+            }
+            // A single-line field shows line breaks as nothing.
+            continue;
+        }
+        current.push_back(c);
+    }
+    endParagraph(current);
+}
+
+double TextField::textWidth() const {
+    layout();
+    double w = 0;
+    for (const auto& l : lines_) w = std::max(w, l.width);
+    return w;
+}
+
+double TextField::textHeight() const {
+    layout();
+    return double(lines_.size()) * font_->lineHeight();
+}
+
+int TextField::numLines() const {
+    layout();
+    return int(lines_.size());
+}
+
+std::vector<std::u16string> TextField::lines() const {
+    layout();
+    std::vector<std::u16string> out;
+    for (const auto& l : lines_) out.push_back(l.text);
+    return out;
+}
+
+void TextField::render(RenderContext& ctx, const Matrix& world, double alpha,
+                       const Tint& tint) const {
+    layout();
+    SDL_Renderer* r = ctx.sdl();
+    const int w = int(std::ceil(width_)), h = int(std::ceil(height_));
+    if (w <= 0 || h <= 0 || text_.empty()) return;
+    if (textureGeneration_ != RenderContext::generation()) {
+        texture_ = nullptr;
+        textureGeneration_ = RenderContext::generation();
+    }
+    if (!texture_ || texW_ != w || texH_ != h || !laidOutTexture_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!canvas) return;
+        SDL_FillRect(canvas, nullptr, 0x00ffffff);
+        double top = kGutter;
+        for (const auto& line : lines_) {
+            if (top >= h) break;
+            double x = kGutter;
+            const double room = width_ - 2 * kGutter;
+            if (format_.align == TextAlign::Right) x = kGutter + room - line.width;
+            if (format_.align == TextAlign::Center) x = kGutter + (room - line.width) / 2;
+            for (char16_t u : line.text) {
+                const Font::Glyph& g = font_->glyph(u);
+                if (g.surface) {
+                    SDL_Rect dst{int(std::lround(x)), int(std::lround(top)), g.surface->w,
+                                 g.surface->h};
+                    SDL_BlitSurface(g.surface, nullptr, canvas, &dst);
+                }
+                x += g.advance;
+            }
+            top += font_->lineHeight();
+        }
+        texture_ = SDL_CreateTextureFromSurface(r, canvas);
+        SDL_FreeSurface(canvas);
+        if (!texture_) return;
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        texW_ = w;
+        texH_ = h;
+        laidOutTexture_ = true;
+    }
+    ctx.drawMask(texture_, w, h, {0, 0, double(w), double(h)}, world, tinted(format_.color, tint),
+                 alpha);
+}
+
+}  // namespace tandemlark::platform

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/DisplayObject.h"
+
+struct SDL_Texture;
+
+namespace tandemlark::platform {
+
+class Font;
+
+enum class TextAlign { Left, Right, Center };
+
+struct TextFormat {
+    std::string font = "NPINazanin";
+    int size = 12;
+    unsigned color = 0x000000;
+    TextAlign align = TextAlign::Left;
+};
+
+// A read-only text field. Lays out code units left to right as they are (NPI
+// text is already in visual order), breaks lines at line feeds and carriage
+// returns, wraps words at spaces when multi-line, aligns each line, and clips
+// to its box. The text is drawn once into a texture and redrawn only when it
+// changes.
+class TextField : public DisplayObject {
+  public:
+    static constexpr double kGutter = 2;
+
+    TextField(double width = 100, double height = 100);
+    ~TextField() override;
+
+    const std::u16string& text() const { return text_; }
+    void setText(std::u16string text);
+    void setText(const std::string& utf8);
+    // "<p align="...">text</p>": sets the alignment and the text.
+    void setHtmlText(const std::string& html);
+    std::string textUtf8() const;
+
+    const TextFormat& format() const { return format_; }
+    void setFormat(const TextFormat& f);
+
+    bool multiline() const { return multiline_; }
+    void setMultiline(bool m);
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool w);
+    bool selectable = false;
+
+    double boxWidth() const { return width_; }
+    double boxHeight() const { return height_; }
+    void setBoxSize(double w, double h);
+
+    // Size of the laid-out text (without the gutters).
+    double textWidth() const;
+    double textHeight() const;
+    int numLines() const;
+    // The laid-out lines (for tests and tree dumps).
+    std::vector<std::u16string> lines() const;
+
+    Rectangle localBounds() const override { return {0, 0, width_, height_}; }
+    void render(RenderContext& ctx, const Matrix& world, double alpha,
+                const Tint& tint) const override;
+
+  private:
+    struct Line {
+        std::u16string text;
+        double width = 0;
+    };
+    void changed();
+    void layout() const;
+
+    std::u16string text_;
+    TextFormat format_;
+    bool multiline_ = false;
+    bool wordWrap_ = false;
+    double width_, height_;
+
+    mutable bool laidOut_ = false;
+    mutable std::vector<Line> lines_;
+    mutable std::shared_ptr<Font> font_;
+    mutable SDL_Texture* texture_ = nullptr;
+    mutable std::uint64_t textureGeneration_ = 0;
+    mutable int texW_ = 0, texH_ = 0;
+    mutable bool laidOutTexture_ = false;
+};
+
+// UTF-8 <-> UTF-16 at the edges. Invalid UTF-8 sequences become U+FFFD.
+std::u16string utf8ToUtf16(const std::string& s);
+// Unpaired surrogates become U+FFFD.
+std::string utf16ToUtf8(const std::u16string& s);
+
+}  // namespace tandemlark::platform
