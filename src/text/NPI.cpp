@@ -1,0 +1,442 @@
+#include "text/NPI.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <random>
+
+#include "text/Utf.h"
+
+namespace tandemlark {
+
+// Row order of every form table below.
+const std::u16string NPI::baseChars =
+    u"\u0622\u0623\u0625\u0627\u0628\u067E\u062A\u062B\u062C\u0686\u062D\u062E\u062F\u0630\u0631"
+    u"\u0632\u0698\u0633\u0634\u0635\u0636\u0637\u0638\u0639\u063A\u0641\u0642\u06A9\u0643\u06AF"
+    u"\u0644\u0645\u0646\u0648\u0647\u06CC\u064A\u0626";
+
+namespace {
+
+constexpr std::size_t kLetters = 38;
+
+// NPI codes per form, one per letter of baseChars.
+constexpr std::u16string_view kSingle =
+    u"\u007B\u007D\u007D\u007D\u02C6\u0152\u201D\u2122\u0178\u00A4\u00A8\u00AC\u00AE\u00B0\u00B2"
+    u"\u00B4\u00B6\u00BB\u00BF\u00C3\u00C7\u00CB\u00CF\u00D3\u00D7\u00DB\u00DF\u00E3\u00E3\u00E7"
+    u"\u00ED\u00F1\u00F5\u00F6\u00FB\u00FF\u00FF\u2013";
+constexpr std::u16string_view kRightJoin =
+    u"\u007B\u007E\u007E\u007E\u2021\u2039\u201C\u02DC\u0153\u00A3\u00A7\u00AB\u00AF\u00B1\u00B3"
+    u"\u00B5\u00B7\u00BA\u00BE\u00C2\u00C6\u00CA\u00CE\u00D2\u00D6\u00DA\u00DE\u00E2\u00E2\u00E6"
+    u"\u00EC\u00F0\u00F4\u00F7\u00FA\u00FE\u00FE\u00FE";
+constexpr std::u16string_view kLeftJoin =
+    u"\u007B\u007D\u007D\u007D\u2026\u2030\u2018\u2022\u0161\u00A1\u00A5\u00A9\u00AE\u00B0\u00B2"
+    u"\u00B4\u00B6\u00B8\u00BC\u00C0\u00C4\u00C8\u00CC\u00D0\u00D4\u00D8\u00DC\u00E0\u00E0\u00E4"
+    u"\u00EA\u00EE\u00F2\u00F6\u00F8\u00FC\u00FC\u201A";
+constexpr std::u16string_view kRightLeftJoin =
+    u"\u007B\u007E\u007E\u007E\u2020\u0160\u2019\u0060\u203A\u00A2\u00A6\u00AA\u00AF\u00B1\u00B3"
+    u"\u00B5\u00B7\u00B9\u00BD\u00C1\u00C5\u00C9\u00CD\u00D1\u00D5\u00D9\u00DD\u00E1\u00E1\u00E5"
+    u"\u00EB\u00EF\u00F3\u00F7\u00F9\u00FD\u00FD\u201E";
+
+// Unicode letters that connect to the letter before them (alef with madda
+// does not), and to the letter after them.
+constexpr std::u16string_view kRightJoinClass =
+    u"\u0192\u0623\u0625\u0627\u0628\u067E\u062A\u062B\u062C\u0686\u062D\u062E\u062F\u0630\u0631"
+    u"\u0632\u0698\u0633\u0634\u0635\u0636\u0637\u0638\u0639\u063A\u0641\u0642\u06A9\u0643\u06AF"
+    u"\u0644\u0645\u0646\u0648\u0647\u06CC\u064A\u0626";
+constexpr std::u16string_view kLeftJoinClass =
+    u"\u0192\u0628\u067E\u062A\u062B\u062C\u0686\u062D\u062E\u0633\u0634\u0635\u0636\u0637\u0638"
+    u"\u0639\u063A\u0641\u0642\u06A9\u0643\u06AF\u0644\u0645\u0646\u0647\u06CC\u064A\u0626";
+
+// NPI glyphs with a connection on their right / left side: where a kashida
+// may go. Kept exactly as the font's designers listed them.
+constexpr std::u16string_view kNpiRightJoinClass =
+    u"\u00F9\u0060\u007E\u00A2\u00A3\u00A6\u00AA\u00AB\u00AF\u00B1\u00B3\u00B5\u00B7\u00B9\u00BD"
+    u"\u00BE\u00C1\u00C2\u00C5\u00C6\u00C9\u00CA\u00CD\u00CE\u00D1\u00D2\u00D5\u00D6\u00D9\u00DA"
+    u"\u00DD\u00DE\u00E1\u00E2\u00E5\u00E6\u00E9\u00EB\u00EC\u00EF\u00F0\u00F3\u00F4\u00F7\u00F9"
+    u"\u00FA\u00FD\u00FE\u0153\u0160\u0192\u02DC\u2019\u201C\u201E\u2020\u2021\u2039\u203A";
+constexpr std::u16string_view kNpiLeftJoinClass =
+    u"\u00F9\u0060\u00A1\u00A2\u00A5\u00A6\u00A9\u00AA\u00B8\u00B9\u00BC\u00BD\u00C0\u00C1\u00C4"
+    u"\u00C5\u00C8\u00C9\u00CA\u00CB\u00CC\u00CD\u00CE\u00CF\u00D0\u00D1\u00D4\u00D5\u00D8\u00D9"
+    u"\u00DC\u00DD\u00E0\u00E1\u00E4\u00E5\u00EA\u00EB\u00EE\u00EF\u00F2\u00F3\u00F9\u00FC\u00FD"
+    u"\u0160\u0192\u2018\u2019\u201A\u201E\u2020\u2022\u2026\u2030\u203A";
+
+static_assert(kSingle.size() == kLetters && kRightJoin.size() == kLetters &&
+              kLeftJoin.size() == kLetters && kRightLeftJoin.size() == kLetters);
+static_assert(kRightJoinClass.size() == 38 && kLeftJoinClass.size() == 29);
+static_assert(kNpiRightJoinClass.size() == 59 && kNpiLeftJoinClass.size() == 56);
+
+// Every letter lies in U+0600..U+06FF, so a 256-entry table answers "which
+// row" and "which class" without searching the strings on the hot path.
+struct ArabicBlockTables {
+    std::array<std::int8_t, 256> row{};
+    std::array<bool, 256> rightJoin{};
+    std::array<bool, 256> leftJoin{};
+};
+
+const ArabicBlockTables& arabicTables() {
+    static const ArabicBlockTables tables = [] {
+        ArabicBlockTables t;
+        t.row.fill(-1);
+        for (std::size_t i = 0; i < kLetters; ++i) {
+            const char16_t c = NPI::baseChars[i];
+            if (t.row[c - 0x0600] < 0) t.row[c - 0x0600] = static_cast<std::int8_t>(i);
+        }
+        for (char16_t c : kRightJoinClass)
+            if (c >= 0x0600 && c <= 0x06FF) t.rightJoin[c - 0x0600] = true;
+        for (char16_t c : kLeftJoinClass)
+            if (c >= 0x0600 && c <= 0x06FF) t.leftJoin[c - 0x0600] = true;
+        return t;
+    }();
+    return tables;
+}
+
+inline int rowOf(char16_t c) {
+    if (c < 0x0600 || c > 0x06FF) return -1;
+    return arabicTables().row[c - 0x0600];
+}
+
+inline bool isLetter(char16_t c) {
+    return rowOf(c) >= 0;
+}
+
+inline bool joinsBefore(char16_t c) {  // single-character IsRightJoin
+    if (c == NPI::kKashida) return true;
+    return c >= 0x0600 && c <= 0x06FF && arabicTables().rightJoin[c - 0x0600];
+}
+
+inline bool joinsAfter(char16_t c) {  // single-character IsLeftJoin
+    if (c == NPI::kKashida) return true;
+    return c >= 0x0600 && c <= 0x06FF && arabicTables().leftJoin[c - 0x0600];
+}
+
+inline char16_t lookup(std::u16string_view column, char16_t c) {
+    const int row = rowOf(c);
+    return row < 0 ? c : column[static_cast<std::size_t>(row)];
+}
+
+// Contextual form of chars[x] (x < size).
+inline char16_t formAt(std::u16string_view chars, std::size_t x) {
+    const bool before = x > 0 && joinsAfter(chars[x - 1]);
+    const bool after = x + 1 < chars.size() && joinsBefore(chars[x + 1]);
+    if (before && after) return lookup(kRightLeftJoin, chars[x]);
+    if (before) return lookup(kRightJoin, chars[x]);
+    if (after) return lookup(kLeftJoin, chars[x]);
+    return lookup(kSingle, chars[x]);
+}
+
+inline bool inClass(std::u16string_view cls, std::u16string_view element) {
+    return !element.empty() && cls.find(element) != std::u16string_view::npos;
+}
+
+double defaultRandom() {
+    static std::mt19937_64 engine{std::random_device{}()};
+    const double r = std::generate_canonical<double, 53>(engine);
+    return r < 1.0 ? r : 0.0;  // some libraries can round up to 1
+}
+
+}  // namespace
+
+NPI::NPI(WidthMeasure measure, RandomSource random)
+    : measure_(std::move(measure)), random_(std::move(random)) {
+    if (!random_) random_ = defaultRandom;
+}
+
+char16_t NPI::GetSingle(char16_t c) {
+    return lookup(kSingle, c);
+}
+char16_t NPI::GetRightJoin(char16_t c) {
+    return lookup(kRightJoin, c);
+}
+char16_t NPI::GetLeftJoin(char16_t c) {
+    return lookup(kLeftJoin, c);
+}
+char16_t NPI::GetRightLeftJoin(char16_t c) {
+    return lookup(kRightLeftJoin, c);
+}
+
+bool NPI::IsRightJoin(std::u16string_view element) {
+    return inClass(kRightJoinClass, element);
+}
+bool NPI::IsLeftJoin(std::u16string_view element) {
+    return inClass(kLeftJoinClass, element);
+}
+bool NPI::IsNpiRightJoin(std::u16string_view element) {
+    return inClass(kNpiRightJoinClass, element);
+}
+bool NPI::IsNpiLeftJoin(std::u16string_view element) {
+    return inClass(kNpiLeftJoinClass, element);
+}
+
+std::u16string NPI::GetNPIChar(std::u16string_view chars, std::size_t index) {
+    if (index >= chars.size()) return {};
+    return std::u16string(1, formAt(chars, index));
+}
+
+std::size_t NPI::FindNextPersionIndex(std::u16string_view chars, std::size_t start) {
+    const std::size_t n = chars.size();
+    if (start >= n) return n;
+    if (isLetter(chars[start]) || chars[start] == u' ') return start;
+    for (std::size_t i = start + 1; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (isLetter(c)) return i;
+        if (c == u' ' && i + 1 < n && (chars[i + 1] == u' ' || isLetter(chars[i + 1]))) return i;
+    }
+    return n;
+}
+
+std::u16string NPI::ReplaceStr(std::u16string_view text, std::u16string_view find,
+                               std::u16string_view replacement) {
+    std::u16string out;
+    if (find.empty()) {  // splitting at "" gives the single code units
+        if (text.empty()) return out;
+        out.reserve(text.size() * (1 + replacement.size()));
+        out.push_back(text[0]);
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            out.append(replacement);
+            out.push_back(text[i]);
+        }
+        return out;
+    }
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at = text.find(find); at != std::u16string_view::npos;
+         at = text.find(find, from)) {
+        out.append(text.substr(from, at - from));
+        out.append(replacement);
+        from = at + find.size();
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+std::optional<std::u16string> NPI::ConvertLineToNPI(const std::optional<std::u16string>& line) {
+    if (!line) return std::nullopt;
+    const std::u16string_view chars = *line;
+    const std::size_t n = chars.size();
+
+    // Units come out in reverse order: unit [i, k) lands at [n - k, n - i).
+    // Every unit keeps its length, so the result is filled from the back.
+    std::u16string out(n, u'\0');
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t k = FindNextPersionIndex(chars, i);
+        if (k == i) {
+            out[n - i - 1] = formAt(chars, i);
+            ++i;
+        } else {
+            std::copy(chars.begin() + static_cast<std::ptrdiff_t>(i),
+                      chars.begin() + static_cast<std::ptrdiff_t>(k),
+                      out.begin() + static_cast<std::ptrdiff_t>(n - k));
+            i = k;
+        }
+    }
+
+    // The replace passes, in order: U+060C -> "$", U+061F -> "?", "~ê" -> U+00E8,
+    // "~ë" -> U+00E9, then "(" and ")" swapped through a marker. The first
+    // four cannot create or hide each other's matches, so one scan does them.
+    // Without any "|" in the line the marker only ever stands where a "("
+    // was, and the last three passes are exactly a swap of the parentheses;
+    // a line with "|" takes the literal passes.
+    const bool literalMarkerPasses = chars.find(u'|') != std::u16string_view::npos;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        char16_t c = out[r];
+        if (c == u'~' && r + 1 < n && (out[r + 1] == u'\u00EA' || out[r + 1] == u'\u00EB')) {
+            out[w++] = out[r + 1] == u'\u00EA' ? u'\u00E8' : u'\u00E9';
+            ++r;
+            continue;
+        }
+        if (c == u'\u060C') {
+            c = u'$';
+        } else if (c == u'\u061F') {
+            c = u'?';
+        } else if (!literalMarkerPasses) {
+            if (c == u'(')
+                c = u')';
+            else if (c == u')')
+                c = u'(';
+        }
+        out[w++] = c;
+    }
+    out.resize(w);
+    if (literalMarkerPasses) {
+        static constexpr std::u16string_view kMarker = u"|[%msh%]|";
+        out = ReplaceStr(out, u"(", kMarker);
+        out = ReplaceStr(out, u")", u"(");
+        out = ReplaceStr(out, kMarker, u")");
+    }
+    return out;
+}
+
+std::u16string NPI::PreWrap(const std::u16string& text) const {
+    const double m = MaxLineChar;
+    // NaN disables wrapping; a window that is not a positive whole number
+    // would never advance, so it disables wrapping as well.
+    if (!(m >= 1) || !std::isfinite(m) || std::floor(m) != m) return text;
+    const std::size_t n = text.size();
+    if (m >= static_cast<double>(n)) return text;
+    const auto window = static_cast<std::size_t>(m);
+
+    std::vector<bool> broken(n, false);
+    const auto isSpace = [&](std::size_t p) { return !broken[p] && text[p] == u' '; };
+    std::size_t i = window;
+    std::size_t breaks = 0;
+    while (i < n) {
+        if (isSpace(i)) {
+            broken[i] = true;
+            ++breaks;
+            i += window;
+            continue;
+        }
+        // Last space among i - window ... i, searching downwards.
+        std::size_t j = i;
+        bool found = false;
+        for (;;) {
+            if (isSpace(j)) {
+                found = true;
+                break;
+            }
+            if (j == i - window) break;
+            --j;
+        }
+        if (found) {
+            broken[j] = true;
+            ++breaks;
+            i = j + window;
+        } else {
+            i += window;
+        }
+    }
+    if (breaks == 0) return text;
+
+    std::u16string out;
+    out.reserve(n + 2 * breaks);
+    for (std::size_t p = 0; p < n; ++p) {
+        if (broken[p])
+            out.append(BreakChar);
+        else
+            out.push_back(text[p]);
+    }
+    return out;
+}
+
+double NPI::TestWidth(const std::u16string& text) const {
+    if (measure_) return measure_(text);
+    return kNominalAdvance * static_cast<double>(text.size());
+}
+
+std::u16string NPI::InsertChar(std::vector<std::u16string>& chars, std::size_t index,
+                               std::u16string_view s) {
+    if (index < chars.size()) chars[index].insert(0, s);
+    std::size_t total = 0;
+    for (const auto& e : chars) total += e.size();
+    std::u16string out;
+    out.reserve(total);
+    for (const auto& e : chars) out.append(e);
+    return out;
+}
+
+std::u16string NPI::Adjust(const std::u16string& line, double width) {
+    const double w = TestWidth(line);
+    if (w > width) return line;
+
+    // One kashida, plus one for every full 10 pixels the line lacks.
+    const double lack = width - w;
+    std::size_t runLength = 1;
+    if (std::isfinite(lack) && lack >= 10)
+        runLength += static_cast<std::size_t>(
+            std::min(std::floor(lack / 10), static_cast<double>(kMaxKashidaRun - 1)));
+    const std::u16string kashidaRun(runLength, kKashida);
+
+    std::vector<std::u16string> chars;
+    chars.reserve(line.size());
+    for (char16_t c : line) chars.emplace_back(1, c);
+    const double length = static_cast<double>(chars.size());
+
+    std::u16string result = line;
+    int attempts = 0;
+    do {
+        const double r = random_();
+        double pos = std::floor(length * r - 2 + 0.5);
+        if (!(pos > 1)) pos = 1;  // also catches NaN
+        // Candidates pos ... pos + 10; none exists beyond the end.
+        if (pos < length) {
+            const auto first = static_cast<std::size_t>(pos);
+            const std::size_t last = std::min(first + 10, chars.size() - 1);
+            bool inserted = false;
+            for (std::size_t m = first; m <= last; ++m) {
+                if (IsNpiRightJoin(chars[m - 1]) && IsNpiLeftJoin(chars[m])) {
+                    result = InsertChar(chars, m, kashidaRun);
+                    inserted = true;
+                    break;
+                }
+            }
+            if (!inserted) {
+                for (std::size_t m = first; m <= last; ++m) {
+                    if (chars[m] == u" ") {
+                        result = InsertChar(chars, m, u" ");
+                        break;
+                    }
+                }
+            }
+        }
+        ++attempts;
+    } while (TestWidth(result) < width && attempts < kMaxAdjustAttempts);
+    return result;
+}
+
+std::optional<std::u16string> NPI::ConvertToNPI2(const std::optional<std::u16string>& text,
+                                                 bool noWrap, bool justify) {
+    if (!text) return std::nullopt;
+    const std::u16string source = noWrap ? *text : PreWrap(*text);
+
+    std::vector<std::u16string> lines;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = source.find(u'\n', from);
+        const std::size_t end = at == std::u16string::npos ? source.size() : at;
+        lines.push_back(*ConvertLineToNPI(source.substr(from, end - from)));
+        if (at == std::u16string::npos) break;
+        from = at + 1;
+    }
+
+    double target = 0;
+    if (justify) {
+        double widest = 0;
+        for (const auto& line : lines) widest = std::max(widest, TestWidth(line));
+        target = widest + TestWidth(std::u16string(2, kKashida));
+    }
+
+    std::u16string out;
+    std::size_t total = 0;
+    for (const auto& line : lines) total += line.size() + BreakChar.size();
+    out.reserve(total);
+    const std::size_t n = lines.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (justify && k != n - 1)
+            out.append(Adjust(lines[k], target));
+        else
+            out.append(lines[k]);
+        if (k == 0)
+            out.push_back(u'\n');
+        else
+            out.append(BreakChar);
+    }
+    out.pop_back();
+    return out;
+}
+
+NPI::Utf8Result NPI::ConvertToNPI2Utf8(std::optional<std::string_view> text, bool noWrap,
+                                       bool justify) {
+    Utf8Result result;
+    if (!text) return result;
+    auto utf16 = text::utf8ToUtf16(*text, &result.error);
+    if (!utf16) {
+        if (result.error.empty()) result.error = "invalid UTF-8";
+        return result;
+    }
+    result.text = text::utf16ToUtf8(*ConvertToNPI2(std::move(utf16), noWrap, justify));
+    return result;
+}
+
+}  // namespace tandemlark
