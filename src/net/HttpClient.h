@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Tracked.h"
+
+namespace tandemlark::net {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// Default limits of one request.
+inline constexpr std::size_t DEFAULT_MAX_BYTES = 8u << 20;  // answers above are refused
+inline constexpr double CONNECT_TIMEOUT_MS = 10'000;
+inline constexpr double TRANSFER_TIMEOUT_MS = 30'000;  // the whole transfer
+inline constexpr long MAX_REDIRECTS = 5;
+
+struct Request {
+    std::string url;  // http:// or https:// only
+    std::string method = "GET";
+    Headers headers;
+    std::string body;
+    std::size_t maxBytes = DEFAULT_MAX_BYTES;
+    double timeoutMs = TRANSFER_TIMEOUT_MS;
+};
+
+struct Response {
+    long status = 0;  // the final HTTP status; 0 when no answer came
+    Headers headers;  // of the final answer, in order
+    std::string body;
+    std::string error;  // empty when the transfer completed (whatever the status)
+
+    bool completed() const { return error.empty(); }
+    bool ok() const { return completed() && status >= 200 && status < 300; }
+    // The first header of that name (case-insensitive), or "".
+    std::string header(std::string_view name) const;
+};
+
+using Completion = std::function<void(const Response&)>;
+
+struct Transfer;
+
+// A request in flight. Cancelling it (or destroying its owner) means its
+// completion never runs. Copies refer to the same request.
+class RequestHandle {
+  public:
+    RequestHandle() = default;
+    void cancel();
+    bool active() const;
+
+  private:
+    friend class HttpClient;
+    explicit RequestHandle(std::weak_ptr<Transfer> t) : transfer_(std::move(t)) {}
+    std::weak_ptr<Transfer> transfer_;
+};
+
+// HTTP and HTTPS over libcurl's multi interface, polled once per frame in the
+// runtime's Network phase. Completions run on the UI thread from that poll,
+// never inside `send`. Whole-transfer timeouts are measured on the runtime's
+// clock (so a manual clock can expire them); libcurl enforces its own in real
+// time as well.
+class HttpClient {
+  public:
+    static HttpClient& shared();
+
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    RequestHandle send(const platform::Tracked& owner, Request request, Completion done);
+
+    // Drives transfers and delivers completions; the runtime ticker calls it.
+    void poll();
+
+    // Transfers whose owner still lives and that have not completed.
+    std::size_t inFlight() const;
+
+    // Blocks until some transfer has network activity or maxMs passes (never
+    // longer): for loops that must wait for real I/O without guessing a
+    // duration. Returns at once when nothing is in flight.
+    void waitForActivity(int maxMs);
+
+  private:
+    friend class RequestHandle;
+    void ensureRegistered();
+    void finish(Transfer& t, std::string error);
+    void release(Transfer& t);
+    void cancel(Transfer& t);
+
+    void* multi_ = nullptr;
+    std::vector<std::shared_ptr<Transfer>> transfers_;
+    // Alive while the runtime holds our ticker; the runtime's reset drops it.
+    std::weak_ptr<void> registration_;
+    std::unique_ptr<platform::Tracked> tickerOwner_;
+};
+
+}  // namespace tandemlark::net

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "net/HttpClient.h"
+#include "soap/Result.h"
+#include "soap/Wsdl.h"
+
+namespace tandemlark::soap {
+
+using Argument = std::variant<std::string, double>;
+
+struct Fault {
+    std::string faultCode;
+    std::string faultString;
+    std::string faultDetail;
+};
+
+// Fault codes raised by the client itself (a fault of the service keeps the
+// service's own code).
+namespace faultcode {
+inline constexpr const char* NO_SUCH_OPERATION = "Client.NoSuchMethod";
+inline constexpr const char* ARGUMENTS = "Client.Argument";
+inline constexpr const char* TRANSPORT = "Server.Error.Request";
+inline constexpr const char* DECODE = "Client.CouldNotDecode";
+}  // namespace faultcode
+
+// The HTTP request that invokes an operation with positional arguments, or
+// the fault that stops it (too many arguments, a number the schema's type
+// cannot hold).
+std::variant<net::Request, Fault> buildRequest(const ServiceDescription& service,
+                                               const OperationInfo& operation,
+                                               const std::vector<Argument>& args);
+
+// The return value of an answer, or its fault: a SOAP Fault (1.1 or 1.2),
+// an HTTP error, a failed transfer, or an answer that cannot be decoded.
+std::variant<Result, Fault> decodeResponse(const OperationInfo& operation,
+                                           const net::Response& response);
+
+// Writes a number as a schema type wants it, with "." whatever the locale.
+// Nothing when the type cannot hold it (NaN as an integer).
+std::optional<std::string> formatNumber(double value, ValueKind kind);
+
+}  // namespace tandemlark::soap

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "net/HttpClient.h"
+#include "platform/Event.h"
+#include "platform/EventDispatcher.h"
+#include "soap/Envelope.h"
+#include "soap/Result.h"
+#include "soap/Wsdl.h"
+
+namespace tandemlark::soap {
+
+struct LoadEvent : platform::Event {
+    static constexpr const char* LOAD = "load";
+    LoadEvent() : Event(LOAD) {}
+};
+
+struct ResultEvent : platform::Event {
+    static constexpr const char* RESULT = "result";
+    explicit ResultEvent(Result r) : Event(RESULT), result(std::move(r)) {}
+    Result result;
+};
+
+// The texts never carry the call's text arguments (the access text among
+// them): a service that echoes them back has them blanked out.
+struct FaultEvent : platform::Event {
+    static constexpr const char* FAULT = "fault";
+    explicit FaultEvent(Fault f)
+        : Event(FAULT),
+          faultCode(std::move(f.faultCode)),
+          faultString(std::move(f.faultString)),
+          faultDetail(std::move(f.faultDetail)) {}
+    std::string faultCode;
+    std::string faultString;
+    std::string faultDetail;
+};
+
+class WebService;
+
+// One operation of a service, by name. Each send yields exactly one
+// ResultEvent::RESULT or FaultEvent::FAULT on this object, later (never
+// inside send), between frames.
+class Operation : public platform::EventDispatcher {
+  public:
+    const std::string& name() const { return name_; }
+
+    void send(std::vector<Argument> args);
+    // send("text", 12, ...): texts and numbers, positionally.
+    template <class... A>
+    requires((std::is_convertible_v<A, std::string> ||
+              std::is_arithmetic_v<std::remove_cvref_t<A>>)&&...) void send(A&&... args) {
+        std::vector<Argument> v;
+        v.reserve(sizeof...(A));
+        (v.push_back(toArgument(std::forward<A>(args))), ...);
+        send(std::move(v));
+    }
+
+    // Calls sent and not yet answered (held ones included).
+    std::size_t pending() const { return pending_; }
+
+  private:
+    friend class WebService;
+    Operation(WebService& service, std::string name) : service_(service), name_(std::move(name)) {}
+
+    template <class T>
+    static Argument toArgument(T&& v) {
+        if constexpr (std::is_arithmetic_v<std::remove_cvref_t<T>>)
+            return static_cast<double>(v);
+        else
+            return std::string(std::forward<T>(v));
+    }
+
+    void dispatchCall(const std::vector<Argument>& args);
+    void deliverLater(std::variant<Result, Fault> outcome, std::vector<std::string> secrets);
+    void deliver(std::variant<Result, Fault> outcome, const std::vector<std::string>& secrets);
+
+    WebService& service_;
+    std::string name_;
+    std::size_t pending_ = 0;
+};
+
+// A SOAP client for one service: loads its WSDL description, then invokes its
+// operations by name. LoadEvent::LOAD comes once per successful loadWSDL,
+// later than the call. A description that cannot be fetched or read raises
+// nothing; calls made before the description has loaded are held and sent
+// once it has. Destroying the service ends its requests silently.
+class WebService : public platform::EventDispatcher {
+  public:
+    WebService() = default;
+    ~WebService() override;
+
+    void loadWSDL(const std::string& url);
+    // The same operation object for the same name, also before the load.
+    Operation& getOperation(const std::string& name);
+
+    bool ready() const { return description_.has_value(); }
+    const ServiceDescription* description() const {
+        return description_ ? &*description_ : nullptr;
+    }
+    // Why the last description could not be used ("" when it could).
+    const std::string& loadError() const { return loadError_; }
+
+  private:
+    friend class Operation;
+    struct HeldCall {
+        Operation* operation;
+        std::vector<Argument> args;
+    };
+
+    void onDescription(const net::Response& response);
+
+    std::optional<ServiceDescription> description_;
+    std::string loadError_;
+    std::map<std::string, std::unique_ptr<Operation>> operations_;
+    std::vector<HeldCall> held_;
+    std::vector<net::RequestHandle> loads_;
+};
+
+}  // namespace tandemlark::soap

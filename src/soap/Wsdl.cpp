@@ -1,0 +1,409 @@
+#include "soap/Wsdl.h"
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include "soap/Xml.h"
+
+namespace tandemlark::soap {
+
+const OperationInfo* ServiceDescription::find(std::string_view name) const {
+    for (const auto& o : operations) {
+        if (o.name == name) return &o;
+    }
+    return nullptr;
+}
+
+namespace {
+
+using Key = std::pair<std::string, std::string>;  // namespace, local name
+
+struct SchemaNode {
+    pugi::xml_node node;
+    std::string targetNs;
+    bool qualified = false;  // elementFormDefault
+};
+
+class Schemas {
+  public:
+    void add(pugi::xml_node schema) {
+        const std::string tns = schema.attribute("targetNamespace").value();
+        const bool qualified =
+            std::string_view(schema.attribute("elementFormDefault").value()) == "qualified";
+        for (auto c = xml::firstElement(schema); c; c = xml::nextElement(c)) {
+            const auto local = xml::localName(c);
+            const std::string name = c.attribute("name").value();
+            if (name.empty()) continue;
+            SchemaNode entry{c, tns, qualified};
+            if (local == "element")
+                elements_.emplace(Key{tns, name}, entry);
+            else if (local == "complexType" || local == "simpleType")
+                types_.emplace(Key{tns, name}, entry);
+        }
+    }
+
+    const SchemaNode* element(const xml::QName& q) const { return find(elements_, q); }
+    const SchemaNode* type(const xml::QName& q) const { return find(types_, q); }
+
+    // The kind of a named type.
+    ValueKind kindOf(const xml::QName& q, int depth = 0) const {
+        if (q.ns == xml::NS_XSD || q.ns == xml::NS_SOAP_ENC) {
+            if (q.ns == xml::NS_SOAP_ENC && q.local == "Array") return ValueKind::Array;
+            return builtinKind(q.local);
+        }
+        const SchemaNode* t = type(q);
+        if (!t || depth > 16) return ValueKind::Unknown;
+        return kindOfTypeNode(t->node, depth + 1);
+    }
+
+    // The kind of an element declaration (its type attribute or inline type).
+    ValueKind kindOfElement(pugi::xml_node el, int depth = 0) const {
+        if (auto t = el.attribute("type")) return kindOf(xml::resolve(el, t.value()), depth);
+        if (auto ct = xml::child(el, "complexType")) return kindOfTypeNode(ct, depth + 1);
+        if (auto st = xml::child(el, "simpleType")) return kindOfTypeNode(st, depth + 1);
+        return ValueKind::Unknown;
+    }
+
+    // The element children of a complex type's sequence (or all), or nothing
+    // when the type is not such a structure.
+    static std::vector<pugi::xml_node> sequenceOf(pugi::xml_node complexType) {
+        std::vector<pugi::xml_node> out;
+        auto group = xml::child(complexType, "sequence");
+        if (!group) group = xml::child(complexType, "all");
+        for (auto c = xml::firstElement(group); c; c = xml::nextElement(c)) {
+            if (xml::localName(c) == "element") out.push_back(c);
+        }
+        return out;
+    }
+
+    // The complex type node of an element declaration, if it has one here.
+    pugi::xml_node complexTypeOf(pugi::xml_node el) const {
+        if (auto ct = xml::child(el, "complexType")) return ct;
+        if (auto t = el.attribute("type")) {
+            const SchemaNode* n = type(xml::resolve(el, t.value()));
+            if (n && xml::localName(n->node) == "complexType") return n->node;
+        }
+        return {};
+    }
+
+    static ValueKind builtinKind(std::string_view local) {
+        static const std::set<std::string_view> strings{
+            "string", "normalizedString", "token", "anyURI", "language", "Name", "NCName", "ID"};
+        static const std::set<std::string_view> integers{"int",
+                                                         "long",
+                                                         "short",
+                                                         "byte",
+                                                         "integer",
+                                                         "unsignedInt",
+                                                         "unsignedLong",
+                                                         "unsignedShort",
+                                                         "unsignedByte",
+                                                         "positiveInteger",
+                                                         "negativeInteger",
+                                                         "nonNegativeInteger",
+                                                         "nonPositiveInteger"};
+        if (strings.count(local)) return ValueKind::String;
+        if (integers.count(local)) return ValueKind::Integer;
+        if (local == "decimal") return ValueKind::Decimal;
+        if (local == "double" || local == "float") return ValueKind::Double;
+        if (local == "boolean") return ValueKind::Boolean;
+        if (local == "anyType" || local == "anySimpleType") return ValueKind::Unknown;
+        return ValueKind::Other;
+    }
+
+  private:
+    static const SchemaNode* find(const std::map<Key, SchemaNode>& m, const xml::QName& q) {
+        auto it = m.find(Key{q.ns, q.local});
+        if (it != m.end()) return &it->second;
+        // Tolerate a description whose prefixes do not resolve: match by
+        // local name when that is unambiguous.
+        const SchemaNode* only = nullptr;
+        for (const auto& [k, v] : m) {
+            if (k.second != q.local) continue;
+            if (only) return nullptr;
+            only = &v;
+        }
+        return only;
+    }
+
+    ValueKind kindOfTypeNode(pugi::xml_node t, int depth) const {
+        if (depth > 16) return ValueKind::Unknown;
+        if (xml::localName(t) == "simpleType") {
+            if (auto r = xml::child(t, "restriction"); r && r.attribute("base"))
+                return kindOf(xml::resolve(r, r.attribute("base").value()), depth + 1);
+            if (xml::child(t, "list")) return ValueKind::Other;
+            return ValueKind::String;
+        }
+        // A SOAP-encoded array: complexContent restricting soapenc:Array.
+        if (auto cc = xml::child(t, "complexContent")) {
+            for (auto d = xml::firstElement(cc); d; d = xml::nextElement(d)) {
+                const auto base = xml::resolve(d, d.attribute("base").value());
+                if (base.ns == xml::NS_SOAP_ENC && base.local == "Array") return ValueKind::Array;
+            }
+            return ValueKind::Complex;
+        }
+        // ASMX style: one repeated element, as in ArrayOfString.
+        const auto seq = sequenceOf(t);
+        if (seq.size() == 1) {
+            const std::string_view max = seq[0].attribute("maxOccurs").value();
+            if (!max.empty() && max != "1" && max != "0") return ValueKind::Array;
+        }
+        if (auto sc = xml::child(t, "simpleContent")) {
+            if (auto e = xml::firstElement(sc); e && e.attribute("base"))
+                return kindOf(xml::resolve(e, e.attribute("base").value()), depth + 1);
+        }
+        return ValueKind::Complex;
+    }
+
+    std::map<Key, SchemaNode> elements_;
+    std::map<Key, SchemaNode> types_;
+};
+
+std::string builtinName(pugi::xml_node el, const char* attr) {
+    if (auto t = el.attribute(attr)) {
+        const auto q = xml::resolve(el, t.value());
+        if (q.ns == xml::NS_XSD || q.ns == xml::NS_SOAP_ENC) return q.local;
+    }
+    return {};
+}
+
+struct Part {
+    std::string name;
+    pugi::xml_node node;
+    bool hasElement = false;
+    xml::QName ref;  // element or type
+};
+
+std::vector<Part> partsOf(pugi::xml_node message) {
+    std::vector<Part> parts;
+    for (auto p = xml::firstElement(message); p; p = xml::nextElement(p)) {
+        if (xml::localName(p) != "part") continue;
+        Part part;
+        part.name = p.attribute("name").value();
+        part.node = p;
+        if (auto e = p.attribute("element")) {
+            part.hasElement = true;
+            part.ref = xml::resolve(p, e.value());
+        } else if (auto t = p.attribute("type")) {
+            part.ref = xml::resolve(p, t.value());
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+// A slot for a child element declaration of a wrapper (or a ref to a
+// top-level element).
+Slot slotOf(const Schemas& schemas, pugi::xml_node el, const SchemaNode& owner) {
+    Slot s;
+    if (auto ref = el.attribute("ref")) {
+        const auto q = xml::resolve(el, ref.value());
+        s.name = q.local;
+        s.ns = q.ns;
+        if (const SchemaNode* target = schemas.element(q)) {
+            s.kind = schemas.kindOfElement(target->node);
+            s.xsdType = builtinName(target->node, "type");
+        }
+        return s;
+    }
+    s.name = el.attribute("name").value();
+    const std::string_view form = el.attribute("form").value();
+    const bool qualified = form.empty() ? owner.qualified : form == "qualified";
+    s.ns = qualified ? owner.targetNs : std::string();
+    s.kind = schemas.kindOfElement(el);
+    s.xsdType = builtinName(el, "type");
+    return s;
+}
+
+bool isSoapNs(const std::string& ns, SoapVersion v) {
+    return ns == (v == SoapVersion::V11 ? xml::NS_WSDL_SOAP11 : xml::NS_WSDL_SOAP12);
+}
+
+// The SOAP extension element of that local name under n for the version.
+pugi::xml_node soapChild(pugi::xml_node n, std::string_view local, SoapVersion v) {
+    for (auto c = xml::firstElement(n); c; c = xml::nextElement(c)) {
+        if (xml::localName(c) == local && isSoapNs(xml::namespaceOf(c), v)) return c;
+    }
+    return {};
+}
+
+pugi::xml_node findNamed(pugi::xml_node defs, std::string_view kind, std::string_view name) {
+    for (auto c = xml::firstElement(defs); c; c = xml::nextElement(c)) {
+        if (xml::localName(c) == kind && name == c.attribute("name").value()) return c;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::variant<ServiceDescription, std::string> parseWsdl(std::string_view document) {
+    pugi::xml_document doc;
+    std::string error;
+    if (!xml::parse(doc, document, error)) return "the description is " + error;
+    const auto defs = doc.document_element();
+    if (xml::localName(defs) != "definitions" || xml::namespaceOf(defs) != xml::NS_WSDL)
+        return std::string("the document is not a WSDL 1.1 description");
+
+    Schemas schemas;
+    for (auto types = xml::child(defs, "types"); types; types = {}) {
+        for (auto s = xml::firstElement(types); s; s = xml::nextElement(s)) {
+            if (xml::localName(s) == "schema") schemas.add(s);
+        }
+    }
+
+    // The port: SOAP 1.1 first, in document order; SOAP 1.2 only without one.
+    pugi::xml_node chosenPort;
+    pugi::xml_node chosenAddress;
+    SoapVersion version = SoapVersion::V11;
+    for (SoapVersion v : {SoapVersion::V11, SoapVersion::V12}) {
+        for (auto svc = xml::firstElement(defs); svc && !chosenPort; svc = xml::nextElement(svc)) {
+            if (xml::localName(svc) != "service") continue;
+            for (auto port = xml::firstElement(svc); port; port = xml::nextElement(port)) {
+                if (xml::localName(port) != "port") continue;
+                if (auto address = soapChild(port, "address", v)) {
+                    chosenPort = port;
+                    chosenAddress = address;
+                    version = v;
+                    break;
+                }
+            }
+        }
+        if (chosenPort) break;
+    }
+    if (!chosenPort) return std::string("the description has no SOAP port");
+
+    ServiceDescription desc;
+    desc.version = version;
+    desc.endpoint = chosenAddress.attribute("location").value();
+    if (desc.endpoint.empty()) return std::string("the SOAP port has no address");
+
+    const auto bindingName = xml::resolve(chosenPort, chosenPort.attribute("binding").value());
+    const auto binding = findNamed(defs, "binding", bindingName.local);
+    if (!binding) return std::string("the SOAP port names a binding that does not exist");
+    const auto soapBinding = soapChild(binding, "binding", version);
+    const std::string_view defaultStyle = soapBinding ? soapBinding.attribute("style").value() : "";
+    const auto portTypeName = xml::resolve(binding, binding.attribute("type").value());
+    const auto portType = findNamed(defs, "portType", portTypeName.local);
+    if (!portType) return std::string("the binding names a port type that does not exist");
+
+    for (auto bop = xml::firstElement(binding); bop; bop = xml::nextElement(bop)) {
+        if (xml::localName(bop) != "operation") continue;
+        OperationInfo info;
+        info.name = bop.attribute("name").value();
+        if (info.name.empty() || desc.find(info.name)) continue;  // overloads: the first wins
+
+        const auto soapOp = soapChild(bop, "operation", version);
+        info.soapAction = soapOp.attribute("soapAction").value();
+        std::string_view style = soapOp.attribute("style").value();
+        if (style.empty()) style = defaultStyle;
+        info.rpc = style == "rpc";
+        const auto inputBody = soapChild(xml::child(bop, "input"), "body", version);
+        info.encoded = std::string_view(inputBody.attribute("use").value()) == "encoded";
+
+        const auto pop = findNamed(portType, "operation", info.name);
+        if (!pop) continue;
+        const auto inMsg =
+            findNamed(defs, "message",
+                      xml::resolve(xml::child(pop, "input"),
+                                   xml::child(pop, "input").attribute("message").value())
+                          .local);
+        const auto outputNode = xml::child(pop, "output");
+        const auto outMsg =
+            outputNode
+                ? findNamed(defs, "message",
+                            xml::resolve(outputNode, outputNode.attribute("message").value()).local)
+                : pugi::xml_node();
+        const auto inParts = partsOf(inMsg);
+        const auto outParts = partsOf(outMsg);
+
+        if (info.rpc) {
+            info.wrapperName = info.name;
+            info.wrapperNs = inputBody.attribute("namespace").value();
+            for (const auto& p : inParts) {
+                Slot s;
+                s.name = p.name;
+                if (p.hasElement) {
+                    if (const auto* el = schemas.element(p.ref))
+                        s.kind = schemas.kindOfElement(el->node),
+                        s.xsdType = builtinName(el->node, "type");
+                } else {
+                    s.kind = schemas.kindOf(p.ref);
+                    s.xsdType = builtinName(p.node, "type");
+                }
+                info.inputs.push_back(std::move(s));
+            }
+            info.resultWrapped = true;
+            info.hasResult = !outParts.empty();
+            if (info.hasResult) {
+                const auto& r = outParts.front();
+                if (r.hasElement) {
+                    const auto* el = schemas.element(r.ref);
+                    info.resultKind = el ? schemas.kindOfElement(el->node) : ValueKind::Unknown;
+                } else {
+                    info.resultKind = schemas.kindOf(r.ref);
+                }
+            }
+        } else {
+            // Document style: one element part whose type is a sequence is the
+            // wrapper; otherwise each part is a body element of its own.
+            const SchemaNode* wrapper = nullptr;
+            pugi::xml_node wrapperType;
+            if (inParts.size() == 1 && inParts[0].hasElement) {
+                wrapper = schemas.element(inParts[0].ref);
+                if (wrapper) wrapperType = schemas.complexTypeOf(wrapper->node);
+            }
+            if (wrapper && wrapperType) {
+                info.wrapperName = wrapper->node.attribute("name").value();
+                info.wrapperNs = wrapper->targetNs;
+                for (auto el : Schemas::sequenceOf(wrapperType))
+                    info.inputs.push_back(slotOf(schemas, el, *wrapper));
+            } else {
+                for (const auto& p : inParts) {
+                    Slot s;
+                    if (const auto* el = p.hasElement ? schemas.element(p.ref) : nullptr) {
+                        s.name = el->node.attribute("name").value();
+                        s.ns = el->targetNs;
+                        s.kind = schemas.kindOfElement(el->node);
+                        s.xsdType = builtinName(el->node, "type");
+                    } else {
+                        s.name = p.hasElement ? p.ref.local : p.name;
+                        s.ns = p.hasElement ? p.ref.ns : std::string();
+                        if (!p.hasElement) s.kind = schemas.kindOf(p.ref);
+                    }
+                    info.inputs.push_back(std::move(s));
+                }
+            }
+
+            info.hasResult = !outParts.empty();
+            if (info.hasResult) {
+                const auto& r = outParts.front();
+                const SchemaNode* el = r.hasElement ? schemas.element(r.ref) : nullptr;
+                pugi::xml_node outType = el ? schemas.complexTypeOf(el->node) : pugi::xml_node();
+                const bool outWrapped =
+                    outType && schemas.kindOfElement(el->node) == ValueKind::Complex;
+                if (outWrapped) {
+                    // The response element holds the result element.
+                    const auto seq = Schemas::sequenceOf(outType);
+                    info.resultWrapped = true;
+                    info.hasResult = !seq.empty();
+                    if (!seq.empty()) {
+                        const std::string_view max = seq[0].attribute("maxOccurs").value();
+                        info.resultKind = (!max.empty() && max != "1" && max != "0")
+                                              ? ValueKind::Array
+                                              : schemas.kindOfElement(seq[0]);
+                    }
+                } else {
+                    info.resultWrapped = false;
+                    info.resultKind =
+                        el ? schemas.kindOfElement(el->node)
+                           : (r.hasElement ? ValueKind::Unknown : schemas.kindOf(r.ref));
+                }
+            }
+        }
+        desc.operations.push_back(std::move(info));
+    }
+    return desc;
+}
+
+}  // namespace tandemlark::soap

@@ -1,0 +1,183 @@
+#include "soap/Xml.h"
+
+#include <cstring>
+
+namespace tandemlark::soap::xml {
+
+bool parse(pugi::xml_document& doc, std::string_view data, std::string& error) {
+    const unsigned flags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype;
+    const auto result = doc.load_buffer(data.data(), data.size(), flags);
+    if (!result) {
+        error = std::string("not well-formed XML (") + result.description() + ")";
+        return false;
+    }
+    for (auto n : doc.children()) {
+        if (n.type() == pugi::node_doctype) {
+            error = "a document type declaration is not accepted";
+            return false;
+        }
+    }
+    if (!doc.document_element()) {
+        error = "no root element";
+        return false;
+    }
+    return true;
+}
+
+std::string_view localName(const char* qualified) {
+    std::string_view s(qualified);
+    const auto colon = s.find(':');
+    return colon == std::string_view::npos ? s : s.substr(colon + 1);
+}
+
+std::string lookupNamespace(pugi::xml_node n, std::string_view prefix) {
+    if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
+    const std::string attr = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+    for (; n && n.type() == pugi::node_element; n = n.parent()) {
+        if (auto a = n.attribute(attr.c_str())) return a.value();
+    }
+    return {};
+}
+
+std::string namespaceOf(const pugi::xml_node& n) {
+    std::string_view name(n.name());
+    const auto colon = name.find(':');
+    return lookupNamespace(
+        n, colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon));
+}
+
+QName resolve(const pugi::xml_node& n, std::string_view value) {
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    const auto colon = value.find(':');
+    if (colon == std::string_view::npos) return {lookupNamespace(n, {}), std::string(value)};
+    return {lookupNamespace(n, value.substr(0, colon)), std::string(value.substr(colon + 1))};
+}
+
+pugi::xml_node child(const pugi::xml_node& n, std::string_view local) {
+    for (auto c = firstElement(n); c; c = nextElement(c)) {
+        if (localName(c) == local) return c;
+    }
+    return {};
+}
+
+pugi::xml_node firstElement(const pugi::xml_node& n) {
+    for (auto c = n.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element) return c;
+    }
+    return {};
+}
+
+pugi::xml_node nextElement(const pugi::xml_node& n) {
+    for (auto c = n.next_sibling(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element) return c;
+    }
+    return {};
+}
+
+pugi::xml_attribute attribute(const pugi::xml_node& n, std::string_view local) {
+    for (auto a = n.first_attribute(); a; a = a.next_attribute()) {
+        std::string_view name(a.name());
+        if (name.starts_with("xmlns")) continue;
+        if (localName(a.name()) == local) return a;
+    }
+    return {};
+}
+
+bool isNil(const pugi::xml_node& n) {
+    for (auto a = n.first_attribute(); a; a = a.next_attribute()) {
+        std::string_view name(a.name());
+        const auto colon = name.find(':');
+        if (colon == std::string_view::npos || name.substr(colon + 1) != "nil") continue;
+        if (lookupNamespace(n, name.substr(0, colon)) != NS_XSI) continue;
+        std::string_view v(a.value());
+        return v == "true" || v == "1";
+    }
+    return false;
+}
+
+std::string textOf(const pugi::xml_node& n) {
+    std::string out;
+    for (auto c = n.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
+    }
+    return out;
+}
+
+namespace {
+
+// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when invalid
+// (overlong, surrogate, beyond U+10FFFF, truncated).
+std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    std::size_t len;
+    char32_t min;
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+}  // namespace
+
+void appendEscaped(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const std::size_t len = decodeUtf8(text, i, cp);
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        if (len == 1) {
+            const char c = text[i];
+            switch (c) {
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                case '\r':
+                    out += "&#xD;";
+                    break;
+                case '\t':
+                case '\n':
+                    out += c;
+                    break;
+                default:
+                    // Other C0 controls cannot be carried at all.
+                    if (static_cast<unsigned char>(c) >= 0x20) out += c;
+            }
+        } else if (cp != 0xFFFE && cp != 0xFFFF) {
+            out.append(text.substr(i, len));
+        }
+        i += len;
+    }
+}
+
+}  // namespace tandemlark::soap::xml
