@@ -1,0 +1,110 @@
+#include "refservice/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tandemlark::refservice {
+
+namespace {
+
+template <typename T>
+bool parseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+// "HOST:PORT", "[IPV6]:PORT" or a bare "PORT".
+std::optional<std::string> parseListen(const std::string& text, ServiceOptions& o) {
+    std::string host = o.listenHost;
+    std::string port = text;
+    if (!text.empty() && text.front() == '[') {
+        const auto close = text.find("]:");
+        if (close == std::string::npos) return "--listen wants [ADDRESS]:PORT";
+        host = text.substr(1, close - 1);
+        port = text.substr(close + 2);
+    } else if (const auto colon = text.rfind(':'); colon != std::string::npos) {
+        host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+    }
+    int value = -1;
+    if (host.empty() || !parseNumber(port, value) || value < 0 || value > 65535)
+        return "--listen wants ADDRESS:PORT with a port from 0 to 65535";
+    o.listenHost = host;
+    o.listenPort = value;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string helpText() {
+    return R"(sorvan-refservice: the reference live football service (SOAP 1.1/1.2 over HTTP)
+
+Usage: sorvan-refservice [options]
+
+  --listen ADDR:PORT      where to listen (default 127.0.0.1:8080); port 0 picks a
+                          free port. The first line on stdout is always
+                          "listening on ADDR:PORT".
+  --access-text TEXT      the access text every operation must carry; otherwise
+                          taken from SORVAN_ACCESS_TEXT. Required; never logged.
+  --current-version TEXT  what "CurrentVersion" answers (default 2.0)
+  --update-link URL       what "GetUpdateLink" answers (default: this service's
+                          own /download page)
+  --delay-ms N            wait N milliseconds before every SOAP answer
+  --fault-rate P          answer a share P (0 to 1) of SOAP calls with a fault
+  --db PATH               a SQLite file to use (seeded when empty); default is a
+                          fresh in-memory copy of the built-in seed
+  --speed N               play live matches N times faster than wall time
+  --seed N                what the live match reports are drawn from (default 1404)
+  --help                  this text
+
+The description is served at /uploads/dorvex/liveservice.asmx?wsdl.
+)";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args,
+                             const std::function<std::optional<std::string>(const char*)>& env) {
+    ServiceOptions o;
+    bool accessGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        if (flag == "--help" || flag == "-h") return ShowHelp{};
+        if (i + 1 >= args.size()) return "unknown option or missing value: " + flag;
+        const std::string& value = args[++i];
+        if (flag == "--listen") {
+            if (auto error = parseListen(value, o)) return *error;
+        } else if (flag == "--access-text") {
+            o.accessText = value;
+            accessGiven = true;
+        } else if (flag == "--current-version") {
+            o.currentVersion = value;
+        } else if (flag == "--update-link") {
+            o.updateLink = value;
+        } else if (flag == "--delay-ms") {
+            if (!parseNumber(value, o.delayMs) || o.delayMs < 0 || o.delayMs > 600000)
+                return "--delay-ms wants a whole number of milliseconds from 0 to 600000";
+        } else if (flag == "--fault-rate") {
+            if (!parseNumber(value, o.faultRate) || !(o.faultRate >= 0.0 && o.faultRate <= 1.0))
+                return "--fault-rate wants a number from 0 to 1";
+        } else if (flag == "--db") {
+            o.dbPath = value;
+        } else if (flag == "--speed") {
+            if (!parseNumber(value, o.speed) || !std::isfinite(o.speed) || o.speed <= 0.0 ||
+                o.speed > 100000.0)
+                return "--speed wants a number above 0 (at most 100000)";
+        } else if (flag == "--seed") {
+            if (!parseNumber(value, o.seed)) return "--seed wants a whole number";
+        } else {
+            return "unknown option: " + flag;
+        }
+    }
+    if (!accessGiven) {
+        if (auto fromEnv = env("SORVAN_ACCESS_TEXT")) o.accessText = *fromEnv;
+    }
+    if (o.accessText.empty())
+        return "no access text: pass --access-text TEXT or set SORVAN_ACCESS_TEXT";
+    return o;
+}
+
+}  // namespace tandemlark::refservice

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tandemlark::refservice {
+
+// Everything the service can be told at start.
+struct ServiceOptions {
+    std::string listenHost = "127.0.0.1";
+    int listenPort = 8080;   // 0 picks a free port
+    std::string accessText;  // secret; never logged
+    std::string currentVersion = "2.0";
+    std::string updateLink;     // empty: the service's own download page
+    int delayMs = 0;            // added before every SOAP answer
+    double faultRate = 0.0;     // share of SOAP calls answered with a fault
+    std::string dbPath;         // empty: a fresh in-memory store from the seed
+    double speed = 1.0;         // how much faster than wall time matches play
+    std::uint64_t seed = 1404;  // what the live match reports are drawn from
+};
+
+struct ShowHelp {};
+
+// The options, a request for the help text, or why the command line is wrong.
+using ParseResult = std::variant<ServiceOptions, ShowHelp, std::string>;
+
+// Reads the command line; `env` looks up environment variables (the access
+// text may come from SORVAN_ACCESS_TEXT).
+ParseResult parseCommandLine(const std::vector<std::string>& args,
+                             const std::function<std::optional<std::string>(const char*)>& env);
+
+std::string helpText();
+
+}  // namespace tandemlark::refservice

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "refservice/Clock.h"
+#include "refservice/Options.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace tandemlark::refservice {
+
+class Store;
+class LivePlay;
+class LiveService;
+class PictureMaker;
+
+// The reference live service over HTTP:
+//   GET  /uploads/dorvex/liveservice.asmx?wsdl   the description
+//   POST /uploads/dorvex/liveservice.asmx        SOAP 1.1 / 1.2 calls
+//   GET  /pictures/...                           the pictures the records name
+//   GET  /download                               where the update link leads
+// Start it with start() (binds, then serves on its own thread) and stop it
+// with stop() or by destroying it.
+class RefService {
+  public:
+    static constexpr const char* kServicePath = "/uploads/dorvex/liveservice.asmx";
+
+    // `clock` drives the live matches; without one the service runs on wall
+    // time multiplied by options.speed.
+    explicit RefService(ServiceOptions options, std::shared_ptr<ServiceClock> clock = nullptr);
+    ~RefService();
+    RefService(const RefService&) = delete;
+    RefService& operator=(const RefService&) = delete;
+
+    // Opens the store and binds the address; returns why it could not.
+    std::optional<std::string> start();
+    // Serves on the calling thread until stop() (the executable's way).
+    void serve();
+    // Serves on a thread of its own (the tests' way).
+    void serveInBackground();
+    void stop();
+
+    int port() const { return port_; }
+    const std::string& host() const { return options_.listenHost; }
+
+  private:
+    void installRoutes();
+    std::string baseUrl(const std::string& hostHeader) const;
+
+    ServiceOptions options_;
+    std::shared_ptr<ServiceClock> clock_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<LivePlay> live_;
+    std::unique_ptr<LiveService> service_;
+    std::unique_ptr<PictureMaker> pictures_;
+    std::unique_ptr<httplib::Server> http_;
+    std::thread thread_;
+    std::atomic<std::uint64_t> calls_{0};
+    int port_ = 0;
+};
+
+}  // namespace tandemlark::refservice

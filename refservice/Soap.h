@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "refservice/Records.h"
+
+namespace tandemlark::refservice {
+
+// The namespace of the service's request and answer elements (the ASMX default).
+inline constexpr std::string_view kServiceNamespace = "http://tempuri.org/";
+inline constexpr std::string_view kSoap11Namespace = "http://schemas.xmlsoap.org/soap/envelope/";
+inline constexpr std::string_view kSoap12Namespace = "http://www.w3.org/2003/05/soap-envelope";
+
+enum class SoapVersion { V11, V12 };
+
+struct SoapCall {
+    SoapVersion version = SoapVersion::V11;
+    const OperationContract* operation = nullptr;
+    CallArguments arguments;
+};
+
+struct SoapError {
+    SoapVersion version = SoapVersion::V11;
+    Fault fault;
+};
+
+// Reads a SOAP 1.1 or 1.2 request: any prefixes, the operation element in
+// the service namespace, its arguments by name (or, when none of them carries
+// a known name, by position). `soapAction` is the SOAP 1.1 header, if any.
+std::variant<SoapCall, SoapError> parseSoapCall(std::string_view body, std::string_view soapAction);
+
+std::string answerEnvelope(SoapVersion version, const OperationContract& operation,
+                           const Answer& answer);
+std::string faultEnvelope(SoapVersion version, const Fault& fault);
+std::string_view contentTypeOf(SoapVersion version);
+
+// The WSDL 1.1 description with both bindings, pointing at `serviceUrl`.
+std::string wsdlDocument(const std::string& serviceUrl);
+
+// Text made safe for XML character data and attribute values; characters
+// that XML 1.0 cannot carry are dropped.
+std::string xmlEscape(std::string_view text);
+
+// xs:int in its lexical form (surrounding white space allowed).
+std::optional<int> parseXsInt(std::string_view text);
+
+}  // namespace tandemlark::refservice

@@ -1,0 +1,308 @@
+#include "refservice/Store.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace tandemlark::refservice {
+
+namespace {
+
+// One prepared statement, finalised on scope exit.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return stmt_ != nullptr; }
+    Statement& bind(int index, int value) {
+        if (stmt_) sqlite3_bind_int(stmt_, index, value);
+        return *this;
+    }
+    bool step() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
+    int integer(int col) const { return sqlite3_column_int(stmt_, col); }
+    double real(int col) const { return sqlite3_column_double(stmt_, col); }
+    bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+    std::string text(int col) const {
+        const auto* p = sqlite3_column_text(stmt_, col);
+        return p ? std::string(reinterpret_cast<const char*>(p),
+                               static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
+                 : std::string();
+    }
+
+  private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+NewsItem readNews(const Statement& s) {
+    return NewsItem{s.integer(0), s.text(1), s.text(2), s.text(3), s.text(4), s.integer(5)};
+}
+
+Album readAlbum(const Statement& s) {
+    return Album{s.integer(0), s.text(1), s.integer(2), s.integer(3)};
+}
+
+Photo readPhoto(const Statement& s) {
+    return Photo{s.integer(0), s.integer(1), s.text(2), s.text(3) == "l", s.integer(4)};
+}
+
+Group readGroup(const Statement& s) {
+    return Group{s.integer(0), s.text(1), s.integer(2), s.integer(3)};
+}
+
+Club readClub(const Statement& s) {
+    Club c;
+    c.id = s.integer(0);
+    c.name = s.text(1);
+    c.city = s.text(2);
+    c.stadium = s.text(3);
+    c.description = s.text(4);
+    if (!s.isNull(5)) c.logoNumber = s.integer(5);
+    c.primaryColour = s.text(6);
+    c.secondaryColour = s.text(7);
+    c.crestShape = s.integer(8);
+    c.listed = s.integer(9) != 0;
+    return c;
+}
+
+MatchMode modeOf(const std::string& text) {
+    if (text == "live") return MatchMode::Live;
+    if (text == "finished") return MatchMode::Finished;
+    return MatchMode::Scheduled;
+}
+
+Match readMatch(const Statement& s) {
+    Match m;
+    m.id = s.integer(0);
+    m.groupId = s.integer(1);
+    m.competition = s.integer(2);
+    m.round = s.text(3);
+    m.date = s.text(4);
+    m.kickoff = s.text(5);
+    m.hostId = s.integer(6);
+    m.guestId = s.integer(7);
+    m.mode = modeOf(s.text(8));
+    m.kickoffOffsetMinutes = s.real(9);
+    return m;
+}
+
+constexpr const char* kNewsColumns = "SELECT id, published, title, summary, body, views FROM news ";
+constexpr const char* kAlbumColumns =
+    "SELECT a.id, a.title, (SELECT COUNT(*) FROM photos p WHERE p.album_id = a.id), "
+    "COALESCE((SELECT MIN(position) FROM photos p WHERE p.album_id = a.id), 0) FROM albums a ";
+constexpr const char* kPhotoColumns =
+    "SELECT album_id, position, title, orientation, scene FROM photos ";
+constexpr const char* kGroupColumns =
+    "SELECT id, title, competition, icon_style FROM match_groups ";
+constexpr const char* kClubColumns =
+    "SELECT id, name, city, stadium, description, logo_number, primary_colour, "
+    "secondary_colour, crest_shape, listed FROM clubs ";
+constexpr const char* kMatchColumns =
+    "SELECT m.id, m.group_id, g.competition, m.round, m.match_date, m.kickoff, m.host_id, "
+    "m.guest_id, m.mode, COALESCE(m.kickoff_offset_min, 0) FROM matches m "
+    "JOIN match_groups g ON g.id = m.group_id ";
+
+template <typename T, typename Reader>
+std::vector<T> collect(Statement& s, Reader read) {
+    std::vector<T> out;
+    while (s.step()) out.push_back(read(s));
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<Store> Store::open(const std::string& path, std::string& error) {
+    sqlite3* db = nullptr;
+    const std::string target = path.empty() ? ":memory:" : path;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(target.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        error = "cannot open the store " + target + ": " + (db ? sqlite3_errmsg(db) : "no memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    bool seeded = false;
+    {
+        Statement s(db,
+                    "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'news'");
+        seeded = s.step() && s.integer(0) > 0;
+    }
+    if (!seeded) {
+        // The seed is our own file, compiled in; no outside text reaches it.
+        const std::string seed(seedSql());
+        char* message = nullptr;
+        if (sqlite3_exec(db, seed.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            error = std::string("cannot load the seed: ") + (message ? message : "unknown error");
+            sqlite3_free(message);
+            sqlite3_close(db);
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<Store>(new Store(db));
+}
+
+Store::~Store() {
+    sqlite3_close(db_);
+}
+
+std::vector<NewsItem> Store::news(int offset, int limit) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                (std::string(kNewsColumns) + "ORDER BY published DESC, id DESC LIMIT ?1 OFFSET ?2")
+                    .c_str());
+    s.bind(1, limit).bind(2, offset);
+    return collect<NewsItem>(s, readNews);
+}
+
+std::optional<NewsItem> Store::newsItem(int id, bool countView) {
+    std::lock_guard lock(mutex_);
+    if (countView) {
+        Statement u(db_, "UPDATE news SET views = views + 1 WHERE id = ?1");
+        u.bind(1, id);
+        u.step();
+    }
+    Statement s(db_, (std::string(kNewsColumns) + "WHERE id = ?1").c_str());
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    return readNews(s);
+}
+
+std::vector<Album> Store::albums(int offset, int limit) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                (std::string(kAlbumColumns) + "ORDER BY a.sort, a.id LIMIT ?1 OFFSET ?2").c_str());
+    s.bind(1, limit).bind(2, offset);
+    return collect<Album>(s, readAlbum);
+}
+
+std::optional<Album> Store::album(int id) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, (std::string(kAlbumColumns) + "WHERE a.id = ?1").c_str());
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    return readAlbum(s);
+}
+
+std::vector<Photo> Store::photos(int albumId) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                (std::string(kPhotoColumns) + "WHERE album_id = ?1 ORDER BY position").c_str());
+    s.bind(1, albumId);
+    return collect<Photo>(s, readPhoto);
+}
+
+std::optional<Photo> Store::photo(int albumId, int position) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                (std::string(kPhotoColumns) + "WHERE album_id = ?1 AND position = ?2").c_str());
+    s.bind(1, albumId).bind(2, position);
+    if (!s.step()) return std::nullopt;
+    return readPhoto(s);
+}
+
+std::vector<Group> Store::groups() {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, (std::string(kGroupColumns) + "ORDER BY sort, id").c_str());
+    return collect<Group>(s, readGroup);
+}
+
+std::optional<Group> Store::group(int id) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, (std::string(kGroupColumns) + "WHERE id = ?1").c_str());
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    return readGroup(s);
+}
+
+std::vector<Club> Store::clubs(bool listedOnly) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, (std::string(kClubColumns) +
+                      (listedOnly ? "WHERE listed = 1 ORDER BY sort, id" : "ORDER BY sort, id"))
+                         .c_str());
+    return collect<Club>(s, readClub);
+}
+
+std::optional<Club> Store::club(int id) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, (std::string(kClubColumns) + "WHERE id = ?1").c_str());
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    return readClub(s);
+}
+
+std::vector<Standing> Store::standings() {
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                "SELECT t.club_id, c.name, t.won, t.drawn, t.lost, t.goals_for, t.goals_against "
+                "FROM league_table t JOIN clubs c ON c.id = t.club_id "
+                "ORDER BY 3 * t.won + t.drawn DESC, t.goals_for - t.goals_against DESC, "
+                "t.goals_for DESC, c.sort");
+    return collect<Standing>(s, [](const Statement& r) {
+        return Standing{r.integer(0), r.text(1),    r.integer(2), r.integer(3),
+                        r.integer(4), r.integer(5), r.integer(6)};
+    });
+}
+
+std::vector<Match> Store::matches(int groupId) {
+    std::lock_guard lock(mutex_);
+    Statement s(
+        db_, (std::string(kMatchColumns) + "WHERE m.group_id = ?1 ORDER BY m.sort, m.id").c_str());
+    s.bind(1, groupId);
+    return collect<Match>(s, readMatch);
+}
+
+std::vector<Match> Store::allMatches() {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, (std::string(kMatchColumns) + "ORDER BY m.id").c_str());
+    return collect<Match>(s, readMatch);
+}
+
+std::optional<Match> Store::match(int id) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, (std::string(kMatchColumns) + "WHERE m.id = ?1").c_str());
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    return readMatch(s);
+}
+
+std::vector<StoredEvent> Store::storedEvents(int matchId) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                "SELECT at_minute, shown_time, kind, side, name, description FROM match_events "
+                "WHERE match_id = ?1 ORDER BY at_minute, id");
+    s.bind(1, matchId);
+    return collect<StoredEvent>(s, [](const Statement& r) {
+        const std::string side = r.text(3);
+        return StoredEvent{r.real(0), r.text(1), r.integer(2), side.empty() ? ' ' : side[0],
+                           r.text(4), r.text(5)};
+    });
+}
+
+std::vector<std::string> Store::squad(int clubId) {
+    std::lock_guard lock(mutex_);
+    // Names are drawn from the pool of the club's region: given and family
+    // names paired by stepping through both lists at co-prime strides, so a
+    // squad never repeats a name.
+    std::vector<std::string> given, family;
+    {
+        Statement s(db_,
+                    "SELECT p.part, p.name FROM name_pool p JOIN clubs c ON c.pool = p.pool "
+                    "WHERE c.id = ?1 ORDER BY p.id");
+        s.bind(1, clubId);
+        while (s.step()) (s.text(0) == "given" ? given : family).push_back(s.text(1));
+    }
+    std::vector<std::string> out;
+    if (given.empty() || family.empty()) return out;
+    const std::size_t g = given.size(), f = family.size();
+    const auto id = static_cast<std::size_t>(clubId);
+    for (std::size_t i = 0; i < 18; ++i) {
+        out.push_back(given[(id * 5 + i * 7) % g] + " " + family[(id * 3 + i) % f]);
+    }
+    return out;
+}
+
+}  // namespace tandemlark::refservice
