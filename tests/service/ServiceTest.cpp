@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "net/Loopback.h"
+#include "service/Operations.h"
+#include "service/Record.h"
+#include "service/Settings.h"
+#include "soap/WebService.h"
+#include "soap/Xml.h"
+
+using namespace tandemlark;
+using service::Record;
+
+namespace {
+
+TEST(RecordTest, SplitsAtEverySeparatorKeepingEmptyPieces) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"a@@b@@@@d", {"a", "b", "", "d"}},
+        {"whole text", {"whole text"}},
+        {"", {""}},
+        {"@@", {"", ""}},
+        {"a@@", {"a", ""}},
+        {"@@@", {"", "@"}},  // no escaping: the first "@@" separates
+        {"a@@@@@@b", {"a", "", "", "b"}},
+        {"a@b@@c", {"a@b", "c"}},
+        {"خبر@@۱۲@@http://x/y.jpg", {"خبر", "۱۲", "http://x/y.jpg"}},
+    };
+    for (const auto& c : cases) {
+        Record r(c.text);
+        EXPECT_EQ(r.fields(), c.fields) << c.text;
+        EXPECT_EQ(r.size(), c.fields.size());
+    }
+}
+
+TEST(RecordTest, MissingFieldsAreAbsentAndReadableSafely) {
+    Record r("only");
+    EXPECT_TRUE(r.has(0));
+    EXPECT_EQ(r.field(0), "only");
+    EXPECT_FALSE(r.has(1));
+    EXPECT_EQ(r.field(1), std::nullopt);
+    EXPECT_EQ(r.text(7), "");
+    EXPECT_TRUE(std::isnan(r.number(1)));
+
+    Record four("a@@b@@@@d");
+    ASSERT_TRUE(four.has(2));
+    EXPECT_EQ(four.field(2), "");
+    EXPECT_EQ(four.number(2), 0);  // an empty field is 0, not absent
+    EXPECT_FALSE(four.has(4));
+}
+
+TEST(RecordTest, NumberConversionFollowsTheScriptingRuntime) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"", 0},
+        {"   ", 0},
+        {"12", 12},
+        {" 12 ", 12},
+        {"-3.5", -3.5},
+        {"+7", 7},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1e3", 1000},
+        {"2E-2", 0.02},
+        {"0x1F", 31},
+        {"Infinity", INFINITY},
+        {"-Infinity", -INFINITY},
+        {"1e400", INFINITY},
+        {"007", 7},
+        {"12abc", nan},
+        {"abc", nan},
+        {"1,5", nan},
+        {"--1", nan},
+        {"e5", nan},
+        {"1e", nan},
+        {".", nan},
+        {"0x", nan},
+        {"0xZZ", nan},
+        {"۱۲", nan},
+        {"inf", nan},
+        {"nan", nan},
+        {"\xC2\xA0"
+         "4\t",
+         4},
+    };
+    for (const auto& c : cases) {
+        const double got = service::toNumber(c.text);
+        if (std::isnan(c.value))
+            EXPECT_TRUE(std::isnan(got)) << '"' << c.text << '"';
+        else
+            EXPECT_EQ(got, c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(SettingsTest, WsdlAddressAndHostChecks) {
+    service::Settings s;
+    s.host = "live.example.com:8080";
+    EXPECT_EQ(s.wsdlUrl(), "http://live.example.com:8080/uploads/dorvex/liveservice.asmx?wsdl");
+    for (const char* good : {"live.example.com", "127.0.0.1:80", "[::1]:8080", "a-b_c.d"}) {
+        s.host = good;
+        EXPECT_EQ(s.hostError(), std::nullopt) << good;
+    }
+    for (const char* bad : {"", "host/path", "host?x", "user@host", "host:0", "host:65536",
+                            "host:80x", "host name", "[::1", "host:", ":80", "evil.com#"}) {
+        s.host = bad;
+        EXPECT_NE(s.hostError(), std::nullopt) << bad;
+    }
+}
+
+TEST(SettingsTest, RedactedFormNeverShowsTheAccessText) {
+    service::Settings s{"h", "the-secret-access-text-29-chr", "http://maker"};
+    const auto text = s.redacted();
+    EXPECT_EQ(text.find("the-secret"), std::string::npos);
+    EXPECT_NE(text.find("h"), std::string::npos);
+}
+
+TEST(OperationsTest, ArgumentOrders) {
+    service::Settings s{"h", "KEY", ""};
+    using service::Argument;
+    struct Case {
+        std::string_view op;
+        std::vector<Argument> args;
+    } cases[] = {
+        {"LoginUserByVer", {"KEY", "2.0"}},
+        {"CurrentVersion", {"KEY"}},
+        {"GetUpdateLink", {"KEY"}},
+        {"GetNews", {"KEY", 0.0, "2.0"}},
+        {"GetNewsDetail", {"KEY", 9.0, "2.0"}},
+        {"GetAlbums", {"KEY", 0.0, "2.0"}},
+        {"GetAlbumImages", {"KEY", 9.0, "2.0"}},
+        {"GetLiveMatchesByVer", {"KEY", 9.0, "2.0"}},
+        {"GetMatchReports", {"KEY", 9.0}},
+        {"GetMatchDetailsByVer", {"KEY", 9.0, "2.0"}},
+        {"GetMatchGroups", {"KEY"}},
+        {"GetLeagueTable", {"KEY"}},
+        {"GetClubsListByVer", {"KEY", "2.0"}},
+        {"GetClubDetailByVer", {"KEY", 9.0, "2.0"}},
+    };
+    ASSERT_EQ(std::size(cases), service::OPERATIONS.size());
+    for (const auto& c : cases) {
+        const auto* spec = service::findOperation(c.op);
+        ASSERT_NE(spec, nullptr) << c.op;
+        const bool pageList = c.op == "GetNews" || c.op == "GetAlbums";
+        EXPECT_EQ(service::argumentsFor(*spec, s, pageList ? 0 : 9), c.args) << c.op;
+    }
+    EXPECT_EQ(service::findOperation("GetNothing"), nullptr);
+}
+
+}  // namespace
