@@ -1,0 +1,384 @@
+#include "shell/Container.h"
+
+#include <cstdio>
+
+#include "assets/ClassNames.h"
+#include "assets/Library.h"
+#include "pages/Environment.h"
+#include "pages/PhotoFeed.h"
+#include "pages/Requester.h"
+#include "platform/Runtime.h"
+#include "platform/Stage.h"
+#include "platform/System.h"
+#include "platform/Tween.h"
+#include "service/Operations.h"
+#include "shell/LineMenu.h"
+#include "shell/PageTable.h"
+
+namespace tandemlark {
+
+using platform::Tween;
+using platform::TweenVars;
+
+namespace {
+constexpr double kOffStage = 1500;
+constexpr double kLineMenuY = 115;
+constexpr double kBackY = 865;
+constexpr double kLockX = -55.8;
+constexpr double kUpdateWinX = 39.3;
+}  // namespace
+
+Container::Container() : _NPI(pages::makeConverter()) {
+    auto& library = assets::Library::shared();
+    library.registerClass(assets::cls::LineMenu, [] { return std::make_unique<LineMenu>(); });
+    std::string error;
+    if (!library.build(assets::cls::Container, *this, &error)) {
+        std::fprintf(stderr, "stage layout: %s\n", error.c_str());
+    }
+    back_mc = getChildByName("back_mc");
+    photoPlayer_mc = child<platform::MovieClip>("photoPlayer_mc");
+    logo_mc = child<platform::DisplayObjectContainer>("logo_mc");
+    if (logo_mc) {
+        logo1_mc = logo_mc->getChildByName("logo1_mc");
+        logo2_mc = logo_mc->getChildByName("logo2_mc");
+    }
+    lineMenu_mc = child<LineMenu>("lineMenu_mc");
+    preloader_mc = child<platform::MovieClip>("preloader_mc");
+    updateWin_mc = child<platform::DisplayObjectContainer>("updateWin_mc");
+    if (updateWin_mc) update_btn = updateWin_mc->getChildByName("update_btn");
+    error_txt = child<platform::TextField>("error_txt");
+    updateLock_mc = getChildByName("updateLock_mc");
+    adver_mc = getChildByName("adver_mc");
+    pages_mc = child<platform::DisplayObjectContainer>("pages_mc");
+    if (!pages_mc) pages_mc = &add(std::make_unique<platform::Sprite>());
+
+    setDefualt();
+    callServer();
+    callServerUp();
+}
+
+Container::~Container() {
+    assets::Library::shared().unregisterClass(assets::cls::LineMenu);
+}
+
+platform::MovieClip* Container::currentPage() const {
+    return _currentLife.alive() ? _currentPage : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and the page container.
+
+void Container::setDefualt() {
+    if (auto* stage = platform::Stage::current())
+        stage->addEventListener(platform::KeyboardEvent::KEY_UP, this,
+                                &Container::optionsMenuHandler);
+    if (updateLock_mc) updateLock_mc->setX(kOffStage);
+    if (updateWin_mc) updateWin_mc->setX(kOffStage);
+    if (photoPlayer_mc) {
+        photoPlayer_mc->setVisible(false);
+        photoPlayer_mc->setX(kOffStage);
+    }
+    if (logo1_mc) logo1_mc->setAlpha(1);
+    if (logo2_mc) logo2_mc->setAlpha(0);
+    if (adver_mc) adver_mc->setAlpha(0);
+    if (lineMenu_mc) {
+        lineMenu_mc->addEventListener(Requester::CLICK_BTN, this,
+                                      &Container::listenNewEventLineMenu);
+        lineMenu_mc->setY(-200);
+        lineMenu_mc->setAlpha(0);
+    }
+    if (back_mc) {
+        back_mc->addEventListener(platform::MouseEvent::MOUSE_UP, this, &Container::runBackPage);
+        back_mc->setY(kOffStage);
+        back_mc->setAlpha(0);
+    }
+}
+
+void Container::creatNewPage() {
+    // 1. Header and back button.
+    if (_idPage >= 3) {
+        if (lineMenu_mc) {
+            lineMenu_mc->setY(kLineMenuY);
+            Tween::to(*lineMenu_mc, 1, TweenVars{.alpha = 1});
+        }
+        if (back_mc) {
+            back_mc->setY(kBackY);
+            Tween::to(*back_mc, 1, TweenVars{.alpha = 1});
+        }
+        if (logo1_mc) Tween::to(*logo1_mc, 1, TweenVars{.alpha = 0});
+        if (logo2_mc) Tween::to(*logo2_mc, 1, TweenVars{.alpha = 1});
+    } else {
+        if (lineMenu_mc) {
+            platform::Tween::killTweensOf(*lineMenu_mc);
+            lineMenu_mc->setY(-200);
+            lineMenu_mc->setAlpha(0);
+        }
+        if (back_mc) {
+            platform::Tween::killTweensOf(*back_mc);
+            back_mc->setY(kOffStage);
+            back_mc->setAlpha(0);
+        }
+        if (logo1_mc) Tween::to(*logo1_mc, 1, TweenVars{.alpha = 1});
+        if (logo2_mc) Tween::to(*logo2_mc, 1, TweenVars{.alpha = 0});
+    }
+
+    // 2. The page of the number, if it has one.
+    const PageEntry* entry = pageEntry(_idPage);
+    if (!entry) return;
+    auto page = entry->make();
+    if (!page) return;
+    if (entry->takesData) {
+        if (auto* requester = dynamic_cast<Requester*>(page.get())) requester->_idData = _idData;
+    }
+    _currentPage = page.get();
+    _currentLife = platform::Liveness(*page);
+    if (entry->tab && lineMenu_mc) lineMenu_mc->selectBar(*entry->tab);
+    displayNewPage();
+    using L = PageEntry::Listener;
+    if (entry->listener == L::NewEvent) {
+        page->addEventListener(Requester::CLICK_BTN, this, &Container::listenNewEvent);
+    } else if (entry->listener == L::ShowPhotoPlayer) {
+        page->addEventListener(Requester::CLICK_BTN, this, &Container::showPhotoPlayer);
+    }
+    pages_mc->addChild(std::move(page));
+
+    if (_idPage == 0) startSplashTimer(500, &Container::hideSorvanFarsi);
+    if (_idPage == 1) startSplashTimer(1000, &Container::hideSoftware);
+    if (_idPage == 2) {
+        _backList.push_back(_idPage);
+        _backListData.push_back(_idData);
+        if (adver_mc) Tween::to(*adver_mc, 1, TweenVars{.alpha = 1});
+    }
+}
+
+void Container::startSplashTimer(double ms, void (Container::*handler)(platform::TimerEvent&)) {
+    // The old timer may be the one dispatching right now: it goes at the end
+    // of the frame.
+    if (_logosTimer)
+        platform::Runtime::get().disposeLater(
+            std::shared_ptr<platform::Timer>(std::move(_logosTimer)));
+    _logosTimer = std::make_unique<platform::Timer>(ms);
+    _logosTimer->addEventListener(platform::TimerEvent::TIMER, this, handler);
+    _logosTimer->start();
+}
+
+void Container::displayNewPage() {
+    const double w = platform::Stage::kWidth;
+    _currentPage->setX(_backActive ? -w : w);
+    _currentPage->setY(0);
+    _currentPage->setAlpha(0);
+    Tween::to(*_currentPage, 1, TweenVars{.x = 0, .alpha = 1});
+}
+
+void Container::hideNewPage() {
+    // A page that has already gone (its exit ended) has nothing to hide.
+    if (!currentPage()) return;
+    _lastPage = _currentPage;
+    const double w = platform::Stage::kWidth;
+    // Each exit removes its own page, so two quick changes remove each page
+    // once.
+    platform::DisplayObject* leaving = _lastPage;
+    const platform::Liveness leavingLife(*leaving);
+    Tween::to(
+        *leaving, 0.5,
+        TweenVars{
+            .x = _backActive ? w : -w, .alpha = 0, .onComplete = [this, leaving, leavingLife] {
+                if (leavingLife.alive()) removePage(*leaving);
+            }});
+}
+
+void Container::removePage(platform::DisplayObject& page) {
+    // The page and everything it owns end at the close of this frame.
+    if (pages_mc->getChildIndex(page) >= 0) pages_mc->disposeChild(page);
+}
+
+void Container::listenNewEvent(platform::Event& e) {
+    // Only the page on show asks for pages; one on its way out is not heard.
+    auto* page = dynamic_cast<Requester*>(currentPage());
+    if (!page || e.currentTarget != page) return;
+    _backActive = false;
+    _idPage = page->_idPage;
+    _idData = page->_idData;
+    _backList.push_back(_idPage);
+    _backListData.push_back(_idData);
+    hideNewPage();
+    creatNewPage();
+}
+
+void Container::listenNewEventLineMenu(platform::Event&) {
+    _backActive = false;
+    _idPage = lineMenu_mc->_idPage;
+    _idData = lineMenu_mc->_idData;
+    _backList = {2, _idPage};
+    hideNewPage();
+    creatNewPage();
+}
+
+void Container::runBackPage(platform::MouseEvent&) {
+    // The button can only be pressed on pages 3 and above, where the history
+    // holds at least two entries; a shorter one has nowhere to go back to.
+    if (_backList.size() < 2 || _backListData.size() < 2) return;
+    _backActive = true;
+    _backList.pop_back();
+    _backListData.pop_back();
+    _idPage = _backList.back();
+    _idData = _backListData.back();
+    hideNewPage();
+    creatNewPage();
+}
+
+void Container::hideSorvanFarsi(platform::TimerEvent&) {
+    _logosTimer->stop();
+    _logosTimer->removeEventListener(platform::TimerEvent::TIMER, this,
+                                     &Container::hideSorvanFarsi);
+    hideNewPage();
+    _idPage = 1;
+    creatNewPage();
+}
+
+void Container::hideSoftware(platform::TimerEvent&) {
+    _logosTimer->stop();
+    _logosTimer->removeEventListener(platform::TimerEvent::TIMER, this, &Container::hideSoftware);
+    hideNewPage();
+    _idPage = 2;
+    creatNewPage();
+}
+
+void Container::showPhotoPlayer(platform::Event& e) {
+    auto* source = dynamic_cast<PhotoSource*>(currentPage());
+    auto* viewer = dynamic_cast<PhotoViewer*>(photoPlayer_mc);
+    if (!source || !viewer || e.currentTarget != currentPage()) return;
+    if (lineMenu_mc) lineMenu_mc->setY(-500);
+    if (updateLock_mc) updateLock_mc->setX(kLockX);
+    photoPlayer_mc->setVisible(true);
+    photoPlayer_mc->setX(-35);
+    photoPlayer_mc->setY(0);
+    photoPlayer_mc->addEventListener(Requester::CLICK_BTN, this, &Container::closePhotoPlayer);
+    viewer->_currentId = source->currentPhotoSelected();
+    viewer->feed = source->photos();
+    viewer->playPhoto();
+}
+
+void Container::closePhotoPlayer(platform::Event&) {
+    if (lineMenu_mc) lineMenu_mc->setY(kLineMenuY);
+    photoPlayer_mc->setVisible(false);
+    photoPlayer_mc->setX(kOffStage);
+    if (updateLock_mc) updateLock_mc->setX(kOffStage);
+}
+
+void Container::optionsMenuHandler(platform::KeyboardEvent& e) {
+    if (e.keyCode == platform::Keyboard::BACK) exitApplication();
+}
+
+void Container::exitApplication() {
+    platform::exitApplication(0);
+}
+
+std::u16string Container::setFarsiText(const std::string& text) {
+    _exportFarsi = pages::convertFarsi(_NPI, pages::kTitleStyle, text);
+    return _exportFarsi;
+}
+
+// ---------------------------------------------------------------------------
+// Login, version check and update link. Each step makes a new connection;
+// each "load" handler takes its operation from the connection made last.
+
+soap::WebService* Container::newConnection() {
+    connections_.push_back(std::make_unique<soap::WebService>());
+    _movieWebService = connections_.back().get();
+    _movieWebService->loadWSDL(pages::settings().wsdlUrl());
+    return _movieWebService;
+}
+
+void Container::send(soap::Operation& op, std::string_view name) {
+    if (const auto* spec = service::findOperation(name))
+        op.send(service::argumentsFor(*spec, pages::settings()));
+}
+
+void Container::callServer() {
+    newConnection()->addEventListener(soap::LoadEvent::LOAD, this, &Container::BuildServiceRequest);
+}
+
+void Container::BuildServiceRequest(soap::LoadEvent&) {
+    _serviceOperation =
+        &_movieWebService->getOperation(std::string(service::op::LOGIN_USER_BY_VER));
+    _serviceOperation->addEventListener(soap::FaultEvent::FAULT, this, &Container::DisplayError);
+    _serviceOperation->addEventListener(soap::ResultEvent::RESULT, this, &Container::DisplayResult);
+    send(*_serviceOperation, service::op::LOGIN_USER_BY_VER);
+}
+
+void Container::DisplayResult(soap::ResultEvent&) {
+    if (preloader_mc) preloader_mc->setVisible(false);
+    creatNewPage();
+}
+
+void Container::DisplayError(soap::FaultEvent&) {
+    if (error_txt) error_txt->setText(setFarsiText(pages::CONNECTION_ERROR));
+}
+
+void Container::callServerUp() {
+    newConnection()->addEventListener(soap::LoadEvent::LOAD, this,
+                                      &Container::BuildServiceRequestUp);
+}
+
+void Container::BuildServiceRequestUp(soap::LoadEvent&) {
+    _serviceOperationUp =
+        &_movieWebService->getOperation(std::string(service::op::CURRENT_VERSION));
+    _serviceOperationUp->addEventListener(soap::FaultEvent::FAULT, this,
+                                          &Container::DisplayErrorUp);
+    _serviceOperationUp->addEventListener(soap::ResultEvent::RESULT, this,
+                                          &Container::DisplayResultUp);
+    send(*_serviceOperationUp, service::op::CURRENT_VERSION);
+}
+
+void Container::DisplayResultUp(soap::ResultEvent& e) {
+    const std::string* text = e.result.text();
+    _currentVer = text ? std::optional<std::string>(*text) : std::nullopt;
+    // Exact, character by character; no text is never equal.
+    if (!_currentVer || *_currentVer != _ver) callServerUpdate();
+}
+
+void Container::DisplayErrorUp(soap::FaultEvent&) {
+    std::fprintf(stderr, "Error !\n");
+}
+
+void Container::callServerUpdate() {
+    newConnection()->addEventListener(soap::LoadEvent::LOAD, this,
+                                      &Container::BuildServiceRequestUpdate);
+}
+
+void Container::BuildServiceRequestUpdate(soap::LoadEvent&) {
+    _serviceOperationUpdate =
+        &_movieWebService->getOperation(std::string(service::op::GET_UPDATE_LINK));
+    _serviceOperationUpdate->addEventListener(soap::FaultEvent::FAULT, this,
+                                              &Container::DisplayErrorUpdate);
+    _serviceOperationUpdate->addEventListener(soap::ResultEvent::RESULT, this,
+                                              &Container::DisplayResultUpdate);
+    send(*_serviceOperationUpdate, service::op::GET_UPDATE_LINK);
+}
+
+void Container::DisplayResultUpdate(soap::ResultEvent& e) {
+    const std::string* text = e.result.text();
+    _currentVerLink = text ? std::optional<std::string>(*text) : std::nullopt;
+    runUpdateWin();
+}
+
+void Container::DisplayErrorUpdate(soap::FaultEvent&) {}
+
+void Container::runUpdateWin() {
+    if (updateLock_mc) updateLock_mc->setX(kLockX);
+    if (updateWin_mc) updateWin_mc->setX(kUpdateWinX);
+    if (update_btn)
+        update_btn->addEventListener(platform::MouseEvent::CLICK, this, &Container::getNewVer);
+}
+
+void Container::getNewVer(platform::MouseEvent&) {
+    request = pages::settings().makerSite;
+    platform::navigateToURL(request);
+    if (update_btn)
+        update_btn->removeEventListener(platform::MouseEvent::CLICK, this, &Container::getNewVer);
+    if (updateLock_mc) updateLock_mc->setX(kOffStage);
+    if (updateWin_mc) updateWin_mc->setX(kOffStage);
+}
+
+}  // namespace tandemlark

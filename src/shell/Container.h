@@ -1,0 +1,114 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pages/FarsiText.h"
+#include "platform/Event.h"
+#include "platform/MovieClip.h"
+#include "platform/TextField.h"
+#include "platform/Timer.h"
+#include "soap/WebService.h"
+#include "text/NPI.h"
+
+namespace tandemlark {
+
+class LineMenu;
+
+// The document class: owns the screen, logs in, checks the client version,
+// runs the splash pages, and from then on is the page container with its
+// sliding page changes, back history, line menu, update window and photo
+// viewer host. The Back key ends the application.
+class Container : public platform::MovieClip {
+  public:
+    Container();
+    ~Container() override;
+
+    // Read-only views for tests, scripted sessions and tree dumps.
+    const std::vector<double>& backList() const { return _backList; }
+    const std::vector<double>& backListData() const { return _backListData; }
+    double idPage() const { return _idPage; }
+    double idData() const { return _idData; }
+    platform::MovieClip* currentPage() const;
+    platform::DisplayObjectContainer* pagesLayer() const { return pages_mc; }
+
+    // Named children of the stage layout.
+    platform::DisplayObject* back_mc = nullptr;
+    platform::MovieClip* photoPlayer_mc = nullptr;
+    platform::DisplayObjectContainer* logo_mc = nullptr;
+    platform::DisplayObject* logo1_mc = nullptr;
+    platform::DisplayObject* logo2_mc = nullptr;
+    LineMenu* lineMenu_mc = nullptr;
+    platform::MovieClip* preloader_mc = nullptr;
+    platform::DisplayObjectContainer* updateWin_mc = nullptr;
+    platform::DisplayObject* update_btn = nullptr;
+    platform::TextField* error_txt = nullptr;
+    platform::DisplayObject* updateLock_mc = nullptr;
+    platform::DisplayObject* adver_mc = nullptr;
+    platform::DisplayObjectContainer* pages_mc = nullptr;
+
+  private:
+    // Start-up and pages.
+    void setDefualt();
+    void creatNewPage();
+    void displayNewPage();
+    void hideNewPage();
+    void removePage(platform::DisplayObject& page);
+    void listenNewEvent(platform::Event& e);
+    void listenNewEventLineMenu(platform::Event& e);
+    void runBackPage(platform::MouseEvent& e);
+    void hideSorvanFarsi(platform::TimerEvent& e);
+    void hideSoftware(platform::TimerEvent& e);
+    void showPhotoPlayer(platform::Event& e);
+    void closePhotoPlayer(platform::Event& e);
+    void optionsMenuHandler(platform::KeyboardEvent& e);
+    void exitApplication();
+    std::u16string setFarsiText(const std::string& text);
+    void startSplashTimer(double ms, void (Container::*handler)(platform::TimerEvent&));
+
+    // Login, version and update link.
+    void callServer();
+    void BuildServiceRequest(soap::LoadEvent& e);
+    void DisplayResult(soap::ResultEvent& e);
+    void DisplayError(soap::FaultEvent& e);
+    void callServerUp();
+    void BuildServiceRequestUp(soap::LoadEvent& e);
+    void DisplayResultUp(soap::ResultEvent& e);
+    void DisplayErrorUp(soap::FaultEvent& e);
+    void callServerUpdate();
+    void BuildServiceRequestUpdate(soap::LoadEvent& e);
+    void DisplayResultUpdate(soap::ResultEvent& e);
+    void DisplayErrorUpdate(soap::FaultEvent& e);
+    void runUpdateWin();
+    void getNewVer(platform::MouseEvent& e);
+    soap::WebService* newConnection();
+    void send(soap::Operation& op, std::string_view name);
+
+    std::string _ver = "2.0";
+    std::optional<std::string> _currentVer;
+    std::optional<std::string> _currentVerLink;
+    soap::WebService* _movieWebService = nullptr;
+    soap::Operation* _serviceOperation = nullptr;
+    soap::Operation* _serviceOperationUpdate = nullptr;
+    soap::Operation* _serviceOperationUp = nullptr;
+    std::string request;
+    double _idPage = 0;
+    double _idData = 0;
+    NPI _NPI;
+    std::u16string _exportFarsi;
+    platform::MovieClip* _currentPage = nullptr;
+    platform::Liveness _currentLife;
+    platform::MovieClip* _lastPage = nullptr;
+    std::unique_ptr<platform::Timer> _logosTimer;
+    std::vector<double> _backList;
+    std::vector<double> _backListData;
+    bool _backActive = false;
+
+    // Every connection the shell made; each stays until the shell goes, so an
+    // answer on an earlier one still arrives.
+    std::vector<std::unique_ptr<soap::WebService>> connections_;
+};
+
+}  // namespace tandemlark

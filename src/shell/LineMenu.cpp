@@ -1,0 +1,56 @@
+#include "shell/LineMenu.h"
+
+#include "assets/ClassNames.h"
+#include "platform/Tween.h"
+#include "service/Record.h"
+
+namespace tandemlark {
+
+using platform::Tween;
+using platform::TweenVars;
+
+LineMenu::LineMenu() : Requester(assets::cls::LineMenu) {
+    louk = getChildByName("louk");
+    init();
+}
+
+platform::DisplayObject* LineMenu::pageTab(int i) const {
+    return getChildByName("page" + std::to_string(i));
+}
+platform::DisplayObject* LineMenu::litBar(int i) const {
+    return getChildByName("lit" + std::to_string(i));
+}
+
+void LineMenu::init() {
+    for (int i = 3; i <= 8; ++i) {
+        if (auto* lit = litBar(i)) lit->setVisible(false);
+        if (auto* tab = pageTab(i))
+            tab->addEventListener(platform::MouseEvent::MOUSE_UP, this, &LineMenu::runNewPage);
+    }
+}
+
+void LineMenu::select(double n) {
+    for (int i = 3; i <= 8; ++i) {
+        if (auto* tab = pageTab(i)) Tween::to(*tab, 1, TweenVars{.removeTint = true});
+        if (auto* lit = litBar(i)) lit->setVisible(false);
+    }
+    // Only whole numbers 3 to 8 name a tab.
+    if (!(n >= 3 && n <= 8) || n != static_cast<int>(n)) return;
+    const int tab = static_cast<int>(n);
+    if (louk && pageTab(tab)) louk->setX(pageTab(tab)->x());
+    if (auto* t = pageTab(tab)) Tween::to(*t, 1, TweenVars{.tint = 0xffffffu});
+    if (auto* lit = litBar(tab)) lit->setVisible(true);
+}
+
+void LineMenu::runNewPage(platform::MouseEvent& e) {
+    const auto* tab = static_cast<platform::DisplayObject*>(e.currentTarget);
+    const double n = service::toNumber(tab->name().substr(4));
+    select(n);
+    requestPage(n);
+}
+
+void LineMenu::selectBar(double n) {
+    select(n);
+}
+
+}  // namespace tandemlark

@@ -1,0 +1,25 @@
+#include "shell/MainMenu.h"
+
+#include "assets/ClassNames.h"
+#include "service/Record.h"
+
+namespace tandemlark {
+
+MainMenu::MainMenu() : Requester(assets::cls::MainMenu) {
+    init();
+}
+
+void MainMenu::init() {
+    for (int i = 3; i <= 8; ++i) {
+        if (auto* button = getChildByName("page" + std::to_string(i)))
+            button->addEventListener(platform::MouseEvent::MOUSE_UP, this, &MainMenu::runNewPage);
+    }
+}
+
+void MainMenu::runNewPage(platform::MouseEvent& e) {
+    const auto* button = static_cast<platform::DisplayObject*>(e.currentTarget);
+    // "page6" gives 6.
+    requestPage(service::toNumber(button->name().substr(4)));
+}
+
+}  // namespace tandemlark
