@@ -9,12 +9,6 @@
 
 namespace tandemlark {
 
-// Row order of every form table below.
-const std::u16string NPI::baseChars =
-    u"\u0622\u0623\u0625\u0627\u0628\u067E\u062A\u062B\u062C\u0686\u062D\u062E\u062F\u0630\u0631"
-    u"\u0632\u0698\u0633\u0634\u0635\u0636\u0637\u0638\u0639\u063A\u0641\u0642\u06A9\u0643\u06AF"
-    u"\u0644\u0645\u0646\u0648\u0647\u06CC\u064A\u0626";
-
 namespace {
 
 constexpr std::size_t kLetters = 38;
@@ -65,48 +59,59 @@ static_assert(kSingle.size() == kLetters && kRightJoin.size() == kLetters &&
 static_assert(kRightJoinClass.size() == 38 && kLeftJoinClass.size() == 29);
 static_assert(kNpiRightJoinClass.size() == 59 && kNpiLeftJoinClass.size() == 56);
 
-// Every letter lies in U+0600..U+06FF, so a 256-entry table answers "which
-// row" and "which class" without searching the strings on the hot path.
-struct ArabicBlockTables {
-    std::array<std::int8_t, 256> row{};
-    std::array<bool, 256> rightJoin{};
-    std::array<bool, 256> leftJoin{};
-};
+constexpr std::u16string_view kBaseChars =
+    u"\u0622\u0623\u0625\u0627\u0628\u067E\u062A\u062B\u062C\u0686\u062D\u062E\u062F\u0630\u0631"
+    u"\u0632\u0698\u0633\u0634\u0635\u0636\u0637\u0638\u0639\u063A\u0641\u0642\u06A9\u0643\u06AF"
+    u"\u0644\u0645\u0646\u0648\u0647\u06CC\u064A\u0626";
+static_assert(kBaseChars.size() == kLetters);
 
-const ArabicBlockTables& arabicTables() {
-    static const ArabicBlockTables tables = [] {
-        ArabicBlockTables t;
-        t.row.fill(-1);
-        for (std::size_t i = 0; i < kLetters; ++i) {
-            const char16_t c = NPI::baseChars[i];
-            if (t.row[c - 0x0600] < 0) t.row[c - 0x0600] = static_cast<std::int8_t>(i);
-        }
-        for (char16_t c : kRightJoinClass)
-            if (c >= 0x0600 && c <= 0x06FF) t.rightJoin[c - 0x0600] = true;
-        for (char16_t c : kLeftJoinClass)
-            if (c >= 0x0600 && c <= 0x06FF) t.leftJoin[c - 0x0600] = true;
-        return t;
-    }();
-    return tables;
+// What the converter needs to know of a code unit, packed in one table entry
+// for every unit below U+0700 (every letter and U+0192 lie there; units above
+// have no property): the letter's row in the high byte, flags in the low one.
+constexpr std::uint16_t kIsLetter = 1;
+constexpr std::uint16_t kIsSpace = 2;
+constexpr std::uint16_t kJoinsBefore = 4;  // IsRightJoin
+constexpr std::uint16_t kJoinsAfter = 8;   // IsLeftJoin
+constexpr std::uint16_t kReplaced = 16;    // may change in the replace passes
+constexpr char16_t kTableEnd = 0x0700;
+
+using UnitTable = std::array<std::uint16_t, kTableEnd>;
+
+constexpr UnitTable makeUnitTable() {
+    UnitTable t{};
+    for (std::size_t i = kLetters; i-- > 0;)  // the first row wins for shared letters
+        t[kBaseChars[i]] =
+            static_cast<std::uint16_t>((t[kBaseChars[i]] & 0xFF) | kIsLetter | (i << 8));
+    t[u' '] |= kIsSpace;
+    for (char16_t c : {u'~', u'(', u')', u'\u060C', u'\u061F'}) t[c] |= kReplaced;
+    for (char16_t c : kRightJoinClass) t[c] |= kJoinsBefore;
+    for (char16_t c : kLeftJoinClass) t[c] |= kJoinsAfter;
+    return t;
 }
+
+constexpr UnitTable kUnits = makeUnitTable();
+static_assert(NPI::kKashida < kTableEnd);
+
+inline std::uint16_t unitInfo(char16_t c) {
+    return c < kTableEnd ? kUnits[c] : 0;
+}
+
+// The four forms of every letter, indexed by (joined before) * 2 + (joined
+// after): isolated, initial, final, medial.
+using FormTable = std::array<std::array<char16_t, 4>, kLetters>;
+
+constexpr FormTable makeFormTable() {
+    FormTable f{};
+    for (std::size_t i = 0; i < kLetters; ++i)
+        f[i] = {kSingle[i], kLeftJoin[i], kRightJoin[i], kRightLeftJoin[i]};
+    return f;
+}
+
+constexpr FormTable kForms = makeFormTable();
 
 inline int rowOf(char16_t c) {
-    if (c < 0x0600 || c > 0x06FF) return -1;
-    return arabicTables().row[c - 0x0600];
-}
-
-inline bool isLetter(char16_t c) {
-    return rowOf(c) >= 0;
-}
-
-inline bool joinsBefore(char16_t c) {  // single-character IsRightJoin
-    if (c == NPI::kKashida) return true;
-    return c >= 0x0600 && c <= 0x06FF && arabicTables().rightJoin[c - 0x0600];
-}
-
-inline bool joinsAfter(char16_t c) {  // single-character IsLeftJoin
-    if (c == NPI::kKashida) return true;
-    return c >= 0x0600 && c <= 0x06FF && arabicTables().leftJoin[c - 0x0600];
+    const std::uint16_t info = unitInfo(c);
+    return (info & kIsLetter) ? info >> 8 : -1;
 }
 
 inline char16_t lookup(std::u16string_view column, char16_t c) {
@@ -116,12 +121,102 @@ inline char16_t lookup(std::u16string_view column, char16_t c) {
 
 // Contextual form of chars[x] (x < size).
 inline char16_t formAt(std::u16string_view chars, std::size_t x) {
-    const bool before = x > 0 && joinsAfter(chars[x - 1]);
-    const bool after = x + 1 < chars.size() && joinsBefore(chars[x + 1]);
-    if (before && after) return lookup(kRightLeftJoin, chars[x]);
-    if (before) return lookup(kRightJoin, chars[x]);
-    if (after) return lookup(kLeftJoin, chars[x]);
-    return lookup(kSingle, chars[x]);
+    const std::uint16_t info = unitInfo(chars[x]);
+    if (!(info & kIsLetter)) return chars[x];
+    const bool before = x > 0 && (unitInfo(chars[x - 1]) & kJoinsAfter);
+    const bool after = x + 1 < chars.size() && (unitInfo(chars[x + 1]) & kJoinsBefore);
+    return kForms[info >> 8][before * 2 + after];
+}
+
+// End (exclusive) of the run of other characters that starts at `start`
+// (< size, not a letter or space).
+inline std::size_t runEnd(std::u16string_view chars, std::size_t start) {
+    const std::size_t n = chars.size();
+    for (std::size_t i = start + 1; i < n; ++i) {
+        const std::uint16_t info = unitInfo(chars[i]);
+        if (info & kIsLetter) return i;
+        if ((info & kIsSpace) && i + 1 < n && (unitInfo(chars[i + 1]) & (kIsSpace | kIsLetter)))
+            return i;
+    }
+    return n;
+}
+
+// Appends the converted line (visual order, replace passes done) to `out`.
+void appendConvertedLine(std::u16string_view chars, std::u16string& out) {
+    const std::size_t n = chars.size();
+    const std::size_t base = out.size();
+    out.resize(base + n);
+    char16_t* dst = out.data() + base;
+
+    // Units come out in reverse order: unit [i, k) lands at [n - k, n - i).
+    // Every unit keeps its length, so the result is filled from the back.
+    std::uint16_t prev = 0;
+    std::uint16_t cur = n ? unitInfo(chars[0]) : 0;
+    std::size_t i = 0;
+    while (i < n) {
+        const std::uint16_t next = i + 1 < n ? unitInfo(chars[i + 1]) : 0;
+        if (cur & kIsLetter) {
+            const unsigned form =
+                ((prev & kJoinsAfter) ? 2u : 0u) | ((next & kJoinsBefore) ? 1u : 0u);
+            dst[n - 1 - i] = kForms[cur >> 8][form];
+        } else if (cur & kIsSpace) {
+            dst[n - 1 - i] = u' ';
+        } else {
+            const std::size_t k = runEnd(chars, i);
+            std::copy(chars.begin() + static_cast<std::ptrdiff_t>(i),
+                      chars.begin() + static_cast<std::ptrdiff_t>(k),
+                      dst + static_cast<std::ptrdiff_t>(n - k));
+            i = k;
+            if (i >= n) break;
+            prev = unitInfo(chars[i - 1]);
+            cur = unitInfo(chars[i]);
+            continue;
+        }
+        prev = cur;
+        cur = next;
+        ++i;
+    }
+
+    // The replace passes, in order: U+060C -> "$", U+061F -> "?", "~ê" -> U+00E8,
+    // "~ë" -> U+00E9, then "(" and ")" swapped through a marker. The first
+    // four cannot create or hide each other's matches, so one scan does them.
+    // Without any "|" in the line the marker only ever stands where a "("
+    // was, and the last three passes are exactly a swap of the parentheses;
+    // a line with "|" takes the literal passes.
+    const bool literalMarkerPasses = chars.find(u'|') != std::u16string_view::npos;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        char16_t c = dst[r];
+        if (!(unitInfo(c) & kReplaced)) {
+            dst[w++] = c;
+            continue;
+        }
+        if (c == u'~' && r + 1 < n && (dst[r + 1] == u'\u00EA' || dst[r + 1] == u'\u00EB')) {
+            dst[w++] = dst[r + 1] == u'\u00EA' ? u'\u00E8' : u'\u00E9';
+            ++r;
+            continue;
+        }
+        if (c == u'\u060C') {
+            c = u'$';
+        } else if (c == u'\u061F') {
+            c = u'?';
+        } else if (!literalMarkerPasses) {
+            if (c == u'(')
+                c = u')';
+            else if (c == u')')
+                c = u'(';
+        }
+        dst[w++] = c;
+    }
+    out.resize(base + w);
+    if (literalMarkerPasses) {
+        static constexpr std::u16string_view kMarker = u"|[%msh%]|";
+        std::u16string line = out.substr(base);
+        line = NPI::ReplaceStr(line, u"(", kMarker);
+        line = NPI::ReplaceStr(line, u")", u"(");
+        line = NPI::ReplaceStr(line, kMarker, u")");
+        out.replace(base, std::u16string::npos, line);
+    }
 }
 
 inline bool inClass(std::u16string_view cls, std::u16string_view element) {
@@ -135,6 +230,8 @@ double defaultRandom() {
 }
 
 }  // namespace
+
+const std::u16string NPI::baseChars{kBaseChars};
 
 NPI::NPI(WidthMeasure measure, RandomSource random)
     : measure_(std::move(measure)), random_(std::move(random)) {
@@ -173,15 +270,9 @@ std::u16string NPI::GetNPIChar(std::u16string_view chars, std::size_t index) {
 }
 
 std::size_t NPI::FindNextPersionIndex(std::u16string_view chars, std::size_t start) {
-    const std::size_t n = chars.size();
-    if (start >= n) return n;
-    if (isLetter(chars[start]) || chars[start] == u' ') return start;
-    for (std::size_t i = start + 1; i < n; ++i) {
-        const char16_t c = chars[i];
-        if (isLetter(c)) return i;
-        if (c == u' ' && i + 1 < n && (chars[i + 1] == u' ' || isLetter(chars[i + 1]))) return i;
-    }
-    return n;
+    if (start >= chars.size()) return chars.size();
+    if (unitInfo(chars[start]) & (kIsLetter | kIsSpace)) return start;
+    return runEnd(chars, start);
 }
 
 std::u16string NPI::ReplaceStr(std::u16string_view text, std::u16string_view find,
@@ -211,60 +302,8 @@ std::u16string NPI::ReplaceStr(std::u16string_view text, std::u16string_view fin
 
 std::optional<std::u16string> NPI::ConvertLineToNPI(const std::optional<std::u16string>& line) {
     if (!line) return std::nullopt;
-    const std::u16string_view chars = *line;
-    const std::size_t n = chars.size();
-
-    // Units come out in reverse order: unit [i, k) lands at [n - k, n - i).
-    // Every unit keeps its length, so the result is filled from the back.
-    std::u16string out(n, u'\0');
-    std::size_t i = 0;
-    while (i < n) {
-        const std::size_t k = FindNextPersionIndex(chars, i);
-        if (k == i) {
-            out[n - i - 1] = formAt(chars, i);
-            ++i;
-        } else {
-            std::copy(chars.begin() + static_cast<std::ptrdiff_t>(i),
-                      chars.begin() + static_cast<std::ptrdiff_t>(k),
-                      out.begin() + static_cast<std::ptrdiff_t>(n - k));
-            i = k;
-        }
-    }
-
-    // The replace passes, in order: U+060C -> "$", U+061F -> "?", "~ê" -> U+00E8,
-    // "~ë" -> U+00E9, then "(" and ")" swapped through a marker. The first
-    // four cannot create or hide each other's matches, so one scan does them.
-    // Without any "|" in the line the marker only ever stands where a "("
-    // was, and the last three passes are exactly a swap of the parentheses;
-    // a line with "|" takes the literal passes.
-    const bool literalMarkerPasses = chars.find(u'|') != std::u16string_view::npos;
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < n; ++r) {
-        char16_t c = out[r];
-        if (c == u'~' && r + 1 < n && (out[r + 1] == u'\u00EA' || out[r + 1] == u'\u00EB')) {
-            out[w++] = out[r + 1] == u'\u00EA' ? u'\u00E8' : u'\u00E9';
-            ++r;
-            continue;
-        }
-        if (c == u'\u060C') {
-            c = u'$';
-        } else if (c == u'\u061F') {
-            c = u'?';
-        } else if (!literalMarkerPasses) {
-            if (c == u'(')
-                c = u')';
-            else if (c == u')')
-                c = u'(';
-        }
-        out[w++] = c;
-    }
-    out.resize(w);
-    if (literalMarkerPasses) {
-        static constexpr std::u16string_view kMarker = u"|[%msh%]|";
-        out = ReplaceStr(out, u"(", kMarker);
-        out = ReplaceStr(out, u")", u"(");
-        out = ReplaceStr(out, kMarker, u")");
-    }
+    std::u16string out;
+    appendConvertedLine(*line, out);
     return out;
 }
 
@@ -277,14 +316,17 @@ std::u16string NPI::PreWrap(const std::u16string& text) const {
     if (m >= static_cast<double>(n)) return text;
     const auto window = static_cast<std::size_t>(m);
 
-    std::vector<bool> broken(n, false);
-    const auto isSpace = [&](std::size_t p) { return !broken[p] && text[p] == u' '; };
+    // A replaced element is no longer a space. Breaks are found in rising
+    // order and every search window starts at or after the latest one, so
+    // that one is the only replaced element a search can meet.
+    std::vector<std::size_t> breaks;
+    const auto isSpace = [&](std::size_t p) {
+        return text[p] == u' ' && (breaks.empty() || breaks.back() != p);
+    };
     std::size_t i = window;
-    std::size_t breaks = 0;
     while (i < n) {
         if (isSpace(i)) {
-            broken[i] = true;
-            ++breaks;
+            breaks.push_back(i);
             i += window;
             continue;
         }
@@ -300,23 +342,23 @@ std::u16string NPI::PreWrap(const std::u16string& text) const {
             --j;
         }
         if (found) {
-            broken[j] = true;
-            ++breaks;
+            breaks.push_back(j);
             i = j + window;
         } else {
             i += window;
         }
     }
-    if (breaks == 0) return text;
+    if (breaks.empty()) return text;
 
     std::u16string out;
-    out.reserve(n + 2 * breaks);
-    for (std::size_t p = 0; p < n; ++p) {
-        if (broken[p])
-            out.append(BreakChar);
-        else
-            out.push_back(text[p]);
+    out.reserve(n + (BreakChar.size() - 1) * breaks.size());
+    std::size_t from = 0;
+    for (std::size_t at : breaks) {
+        out.append(text, from, at - from);
+        out.append(BreakChar);
+        from = at + 1;
     }
+    out.append(text, from, std::u16string::npos);
     return out;
 }
 
@@ -388,39 +430,55 @@ std::u16string NPI::Adjust(const std::u16string& line, double width) {
 std::optional<std::u16string> NPI::ConvertToNPI2(const std::optional<std::u16string>& text,
                                                  bool noWrap, bool justify) {
     if (!text) return std::nullopt;
-    const std::u16string source = noWrap ? *text : PreWrap(*text);
+    std::u16string wrapped;
+    if (!noWrap) wrapped = PreWrap(*text);
+    const std::u16string_view source = noWrap ? std::u16string_view(*text) : wrapped;
+
+    // Line k (of n) is followed by "\n" when k is 0 and by BreakChar after;
+    // the output drops its last unit.
+    const auto appendSeparator = [](std::u16string& out, std::size_t k) {
+        if (k == 0)
+            out.push_back(u'\n');
+        else
+            out.append(BreakChar);
+    };
+    std::u16string out;
+
+    if (!justify) {
+        out.reserve(source.size() + source.size() / 8 + 4);
+        std::size_t from = 0;
+        for (std::size_t k = 0;; ++k) {
+            const std::size_t at = source.find(u'\n', from);
+            const std::size_t end = at == std::u16string_view::npos ? source.size() : at;
+            appendConvertedLine(source.substr(from, end - from), out);
+            appendSeparator(out, k);
+            if (at == std::u16string_view::npos) break;
+            from = at + 1;
+        }
+        out.pop_back();
+        return out;
+    }
 
     std::vector<std::u16string> lines;
     std::size_t from = 0;
     for (;;) {
         const std::size_t at = source.find(u'\n', from);
-        const std::size_t end = at == std::u16string::npos ? source.size() : at;
-        lines.push_back(*ConvertLineToNPI(source.substr(from, end - from)));
-        if (at == std::u16string::npos) break;
+        const std::size_t end = at == std::u16string_view::npos ? source.size() : at;
+        appendConvertedLine(source.substr(from, end - from), lines.emplace_back());
+        if (at == std::u16string_view::npos) break;
         from = at + 1;
     }
+    double widest = 0;
+    for (const auto& line : lines) widest = std::max(widest, TestWidth(line));
+    const double target = widest + TestWidth(std::u16string(2, kKashida));
 
-    double target = 0;
-    if (justify) {
-        double widest = 0;
-        for (const auto& line : lines) widest = std::max(widest, TestWidth(line));
-        target = widest + TestWidth(std::u16string(2, kKashida));
-    }
-
-    std::u16string out;
-    std::size_t total = 0;
-    for (const auto& line : lines) total += line.size() + BreakChar.size();
-    out.reserve(total);
     const std::size_t n = lines.size();
     for (std::size_t k = 0; k < n; ++k) {
-        if (justify && k != n - 1)
+        if (k != n - 1)
             out.append(Adjust(lines[k], target));
         else
             out.append(lines[k]);
-        if (k == 0)
-            out.push_back(u'\n');
-        else
-            out.append(BreakChar);
+        appendSeparator(out, k);
     }
     out.pop_back();
     return out;

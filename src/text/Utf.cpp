@@ -12,36 +12,47 @@ bool isContinuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
+// Writes the code point at `p`; returns the position after it.
+char* putUtf8(char* p, char32_t cp) {
     if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
+        *p++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *p++ = static_cast<char>(0xC0 | (cp >> 6));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *p++ = static_cast<char>(0xE0 | (cp >> 12));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *p++ = static_cast<char>(0xF0 | (cp >> 18));
+        *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    return p;
 }
 
 }  // namespace
 
 std::optional<std::u16string> utf8ToUtf16(std::string_view utf8, std::string* error) {
-    std::u16string out;
-    out.reserve(utf8.size());
+    // Never more code units than bytes.
+    std::u16string out(utf8.size(), u'\0');
+    char16_t* dst = out.data();
     const std::size_t n = utf8.size();
     std::size_t i = 0;
     while (i < n) {
         const auto b0 = static_cast<unsigned char>(utf8[i]);
         if (b0 < 0x80) {
-            out.push_back(b0);
+            *dst++ = b0;
             ++i;
+            continue;
+        }
+        // Two-byte sequences (all of Arabic script) take the short road.
+        if (b0 >= 0xC2 && b0 < 0xE0 && i + 1 < n &&
+            isContinuation(static_cast<unsigned char>(utf8[i + 1]))) {
+            *dst++ = static_cast<char16_t>(((b0 & 0x1F) << 6) |
+                                           (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
+            i += 2;
             continue;
         }
         std::size_t len;
@@ -83,33 +94,36 @@ std::optional<std::u16string> utf8ToUtf16(std::string_view utf8, std::string* er
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *dst++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *dst++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *dst++ = static_cast<char16_t>(cp);
         }
         i += len;
     }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
     return out;
 }
 
 std::string utf16ToUtf8(std::u16string_view utf16) {
-    std::string out;
-    out.reserve(utf16.size() * 2);
+    // At most three bytes per code unit (a pair takes four for two units).
+    std::string out(utf16.size() * 3, '\0');
+    char* dst = out.data();
     const std::size_t n = utf16.size();
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t u = utf16[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && utf16[i + 1] >= 0xDC00 &&
-            utf16[i + 1] <= 0xDFFF) {
-            const char32_t cp = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            appendUtf8(out, cp);
+        if (u < 0x80) {
+            *dst++ = static_cast<char>(u);
+        } else if (u < 0xD800 || u > 0xDFFF) {
+            dst = putUtf8(dst, u);
+        } else if (u <= 0xDBFF && i + 1 < n && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+            dst = putUtf8(dst, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
             ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            appendUtf8(out, 0xFFFD);
         } else {
-            appendUtf8(out, u);
+            dst = putUtf8(dst, 0xFFFD);  // a surrogate without its partner
         }
     }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
     return out;
 }
 

@@ -229,3 +229,56 @@ TEST(Justify, InsertCharGrowsTheElementInPlace) {
 
 }  // namespace
 }  // namespace tandemlark
+
+namespace tandemlark {
+namespace {
+
+// Pre-wrapping done literally on an array of elements, as the steps say.
+std::u16string referenceWrap(const std::u16string& text, std::size_t window) {
+    std::vector<std::u16string> chars;
+    for (char16_t c : text) chars.emplace_back(1, c);
+    std::size_t i = window;
+    while (i < chars.size()) {
+        if (chars[i] == u" ") {
+            chars[i] = NPI::BreakChar;
+            i += window;
+            continue;
+        }
+        std::size_t j = i + 1;
+        bool found = false;
+        while (j-- > i - window) {
+            if (chars[j] == u" ") {
+                found = true;
+                break;
+            }
+        }
+        if (found) {
+            chars[j] = NPI::BreakChar;
+            i = j + window;
+        } else {
+            i += window;
+        }
+    }
+    std::u16string out;
+    for (const auto& e : chars) out += e;
+    return out;
+}
+
+TEST(Wrap, MatchesTheLiteralStepsOnRandomTexts) {
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> length(0, 120);
+    std::uniform_int_distribution<int> window(1, 12);
+    std::bernoulli_distribution space(0.2);
+    for (int round = 0; round < 5000; ++round) {
+        std::u16string text;
+        for (int n = length(rng); n > 0; --n) text.push_back(space(rng) ? u' ' : u'\u0628');
+        NPI npi;
+        const int w = window(rng);
+        npi.MaxLineChar = w;
+        ASSERT_EQ(npi.PreWrap(text), referenceWrap(text, static_cast<std::size_t>(w)))
+            << "round " << round << " window " << w;
+    }
+}
+
+}  // namespace
+}  // namespace tandemlark
