@@ -79,9 +79,8 @@ using UnitTable = std::array<std::uint16_t, kTableEnd>;
 
 constexpr UnitTable makeUnitTable() {
     UnitTable t{};
-    for (std::size_t i = kLetters; i-- > 0;)  // the first row wins for shared letters
-        t[kBaseChars[i]] =
-            static_cast<std::uint16_t>((t[kBaseChars[i]] & 0xFF) | kIsLetter | (i << 8));
+    for (std::size_t i = 0; i < kLetters; ++i)
+        t[kBaseChars[i]] = static_cast<std::uint16_t>(kIsLetter | (i << 8));
     t[u' '] |= kIsSpace;
     for (char16_t c : {u'~', u'(', u')', u'\u060C', u'\u061F'}) t[c] |= kReplaced;
     for (char16_t c : kRightJoinClass) t[c] |= kJoinsBefore;
