@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "service/Settings.h"
+
+namespace tandemlark::app {
+
+// What `sorvan` was asked to do.
+struct Options {
+    service::Settings settings;
+    bool headless = false;
+    std::string script;  // a scripted session to run (implies headless)
+    bool help = false;
+};
+
+// Reads the command line, then the environment (SORVAN_SERVICE_HOST,
+// SORVAN_ACCESS_TEXT, SORVAN_MAKER_SITE), then the config file (--config, or
+// $XDG_CONFIG_HOME/sorvan/sorvan.conf, or ~/.config/sorvan/sorvan.conf), each
+// filling only what the earlier ones left unset. On a problem, `error` says
+// what to do.
+struct ParseResult {
+    Options options;
+    std::string error;
+};
+ParseResult parseOptions(const std::vector<std::string>& args);
+
+// The text of --help.
+std::string usage();
+
+}  // namespace tandemlark::app

@@ -1,0 +1,182 @@
+#include "app/Session.h"
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/TreeDump.h"
+#include "net/HttpClient.h"
+#include "pages/Environment.h"
+#include "platform/FrameLoop.h"
+#include "platform/Runtime.h"
+#include "platform/System.h"
+#include "platform/Tween.h"
+#include "shell/Container.h"
+
+namespace tandemlark::app {
+
+using platform::Runtime;
+
+namespace {
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+std::string list(const std::vector<double>& v) {
+    std::ostringstream s;
+    s << "[";
+    for (std::size_t i = 0; i < v.size(); ++i) s << (i ? ", " : "") << v[i];
+    s << "]";
+    return s.str();
+}
+}  // namespace
+
+Session::Session(const Options& options) {
+    pages::settings() = options.settings;
+    if (!options.script.empty()) {
+        // Scripted sessions run on stage time, the same on any machine.
+        manual_ = std::make_shared<platform::ManualClock>();
+        Runtime::get().reset(manual_);
+        renderer_ = platform::Renderer::headless();
+    } else if (options.headless) {
+        Runtime::get().reset(std::make_shared<platform::RealClock>());
+        renderer_ = platform::Renderer::headless();
+    } else {
+        Runtime::get().reset(std::make_shared<platform::RealClock>());
+        renderer_ = platform::Renderer::window("Sorvan");
+    }
+    stage_ = std::make_unique<platform::Stage>();
+    shell_ = &stage_->add(std::make_unique<Container>());
+}
+
+Session::~Session() {
+    stage_.reset();
+    Runtime::get().reset();
+}
+
+int Session::runInteractive() {
+    platform::FrameLoop loop(*stage_, renderer_.get());
+    return loop.run();
+}
+
+void Session::frame() {
+    if (manual_) manual_->advance(kFrameMs);
+    Runtime::get().tick();
+}
+
+bool Session::settle(double boundMs) {
+    const double stageEnd = Runtime::get().now() + boundMs;
+    const auto realEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(boundMs) + 15000);
+    while (Runtime::get().busy()) {
+        if (Runtime::get().now() >= stageEnd || std::chrono::steady_clock::now() >= realEnd) return false;
+        if (platform::Tween::activeCount() > 0) {
+            frame();
+        } else {
+            // Only the network is busy: stage time stands still while the
+            // answer travels, so timings on the stage do not depend on how
+            // fast the server is.
+            net::HttpClient::shared().waitForActivity(5);
+            Runtime::get().tick();
+        }
+        if (platform::exitRequested()) break;
+    }
+    return true;
+}
+
+int Session::runScript(std::istream& script, std::ostream& out, std::ostream& err) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        std::istringstream in(line);
+        std::string cmd;
+        if (!(in >> cmd) || cmd[0] == '#') continue;
+        auto bad = [&](const std::string& why) {
+            err << "script line " << number << ": " << why << "\n";
+            return 2;
+        };
+        double a = 0, b = 0, c = 0, d = 0, e = 0;
+        if (cmd == "tap") {
+            if (!(in >> a >> b)) return bad("tap X Y");
+            stage_->pointerDown(a, b);
+            frame();
+            stage_->pointerUp(a, b);
+            frame();
+        } else if (cmd == "down" || cmd == "move" || cmd == "up") {
+            if (!(in >> a >> b)) return bad(cmd + " X Y");
+            if (cmd == "down") stage_->pointerDown(a, b);
+            if (cmd == "move") stage_->pointerMove(a, b);
+            if (cmd == "up") stage_->pointerUp(a, b);
+            frame();
+        } else if (cmd == "drag") {
+            if (!(in >> a >> b >> c >> d >> e)) return bad("drag X1 Y1 X2 Y2 MS");
+            stage_->pointerDown(a, b);
+            const int steps = std::max(1, static_cast<int>(std::ceil(e / kFrameMs)));
+            for (int i = 1; i <= steps; ++i) {
+                frame();
+                stage_->pointerMove(a + (c - a) * i / steps, b + (d - b) * i / steps);
+            }
+            stage_->pointerUp(c, d);
+            frame();
+        } else if (cmd == "swipe") {
+            std::string dir;
+            in >> dir;
+            if (dir != "left" && dir != "right") return bad("swipe left|right");
+            stage_->swipe(320, 480, dir == "left" ? -1 : 1);
+            frame();
+        } else if (cmd == "key") {
+            std::string key;
+            in >> key;
+            unsigned code = 0;
+            if (key == "back") {
+                code = platform::Keyboard::BACK;
+            } else {
+                try {
+                    code = static_cast<unsigned>(std::stoul(key));
+                } catch (...) {
+                    return bad("key back|CODE");
+                }
+            }
+            stage_->keyDown(code);
+            stage_->keyUp(code);
+            frame();
+        } else if (cmd == "wait") {
+            if (!(in >> a) || !(a >= 0)) return bad("wait MS");
+            const double end = Runtime::get().now() + a;
+            while (Runtime::get().now() + 1e-9 < end && !platform::exitRequested()) frame();
+        } else if (cmd == "idle") {
+            a = 10000;
+            in >> a;
+            if (!settle(a)) err << "script line " << number << ": still busy after " << a << " ms\n";
+        } else if (cmd == "screenshot") {
+            std::string path;
+            if (!(in >> path)) return bad("screenshot FILE");
+            renderer_->draw(*stage_);
+            if (!renderer_->screenshot(path)) return bad("cannot write " + path);
+        } else if (cmd == "dump" || cmd == "state") {
+            std::string path;
+            in >> path;
+            std::ofstream file;
+            if (!path.empty()) {
+                file.open(path);
+                if (!file) return bad("cannot write " + path);
+            }
+            std::ostream& to = path.empty() ? out : file;
+            if (cmd == "dump") {
+                dumpTree(*stage_, to);
+            } else {
+                auto* page = shell_->currentPage();
+                to << "page=" << shell_->idPage() << " data=" << shell_->idData() << " back=" << list(shell_->backList())
+                   << " backData=" << list(shell_->backListData()) << " current="
+                   << (page ? page->name().empty() ? "page" : page->name() : "none") << " time=" << Runtime::get().now()
+                   << "\n";
+            }
+        } else {
+            return bad("unknown command " + cmd);
+        }
+        if (platform::exitRequested()) break;
+    }
+    out.flush();
+    return platform::exitCode();
+}
+
+}  // namespace tandemlark::app

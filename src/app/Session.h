@@ -1,0 +1,52 @@
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/Options.h"
+#include "platform/Clock.h"
+#include "platform/Renderer.h"
+#include "platform/Stage.h"
+
+namespace tandemlark {
+class Container;
+}
+
+namespace tandemlark::app {
+
+// The running client: the stage, its renderer and the shell on it.
+class Session {
+public:
+    // Scripted sessions draw into memory on a manual clock; others run on the
+    // real clock, in a window or headless.
+    Session(const Options& options);
+    ~Session();
+
+    bool ok() const { return renderer_ != nullptr; }
+    platform::Stage& stage() { return *stage_; }
+    Container& shell() { return *shell_; }
+    platform::Renderer& renderer() { return *renderer_; }
+
+    // Frames at 60 a second until the application exits; its exit code.
+    int runInteractive();
+
+    // Runs a scripted session (see README) on the manual clock; its exit
+    // code, or 2 with a message on `err` for a bad script line.
+    int runScript(std::istream& script, std::ostream& out, std::ostream& err);
+
+private:
+    // One frame of stage time.
+    void frame();
+    // Frames until the network and the tweens are idle, at most `boundMs` of
+    // stage time (and as much real time again for the network).
+    bool settle(double boundMs);
+
+    std::shared_ptr<platform::ManualClock> manual_;
+    std::unique_ptr<platform::Renderer> renderer_;
+    std::unique_ptr<platform::Stage> stage_;
+    Container* shell_ = nullptr;
+};
+
+}  // namespace tandemlark::app

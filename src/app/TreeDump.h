@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ostream>
+
+#include "platform/DisplayObject.h"
+
+namespace tandemlark::app {
+
+// Writes the display tree below an object, one object a line, indented by
+// depth: name, class, position, visibility, alpha, the frame of clips, and
+// the text of text fields both as stored (NPI codes, with what is not
+// printable ASCII escaped as \uXXXX) and as readable Unicode presentation
+// forms.
+void dumpTree(const platform::DisplayObject& root, std::ostream& out);
+
+}  // namespace tandemlark::app

@@ -1,0 +1,37 @@
+// sorvan: the client. Opens its stage in a window (or headless), logs in to
+// the live service and runs until the Back key or the window closes.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/Options.h"
+#include "app/Session.h"
+
+int main(int argc, char** argv) {
+    using namespace tandemlark::app;
+    const ParseResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.options.help) {
+        std::cout << usage();
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::cerr << "sorvan: " << parsed.error << "\n";
+        return 2;
+    }
+    const Options& options = parsed.options;
+    std::ifstream script;
+    if (!options.script.empty()) {
+        script.open(options.script);
+        if (!script) {
+            std::cerr << "sorvan: cannot read the script " << options.script << "\n";
+            return 2;
+        }
+    }
+    Session session(options);
+    if (!session.ok()) {
+        std::cerr << "sorvan: cannot open the display\n";
+        return 1;
+    }
+    if (!options.script.empty()) return session.runScript(script, std::cout, std::cerr);
+    return session.runInteractive();
+}
