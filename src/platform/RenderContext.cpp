@@ -46,6 +46,18 @@ std::uint64_t RenderContext::generation() {
     return g_generation;
 }
 
+bool RenderContext::offScreen(const Point* p, int n) const {
+    const Rectangle view = clips_.empty() ? Rectangle{0, 0, 640, 960} : clips_.back();
+    bool left = true, right = true, above = true, below = true;
+    for (int i = 0; i < n; ++i) {
+        left &= p[i].x < view.x;
+        right &= p[i].x > view.right();
+        above &= p[i].y < view.y;
+        below &= p[i].y > view.bottom();
+    }
+    return left || right || above || below;
+}
+
 void RenderContext::drawQuad(SDL_Texture* tex, float u0, float v0, float u1, float v1,
                              const Rectangle& dst, const Matrix& world, unsigned rgb,
                              double alpha) {
@@ -100,6 +112,18 @@ void RenderContext::fillPolygon(const std::vector<Point>& points, const Matrix& 
                                 double alpha, const Tint& tint) {
     if (points.size() < 3 || alpha <= 0) return;
     const SDL_Color c = color(tinted(rgb, tint), alpha);
+    if (points.size() == 4 && world.b == 0 && world.c == 0 && points[0].y == points[1].y &&
+        points[1].x == points[2].x && points[2].y == points[3].y && points[3].x == points[0].x) {
+        // An upright rectangle: a plain fill.
+        const Point a = world.apply(points[0]), b = world.apply(points[2]);
+        const Point corners[2] = {a, b};
+        if (offScreen(corners, 2)) return;
+        const SDL_FRect r{float(std::min(a.x, b.x)), float(std::min(a.y, b.y)),
+                          float(std::abs(b.x - a.x)), float(std::abs(b.y - a.y))};
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
     std::vector<SDL_Vertex> v(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point p = world.apply(points[i]);
@@ -107,10 +131,49 @@ void RenderContext::fillPolygon(const std::vector<Point>& points, const Matrix& 
         v[i].color = c;
         v[i].tex_coord = {0, 0};
     }
+    std::vector<Point> world_points(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        world_points[i] = {v[i].position.x, v[i].position.y};
+    if (offScreen(world_points.data(), int(world_points.size()))) return;
     std::vector<int> idx;
     idx.reserve((points.size() - 2) * 3);
     for (int i = 1; i + 1 < int(points.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
     SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+}
+
+void RenderContext::drawTexture(SDL_Texture* texture, int texW, int texH, const Rectangle& src,
+                                const Rectangle& dst, const Matrix& world, double alpha) {
+    if (!texture || alpha <= 0 || texW <= 0 || texH <= 0 || src.empty() || dst.empty()) return;
+    if (world.b == 0 && world.c == 0 && world.a > 0 && world.d > 0) {
+        const SDL_Rect s{int(std::lround(src.x)), int(std::lround(src.y)),
+                         int(std::lround(src.width)), int(std::lround(src.height))};
+        const Rectangle out = world.transform(dst);
+        const SDL_FRect d{float(out.x), float(out.y), float(out.width), float(out.height)};
+        SDL_SetTextureAlphaMod(texture, color(0, alpha).a);
+        SDL_RenderCopyF(renderer_, texture, &s, &d);
+        SDL_SetTextureAlphaMod(texture, 255);
+        return;
+    }
+    drawQuad(texture, float(src.x / texW), float(src.y / texH), float(src.right() / texW),
+             float(src.bottom() / texH), dst, world, 0xffffff, alpha);
+}
+
+bool RenderContext::beginTarget(SDL_Texture* target) {
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (!target || SDL_SetRenderTarget(renderer_, target) != 0) return false;
+    targets_.push_back({previous, std::move(clips_)});
+    clips_.clear();
+    applyClip();
+    return true;
+}
+
+void RenderContext::endTarget() {
+    if (targets_.empty()) return;
+    SavedTarget saved = std::move(targets_.back());
+    targets_.pop_back();
+    SDL_SetRenderTarget(renderer_, saved.target);
+    clips_ = std::move(saved.clips);
+    applyClip();
 }
 
 void RenderContext::pushClip(const Rectangle& r) {

@@ -40,6 +40,16 @@ class RenderContext {
     void fillPolygon(const std::vector<Point>& points, const Matrix& world, unsigned rgb,
                      double alpha, const Tint& tint);
 
+    // Draws the texture's pixels `src` (in texture pixels) onto the local
+    // rectangle `dst`: a plain copy when `world` only moves and scales.
+    void drawTexture(SDL_Texture* texture, int texW, int texH, const Rectangle& src,
+                     const Rectangle& dst, const Matrix& world, double alpha);
+
+    // Draws into a target texture (made with SDL_TEXTUREACCESS_TARGET) until
+    // endTarget(); clips pushed before do not apply there and come back after.
+    bool beginTarget(SDL_Texture* target);
+    void endTarget();
+
     // Restricts drawing to a stage rectangle (nested clips intersect).
     void pushClip(const Rectangle& stageRect);
     void popClip();
@@ -48,9 +58,16 @@ class RenderContext {
     void drawQuad(SDL_Texture* tex, float u0, float v0, float u1, float v1, const Rectangle& dst,
                   const Matrix& world, unsigned rgb, double alpha);
     void applyClip();
+    // Whether points all lie beyond one edge of the visible area.
+    bool offScreen(const Point* p, int n = 4) const;
 
     SDL_Renderer* renderer_;
     std::vector<Rectangle> clips_;
+    struct SavedTarget {
+        SDL_Texture* target;
+        std::vector<Rectangle> clips;
+    };
+    std::vector<SavedTarget> targets_;
 };
 
 // Mixes a colour toward a tint.

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/Stage.h"
+#include "platform/Tween.h"
+
+using namespace tandemlark::platform;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+class TweenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        clock = std::make_shared<ManualClock>();
+        Runtime::get().reset(clock);
+        stage = std::make_unique<Stage>();
+        sprite = &stage->add(std::make_unique<Sprite>());
+    }
+    void TearDown() override { stage.reset(); }
+
+    std::shared_ptr<ManualClock> clock;
+    std::unique_ptr<Stage> stage;
+    Sprite* sprite = nullptr;
+};
+
+TEST(Ease, ValuesAtTimeFractions) {
+    struct Case {
+        Ease ease;
+        double t, expected;
+    };
+    const Case cases[] = {
+        {ease::quadOut, 0, 0},           {ease::quadOut, 0.25, 0.4375},
+        {ease::quadOut, 0.5, 0.75},      {ease::quadOut, 1, 1},
+        {ease::quartOut, 0.5, 0.9375},   {ease::quartOut, 0.25, 0.68359375},
+        {ease::strongOut, 0.5, 0.96875}, {ease::strongOut, 0.1, 0.40951},
+        {ease::strongOut, 1, 1},         {ease::linear, 0.3, 0.3},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(c.ease(c.t), c.expected, 1e-12) << c.t;
+}
+
+TEST_F(TweenTest, MovesFromTheCurrentValueAlongTheDefaultEase) {
+    sprite->setX(100);
+    sprite->setAlpha(0);
+    int updates = 0;
+    Tween::to(*sprite, 1.0, {.x = 300, .alpha = 1, .onUpdate = [&] { ++updates; }});
+    runFor(*clock, 250);
+    EXPECT_NEAR(sprite->x(), 100 + 200 * 0.4375, 1e-9);
+    EXPECT_NEAR(sprite->alpha(), 0.4375, 1e-9);
+    runFor(*clock, 250);
+    EXPECT_NEAR(sprite->x(), 250, 1e-9);
+    runFor(*clock, 500);
+    EXPECT_EQ(sprite->x(), 300);
+    EXPECT_EQ(sprite->alpha(), 1);
+    EXPECT_EQ(updates, 60);
+    EXPECT_EQ(Tween::activeCount(), 0);
+    EXPECT_FALSE(Runtime::get().busy());
+}
+
+TEST_F(TweenTest, NamedEasesAreUsed) {
+    Tween::to(*sprite, 2.0, {.y = 100, .ease = ease::strongOut});
+    runFor(*clock, 1000);
+    EXPECT_NEAR(sprite->y(), 96.875, 1e-9);
+}
+
+TEST_F(TweenTest, ANewTweenTakesOverOnlyTheSharedProperties) {
+    std::vector<std::string> done;
+    Tween::to(*sprite, 1.0, {.x = 100, .alpha = 0, .ease = ease::linear, .onComplete = [&] {
+                                 done.push_back("xa");
+                             }});
+    const TweenId onlyX =
+        Tween::to(*sprite, 1.0, {.y = 50, .onComplete = [&] { done.push_back("y"); }});
+    runFor(*clock, 500);
+    ASSERT_NEAR(sprite->x(), 50, 1e-9);
+    // Replaces x of the first tween and all of the y tween.
+    Tween::to(*sprite, 1.0,
+              {.x = 0, .y = 0, .ease = ease::linear, .onComplete = [&] { done.push_back("new"); }});
+    EXPECT_FALSE(Tween::isActive(onlyX));
+    runFor(*clock, 250);
+    EXPECT_NEAR(sprite->x(), 37.5, 1e-9);      // the new tween's x
+    EXPECT_NEAR(sprite->alpha(), 0.25, 1e-9);  // the old tween's alpha, still running
+    runFor(*clock, 250);
+    EXPECT_EQ(sprite->alpha(), 0);
+    EXPECT_EQ(done, std::vector<std::string>{"xa"});
+    runFor(*clock, 500);
+    EXPECT_EQ(sprite->x(), 0);
+    EXPECT_EQ(done, (std::vector<std::string>{"xa", "new"}));
+}
+
+TEST_F(TweenTest, TweensOfOtherTargetsAreNotReplaced) {
+    auto& other = stage->add(std::make_unique<Sprite>());
+    Tween::to(*sprite, 1.0, {.x = 100});
+    Tween::to(other, 1.0, {.x = 100});
+    EXPECT_EQ(Tween::activeCount(), 2);
+    runFor(*clock, 1000);
+    EXPECT_EQ(sprite->x(), 100);
+    EXPECT_EQ(other.x(), 100);
+}
+
+TEST_F(TweenTest, KillStopsWhereItIsWithoutCompletion) {
+    auto& other = stage->add(std::make_unique<Sprite>());
+    bool completed = false;
+    Tween::to(*sprite, 1.0, {.x = 100, .onComplete = [&] { completed = true; }});
+    Tween::to(*sprite, 1.0, {.tint = 0xff0000u, .onComplete = [&] { completed = true; }});
+    Tween::to(other, 1.0, {.x = 100});
+    runFor(*clock, 500);
+    EXPECT_TRUE(Runtime::get().busy());
+    const double x = sprite->x();
+    Tween::killTweensOf(*sprite);
+    EXPECT_FALSE(Tween::isTweening(*sprite));
+    EXPECT_EQ(Tween::activeCount(), 1);
+    runFor(*clock, 1000);
+    EXPECT_EQ(sprite->x(), x);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(other.x(), 100);
+    EXPECT_FALSE(Runtime::get().busy());
+}
+
+TEST_F(TweenTest, CompletionsRunInOrderAfterTheTweenIsDone) {
+    std::vector<std::string> log;
+    TweenId first = 0;
+    auto& other = stage->add(std::make_unique<Sprite>());
+    first = Tween::to(*sprite, 0.5,
+                      {.x = 10,
+                       .onUpdate =
+                           [&] {
+                               if (sprite->x() == 10) log.push_back("update a");
+                           },
+                       .onComplete =
+                           [&] {
+                               log.push_back("complete a");
+                               EXPECT_FALSE(Tween::isActive(first));
+                               EXPECT_EQ(sprite->x(), 10);
+                           }});
+    Tween::to(other, 0.5, {.x = 10, .onComplete = [&] {
+                               log.push_back("complete b");
+                               EXPECT_EQ(Tween::activeCount(), 0);
+                           }});
+    runFor(*clock, 500);
+    EXPECT_EQ(log, (std::vector<std::string>{"update a", "complete a", "complete b"}));
+}
+
+TEST_F(TweenTest, ACompletionMayStartTheNextTweenOnItsTarget) {
+    Tween::to(*sprite, 0.5, {.x = 100, .onComplete = [&] { Tween::to(*sprite, 0.5, {.x = 0}); }});
+    runFor(*clock, 500);
+    EXPECT_EQ(sprite->x(), 100);
+    EXPECT_EQ(Tween::activeCount(), 1);
+    EXPECT_TRUE(Runtime::get().busy());
+    runFor(*clock, 500);
+    EXPECT_EQ(sprite->x(), 0);
+    EXPECT_FALSE(Runtime::get().busy());
+}
+
+TEST_F(TweenTest, ACompletionThatDestroysTheTargetEndsItsOtherTweens) {
+    bool otherCompleted = false;
+    int laterUpdates = 0;
+    // Both end on the same frame; the first one's completion destroys the target.
+    Tween::to(*sprite, 0.5, {.x = 100, .onComplete = [&] { stage->removeChild(*sprite); }});
+    Tween::to(*sprite, 0.5,
+              {.alpha = 0,
+               .onUpdate = [&] { ++laterUpdates; },
+               .onComplete = [&] { otherCompleted = true; }});
+    runFor(*clock, 500);
+    EXPECT_FALSE(otherCompleted);
+    EXPECT_EQ(laterUpdates, 29);  // every frame but the one the target died on
+    EXPECT_EQ(Tween::activeCount(), 0);
+    runFrames(*clock, 3);
+}
+
+TEST_F(TweenTest, ATargetDestroyedMidwayEndsItsTweens) {
+    bool completed = false;
+    Tween::to(*sprite, 1.0, {.x = 100, .onComplete = [&] { completed = true; }});
+    runFor(*clock, 300);
+    stage->removeChild(*sprite);
+    EXPECT_EQ(Tween::activeCount(), 0);
+    runFor(*clock, 1000);
+    EXPECT_FALSE(completed);
+}
+
+TEST_F(TweenTest, DegenerateDurationsCompleteOnTheNextTick) {
+    for (double seconds : {0.0, -1.0, kNaN, kInf, -kInf}) {
+        sprite->setX(0);
+        int completions = 0;
+        Tween::to(*sprite, seconds, {.x = 40, .onComplete = [&] { ++completions; }});
+        EXPECT_EQ(sprite->x(), 0) << seconds;  // never inside `to`
+        runFrames(*clock, 1);
+        EXPECT_EQ(sprite->x(), 40) << seconds;
+        EXPECT_EQ(completions, 1) << seconds;
+        runFrames(*clock, 2);
+        EXPECT_EQ(completions, 1) << seconds;
+    }
+}
+
+TEST_F(TweenTest, NonFiniteTargetValuesNeverReachTheObject) {
+    sprite->setX(5);
+    sprite->setAlpha(0.5);
+    bool completed = false;
+    Tween::to(*sprite, 0.5,
+              {.x = kNaN, .y = kInf, .alpha = -kInf, .onComplete = [&] { completed = true; }});
+    runFor(*clock, 250);
+    EXPECT_EQ(sprite->x(), 5);
+    EXPECT_EQ(sprite->y(), 0);
+    EXPECT_EQ(sprite->alpha(), 0.5);
+    runFor(*clock, 250);
+    EXPECT_TRUE(completed);
+    // Out-of-range alpha is held to [0, 1] along the way.
+    Tween::to(*sprite, 0.5, {.alpha = 7});
+    runFor(*clock, 500);
+    EXPECT_EQ(sprite->alpha(), 1);
+}
+
+TEST_F(TweenTest, TintRisesToFullStrengthAndIsRemoved) {
+    Tween::to(*sprite, 1.0, {.tint = 0xff8000u, .ease = ease::linear});
+    runFor(*clock, 500);
+    EXPECT_EQ(sprite->tint().rgb, 0xff8000u);
+    EXPECT_NEAR(sprite->tint().strength, 0.5, 1e-9);
+    runFor(*clock, 500);
+    EXPECT_EQ(sprite->tint().rgb, 0xff8000u);
+    EXPECT_EQ(sprite->tint().strength, 1);
+
+    // From one colour to another, the shown colour moves in a straight line.
+    Tween::to(*sprite, 1.0, {.tint = 0x0000ffu, .ease = ease::linear});
+    runFor(*clock, 500);
+    EXPECT_EQ(sprite->tint().rgb, 0x804080u);
+    EXPECT_EQ(sprite->tint().strength, 1);
+    runFor(*clock, 500);
+
+    Tween::to(*sprite, 1.0, {.removeTint = true, .ease = ease::linear});
+    runFor(*clock, 750);
+    EXPECT_EQ(sprite->tint().rgb, 0x0000ffu);
+    EXPECT_NEAR(sprite->tint().strength, 0.25, 1e-9);
+    runFor(*clock, 250);
+    EXPECT_TRUE(sprite->tint().none());
+}
+
+TEST_F(TweenTest, ResetOfTheRuntimeDropsRunningTweens) {
+    Tween::to(*sprite, 1.0, {.x = 100});
+    auto fresh = std::make_shared<ManualClock>();
+    Runtime::get().reset(fresh);
+    EXPECT_EQ(Tween::activeCount(), 0);
+    Tween::to(*sprite, 1.0, {.y = 100});
+    runFor(*fresh, 1000);
+    EXPECT_EQ(sprite->x(), 0);
+    EXPECT_EQ(sprite->y(), 100);
+}
+
+}  // namespace
