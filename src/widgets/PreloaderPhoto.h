@@ -1,0 +1,97 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "net/HttpClient.h"
+#include "platform/Bitmap.h"
+#include "platform/MovieClip.h"
+#include "platform/Runtime.h"
+
+namespace tandemlark {
+
+// The display object that carries a downloaded picture: the picture sits at
+// its origin at natural size. It is what a loader puts into its holder.
+class Loader : public platform::Sprite {
+  public:
+    // The picture shown; null until the load has completed.
+    platform::Bitmap* content() const { return content_; }
+    void setContent(platform::PicturePtr picture);
+
+  private:
+    platform::Bitmap* content_ = nullptr;
+};
+
+// Loads one picture from an http(s) address into a holder clip the caller
+// supplies, showing the caller's indicator while the transfer runs. One
+// instance serves one picture; it is an event source only, never displayed.
+//
+// Success: LOADED_FILE is dispatched while the picture is reachable through
+// `loader` but not yet in the holder; then the picture goes into the holder
+// and the indicator is hidden. Failure of any kind (address, connection,
+// HTTP status, timeout, not a picture, too large): LOAD_FAILED is dispatched,
+// the indicator is hidden and the holder is left as it was, so that a page
+// loading pictures one after another can go on with the next.
+//
+// Destroying the object cancels its transfer; nothing is delivered after.
+class PreloaderPhoto : public platform::MovieClip {
+  public:
+    static constexpr const char* LOADED_FILE = "loadedFile";
+    static constexpr const char* LOAD_FAILED = "loadFailed";
+    // Pictures above this many bytes are refused.
+    static constexpr std::size_t kMaxPictureBytes = 16u << 20;
+
+    PreloaderPhoto();
+    ~PreloaderPhoto() override;
+
+    // Starts loading `url`; the holder and the indicator must outlive the
+    // load or be destroyed with their page (the loader checks before it
+    // touches them). Only one load per instance.
+    void startLoadFile(const std::string& url, platform::DisplayObjectContainer& pathLoader,
+                       platform::DisplayObject& preloader);
+
+    // Takes the loaded picture out of the holder again (kept by the loader).
+    void removeLoadedObject();
+
+    // The transfer has opened: shows the indicator.
+    void startPreloader(platform::Event& event);
+    // Progress of the transfer: nothing is shown.
+    void progresPreloader(platform::ProgressEvent& event);
+    // The picture is in: announces it, puts it into the holder, hides the
+    // indicator.
+    void stopPreloader(platform::Event& event);
+
+    // The object that shows the picture (null before startLoadFile). Lives in
+    // the holder once the load is done, here before and after.
+    Loader* loader() const;
+    // Why the last load failed ("" when it did not).
+    const std::string& failure() const { return failure_; }
+    bool loading() const { return request_.active(); }
+
+  private:
+    void onAnswer(const net::Response& response);
+    void fail(std::string why);
+    void stopOpenWatch();
+    void setIndicatorVisible(bool v);
+
+    platform::DisplayObjectContainer* _pathLoader;
+    platform::DisplayObject* _preloader;
+    platform::Liveness pathLoaderLife_;
+    platform::Liveness preloaderLife_;
+    // The placeholders used until startLoadFile names the caller's clips.
+    std::unique_ptr<platform::MovieClip> placeholderHolder_;
+    std::unique_ptr<platform::MovieClip> placeholderIndicator_;
+
+    // The loader while it is not in the holder (owned here), and a view of it
+    // while it is.
+    std::unique_ptr<Loader> ownedLoader_;
+    Loader* loader_ = nullptr;
+    platform::Liveness loaderLife_;
+
+    net::RequestHandle request_;
+    platform::Runtime::TickerId openWatch_ = 0;
+    bool opened_ = false;
+    std::string failure_;
+};
+
+}  // namespace tandemlark

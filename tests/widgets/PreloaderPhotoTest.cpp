@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "net/Loopback.h"
+#include "platform/Picture.h"
+#include "widgets/PreloaderPhoto.h"
+
+namespace tandemlark {
+namespace {
+
+using platform::MovieClip;
+using testing::LoopbackServer;
+using testing::RawServer;
+
+// A real PNG of 7 x 5 pixels, made by the platform itself.
+std::string pngBytes() {
+    auto svg = platform::decodeSvg(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='7' height='5'>"
+        "<rect width='7' height='5' fill='#3333cc'/></svg>",
+        7, 5);
+    EXPECT_TRUE(svg) << svg.error;
+    const std::string path = ::testing::TempDir() + "/widgets_loader.png";
+    EXPECT_TRUE(platform::savePng(*svg.picture, path));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string bytes;
+    char buf[4096];
+    while (const auto n = std::fread(buf, 1, sizeof buf, f)) bytes.append(buf, n);
+    std::fclose(f);
+    return bytes;
+}
+
+// A loopback server with one picture at /p.png. It closes each connection
+// after one answer, so that stopping it does not wait out a keep-alive.
+LoopbackServer pictureServer(const std::string& png) {
+    return LoopbackServer([png](httplib::Server& s) {
+        s.set_keep_alive_max_count(1);
+        s.Get("/p.png", [png](const httplib::Request&, httplib::Response& res) {
+            res.set_content(png, "image/png");
+        });
+    });
+}
+
+// A loopback port on which nobody listens.
+int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// Records the events of one loader.
+struct Recorder : platform::Tracked {
+    std::vector<std::string> events;
+    void listen(PreloaderPhoto& p) {
+        for (const char* type : {PreloaderPhoto::LOADED_FILE, PreloaderPhoto::LOAD_FAILED}) {
+            p.addEventListener(type, *this,
+                               [this](platform::Event& e) { events.push_back(e.type); });
+        }
+    }
+};
+
+class PreloaderPhotoTest : public ::testing::Test {
+  protected:
+    void SetUp() override { clock = testing::freshRuntime(); }
+
+    bool pumpUntilEvent(const Recorder& r) {
+        return testing::pumpUntil(*clock, [&] { return !r.events.empty(); });
+    }
+
+    std::shared_ptr<platform::ManualClock> clock;
+    MovieClip holder;
+    MovieClip indicator;
+};
+
+TEST_F(PreloaderPhotoTest, AnnouncesBeforeThePictureIsPlacedThenHidesTheIndicator) {
+    const std::string png = pngBytes();
+    LoopbackServer server = pictureServer(png);
+    PreloaderPhoto loader;
+    Recorder seen;
+    bool ran = false;
+    loader.addEventListener(PreloaderPhoto::LOADED_FILE, seen, [&](platform::Event& e) {
+        ran = true;
+        EXPECT_EQ(e.target, &loader);
+        EXPECT_EQ(holder.numChildren(), 0);
+        EXPECT_TRUE(indicator.visible());
+        ASSERT_NE(loader.loader(), nullptr);
+        ASSERT_NE(loader.loader()->content(), nullptr);
+        EXPECT_EQ(loader.loader()->content()->width(), 7);
+        seen.events.push_back(e.type);
+    });
+
+    loader.startLoadFile(server.url("/p.png"), holder, indicator);
+    EXPECT_FALSE(indicator.visible()) << "hidden until the transfer opens";
+    ASSERT_TRUE(pumpUntilEvent(seen));
+
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(holder.numChildren(), 1);
+    EXPECT_EQ(holder.getChildAt(0), loader.loader());
+    EXPECT_EQ(loader.loader()->x(), 0);
+    EXPECT_EQ(loader.loader()->y(), 0);
+    EXPECT_EQ(holder.width(), 7);
+    EXPECT_EQ(holder.height(), 5);
+    EXPECT_FALSE(indicator.visible());
+    EXPECT_EQ(loader.failure(), "");
+
+    loader.removeLoadedObject();
+    EXPECT_EQ(holder.numChildren(), 0);
+    ASSERT_NE(loader.loader(), nullptr);
+    EXPECT_EQ(loader.loader()->parent(), nullptr);
+}
+
+TEST_F(PreloaderPhotoTest, IndicatorShowsWhileTheTransferRuns) {
+    // Nobody answers: the transfer stays open.
+    RawServer silent;
+    auto loader = std::make_unique<PreloaderPhoto>();
+    loader->startLoadFile(silent.url("/slow.png"), holder, indicator);
+    EXPECT_FALSE(indicator.visible());
+    ASSERT_TRUE(testing::pumpUntil(
+        *clock, [&] { return indicator.visible(); }, 50));
+    // Destroying the loader ends its transfer at once.
+    loader.reset();
+    platform::Runtime::get().tick();
+    EXPECT_EQ(net::HttpClient::shared().inFlight(), 0u);
+    EXPECT_EQ(holder.numChildren(), 0);
+}
+
+TEST_F(PreloaderPhotoTest, EveryKindOfFailureIsReportedAndLeavesTheHolderAlone) {
+    LoopbackServer server([](httplib::Server& s) {
+        s.set_keep_alive_max_count(1);
+        s.Get("/missing.png", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        s.Get("/text.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("this is not a picture", "image/png");
+        });
+        s.Get("/huge.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(PreloaderPhoto::kMaxPictureBytes + 1, 'x'), "image/png");
+        });
+    });
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/p.png";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"unresolvable name", "http://no-such-host.invalid/p.png"},
+        {"refused connection", refused},
+        {"HTTP error status", server.url("/missing.png")},
+        {"not a picture", server.url("/text.png")},
+        {"too large", server.url("/huge.png")},
+        {"other scheme", "ftp://127.0.0.1/p.png"},
+        {"local file", "file:///etc/passwd"},
+        {"not an address", "p.png"},
+    };
+    for (const auto& [what, url] : cases) {
+        SCOPED_TRACE(what);
+        MovieClip box;
+        auto& earlier = box.add(std::make_unique<MovieClip>());
+        MovieClip spinner;
+        PreloaderPhoto loader;
+        Recorder seen;
+        seen.listen(loader);
+        loader.startLoadFile(url, box, spinner);
+        ASSERT_TRUE(pumpUntilEvent(seen));
+        for (int i = 0; i < 5; ++i) platform::Runtime::get().tick();
+        EXPECT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOAD_FAILED});
+        EXPECT_NE(loader.failure(), "");
+        ASSERT_EQ(box.numChildren(), 1);
+        EXPECT_EQ(box.getChildAt(0), &earlier);
+        EXPECT_FALSE(spinner.visible());
+    }
+}
+
+TEST_F(PreloaderPhotoTest, SilentServerFailsWithATimeoutOnTheRuntimeClock) {
+    RawServer silent;
+    PreloaderPhoto loader;
+    Recorder seen;
+    seen.listen(loader);
+    loader.startLoadFile(silent.url("/p.png"), holder, indicator);
+    ASSERT_TRUE(testing::pumpUntil(
+        *clock, [&] { return indicator.visible(); }, 50));
+    for (int i = 0; i < 40 && seen.events.empty(); ++i) {
+        clock->advance(1000);
+        platform::Runtime::get().tick();
+    }
+    EXPECT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOAD_FAILED});
+    EXPECT_NE(loader.failure().find("timed out"), std::string::npos) << loader.failure();
+    EXPECT_FALSE(indicator.visible());
+    EXPECT_EQ(holder.numChildren(), 0);
+}
+
+TEST_F(PreloaderPhotoTest, APageMayDropTheLoaderInsideItsListener) {
+    // The chain pattern: the listener replaces the page's loader with the
+    // next one; the picture of the finished one still reaches its holder.
+    const std::string png = pngBytes();
+    LoopbackServer server = pictureServer(png);
+    struct Page : platform::Tracked {
+        std::unique_ptr<PreloaderPhoto> current;
+        int loaded = 0;
+    } page;
+    MovieClip second;
+    MovieClip secondIndicator;
+    page.current = std::make_unique<PreloaderPhoto>();
+    auto startNext = [&](PreloaderPhoto& p) {
+        p.addEventListener(PreloaderPhoto::LOADED_FILE, page, [&](platform::Event&) {
+            ++page.loaded;
+            if (page.loaded == 1) {
+                page.current = std::make_unique<PreloaderPhoto>();
+                page.current->startLoadFile(server.url("/p.png"), second, secondIndicator);
+            }
+        });
+    };
+    startNext(*page.current);
+    page.current->startLoadFile(server.url("/p.png"), holder, indicator);
+    ASSERT_TRUE(testing::pumpUntil(*clock, [&] { return page.loaded == 1; }));
+    EXPECT_EQ(holder.numChildren(), 1);
+    EXPECT_FALSE(indicator.visible());
+    startNext(*page.current);
+    ASSERT_TRUE(testing::pumpUntil(*clock, [&] { return page.loaded == 2; }));
+    EXPECT_EQ(second.numChildren(), 1);
+}
+
+TEST_F(PreloaderPhotoTest, AHolderDestroyedDuringTheLoadIsNotTouched) {
+    const std::string png = pngBytes();
+    LoopbackServer server = pictureServer(png);
+    auto cell = std::make_unique<MovieClip>();
+    auto& box = cell->add(std::make_unique<MovieClip>());
+    auto& spinner = cell->add(std::make_unique<MovieClip>());
+    PreloaderPhoto loader;
+    Recorder seen;
+    seen.listen(loader);
+    loader.startLoadFile(server.url("/p.png"), box, spinner);
+    cell.reset();
+    ASSERT_TRUE(pumpUntilEvent(seen));
+    EXPECT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOADED_FILE});
+    ASSERT_NE(loader.loader(), nullptr);
+    EXPECT_EQ(loader.loader()->parent(), nullptr);
+    loader.removeLoadedObject();  // nothing to take out: no effect
+}
+
+}  // namespace
+}  // namespace tandemlark
