@@ -1,0 +1,136 @@
+#pragma once
+
+// A loopback SOAP server serving a WSDL and answering calls, and helpers to
+// call an operation and wait for its one event.
+
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "net/Loopback.h"
+#include "soap/WebService.h"
+#include "soap/Xml.h"
+
+namespace tandemlark::testing {
+
+inline constexpr const char* SERVICE_PATH = "/uploads/dorvex/liveservice.asmx";
+
+inline std::string readFixture(const std::string& name) {
+    std::ifstream in(std::string(SORVAN_SOAP_FIXTURES) + "/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+}
+
+struct Captured {
+    std::string body;
+    std::string soapAction;
+    std::string contentType;
+};
+
+struct Answer {
+    int status = 200;
+    std::string body;
+};
+
+// Serves `wsdl` (with ENDPOINT_HOST replaced by this server's address, or by
+// `endpointHost` when given) and answers every POST with `answer`.
+class SoapServer {
+  public:
+    explicit SoapServer(std::string wsdl, std::string endpointHost = {})
+        : wsdl_(std::move(wsdl)),
+          endpointHost_(std::move(endpointHost)),
+          http_([this](httplib::Server& s) {
+              s.Get(SERVICE_PATH, [this](const httplib::Request&, httplib::Response& res) {
+                  std::string doc = wsdl_;
+                  replaceAll(doc, "ENDPOINT_HOST",
+                             endpointHost_.empty() ? http_.hostPort() : endpointHost_);
+                  res.set_content(doc, "text/xml; charset=utf-8");
+              });
+              s.Post(SERVICE_PATH, [this](const httplib::Request& req, httplib::Response& res) {
+                  std::lock_guard lock(mutex_);
+                  captured_.push_back({req.body, req.get_header_value("SOAPAction"),
+                                       req.get_header_value("Content-Type")});
+                  res.status = answer_.status;
+                  res.set_content(answer_.body, "text/xml; charset=utf-8");
+              });
+          }) {}
+
+    std::string wsdlUrl() const { return http_.url(std::string(SERVICE_PATH) + "?wsdl"); }
+    void answer(Answer a) {
+        std::lock_guard lock(mutex_);
+        answer_ = std::move(a);
+    }
+    std::vector<Captured> captured() {
+        std::lock_guard lock(mutex_);
+        return captured_;
+    }
+
+  private:
+    std::string wsdl_;
+    std::string endpointHost_;
+    std::mutex mutex_;
+    Answer answer_;
+    std::vector<Captured> captured_;
+    LoopbackServer http_;
+};
+
+// The events one operation raised.
+struct Outcome {
+    std::vector<soap::Result> results;
+    std::vector<soap::FaultEvent> faults;
+    std::size_t count() const { return results.size() + faults.size(); }
+};
+
+// Records every event of an operation into an outcome, for as long as the
+// recorder lives.
+class Recorder : public platform::Tracked {
+  public:
+    explicit Recorder(soap::Operation& op) {
+        op.addEventListener(soap::ResultEvent::RESULT, *this, [this](platform::Event& e) {
+            outcome.results.push_back(static_cast<soap::ResultEvent&>(e).result);
+        });
+        op.addEventListener(soap::FaultEvent::FAULT, *this, [this](platform::Event& e) {
+            outcome.faults.push_back(static_cast<soap::FaultEvent&>(e));
+        });
+    }
+    Outcome outcome;
+};
+
+// An ASMX-style answer envelope around the body's inner XML.
+inline std::string envelope(const std::string& inner) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body>" +
+           inner + "</soap:Body></soap:Envelope>";
+}
+
+// An element tree in namespace-expanded form: "{ns}name[text](children)",
+// ignoring prefixes, namespace declarations and white space between elements.
+inline std::string canonical(const pugi::xml_node& n) {
+    std::string out = "{" + soap::xml::namespaceOf(n) + "}" + std::string(soap::xml::localName(n));
+    if (auto t = soap::xml::attribute(n, "type")) out += " type=" + std::string(t.value());
+    const auto text = soap::xml::textOf(n);
+    if (!soap::xml::firstElement(n)) out += "[" + text + "]";
+    out += "(";
+    for (auto c = soap::xml::firstElement(n); c; c = soap::xml::nextElement(c)) out += canonical(c);
+    return out + ")";
+}
+
+inline std::string canonical(const std::string& document) {
+    pugi::xml_document doc;
+    std::string error;
+    if (!soap::xml::parse(doc, document, error)) return "unparsable: " + error;
+    return canonical(doc.document_element());
+}
+
+}  // namespace tandemlark::testing
