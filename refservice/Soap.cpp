@@ -99,9 +99,14 @@ std::string xmlEscape(std::string_view text) {
 std::variant<SoapCall, SoapError> parseSoapCall(std::string_view body,
                                                 std::string_view soapAction) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = doc.load_buffer(
+        body.data(), body.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
     if (!parsed) return clientError(SoapVersion::V11, "The request is not well-formed XML.");
+    // As ASMX does, a request may not carry a document type declaration.
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_doctype)
+            return clientError(SoapVersion::V11, "DTD is prohibited in SOAP messages.");
+    }
 
     const pugi::xml_node envelope = firstElement(doc);
     const std::string_view envNs = namespaceOf(envelope);

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "refservice/Options.h"
+
+namespace tandemlark::refservice {
+namespace {
+
+using Env = std::map<std::string, std::string>;
+
+ParseResult parse(std::vector<std::string> args, Env env = {}) {
+    return parseCommandLine(args, [&](const char* name) -> std::optional<std::string> {
+        auto it = env.find(name);
+        return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
+    });
+}
+
+TEST(RefServiceOptions, AccessTextComesFromTheFlagOrTheEnvironmentAndIsRequired) {
+    auto none = parse({});
+    ASSERT_TRUE(std::holds_alternative<std::string>(none));
+    EXPECT_NE(std::get<std::string>(none).find("SORVAN_ACCESS_TEXT"), std::string::npos);
+
+    auto fromEnv = parse({}, {{"SORVAN_ACCESS_TEXT", "from-env"}});
+    ASSERT_TRUE(std::holds_alternative<ServiceOptions>(fromEnv));
+    EXPECT_EQ(std::get<ServiceOptions>(fromEnv).accessText, "from-env");
+
+    auto flagWins = parse({"--access-text", "from-flag"}, {{"SORVAN_ACCESS_TEXT", "from-env"}});
+    EXPECT_EQ(std::get<ServiceOptions>(flagWins).accessText, "from-flag");
+}
+
+TEST(RefServiceOptions, ReadsEveryFlag) {
+    auto r = parse({"--listen", "0.0.0.0:0", "--access-text", "a", "--current-version", "2.1",
+                    "--update-link", "http://example.test/get", "--delay-ms", "250", "--fault-rate",
+                    "0.25", "--db", "/tmp/x.db", "--speed", "30", "--seed", "7"});
+    ASSERT_TRUE(std::holds_alternative<ServiceOptions>(r));
+    const auto& o = std::get<ServiceOptions>(r);
+    EXPECT_EQ(o.listenHost, "0.0.0.0");
+    EXPECT_EQ(o.listenPort, 0);
+    EXPECT_EQ(o.currentVersion, "2.1");
+    EXPECT_EQ(o.updateLink, "http://example.test/get");
+    EXPECT_EQ(o.delayMs, 250);
+    EXPECT_DOUBLE_EQ(o.faultRate, 0.25);
+    EXPECT_EQ(o.dbPath, "/tmp/x.db");
+    EXPECT_DOUBLE_EQ(o.speed, 30);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"--help"})));
+}
+
+TEST(RefServiceOptions, RejectsBadValuesWithAReason) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--listen", "127.0.0.1:99999"},
+        {"--listen", "127.0.0.1:x"},
+        {"--delay-ms", "-1"},
+        {"--fault-rate", "1.5"},
+        {"--fault-rate", "nan"},
+        {"--speed", "0"},
+        {"--speed", "fast"},
+        {"--bogus", "1"},
+        {"--db"},
+    };
+    for (auto args : bad) {
+        args.insert(args.begin(), {"--access-text", "a"});
+        auto r = parse(args);
+        ASSERT_TRUE(std::holds_alternative<std::string>(r)) << args[2];
+        EXPECT_FALSE(std::get<std::string>(r).empty());
+    }
+}
+
+}  // namespace
+}  // namespace tandemlark::refservice
