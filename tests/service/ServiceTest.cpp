@@ -8,6 +8,7 @@
 #include "service/Operations.h"
 #include "service/Record.h"
 #include "service/Settings.h"
+#include "soap/SoapHarness.h"
 #include "soap/WebService.h"
 #include "soap/Xml.h"
 
@@ -152,6 +153,54 @@ TEST(OperationsTest, ArgumentOrders) {
         EXPECT_EQ(service::argumentsFor(*spec, s, pageList ? 0 : 9), c.args) << c.op;
     }
     EXPECT_EQ(service::findOperation("GetNothing"), nullptr);
+}
+
+// Every operation, called through the SOAP client with the contract's
+// arguments, sends what a widely used SOAP client (python3-zeep) sends for
+// the same call of an ASMX description: the same elements in the same
+// namespaces with the same texts, the same SOAPAction, text/xml.
+TEST(LiveServiceTest, EnvelopesMatchTheReferenceClient) {
+    auto clock = tandemlark::testing::freshRuntime();
+    using namespace tandemlark::testing;
+    SoapServer server(readFixture("liveservice.wsdl"));
+    pugi::xml_document expected;
+    std::string error;
+    ASSERT_TRUE(soap::xml::parse(expected, readFixture("expected-envelopes.xml"), error)) << error;
+
+    service::Settings settings;
+    settings.accessText = "sample-access-text & <29ch>!!";
+    soap::WebService ws;
+    ws.loadWSDL(server.wsdlUrl());  // calls below are held until it has loaded
+    platform::Tracked owner;
+    std::size_t checked = 0;
+    for (auto call = expected.document_element().child("call"); call;
+         call = call.next_sibling("call")) {
+        const std::string name = call.attribute("operation").value();
+        const auto* spec = service::findOperation(name);
+        ASSERT_NE(spec, nullptr) << name;
+        // The identifier the reference call used, from its second argument.
+        const auto wrapper =
+            soap::xml::firstElement(soap::xml::child(soap::xml::firstElement(call), "Body"));
+        const auto second = soap::xml::nextElement(soap::xml::firstElement(wrapper));
+        const double number = spec->takesNumber ? service::toNumber(soap::xml::textOf(second)) : 0;
+
+        server.answer({200, envelope("<" + name + "Response xmlns=\"http://tempuri.org/\"/>")});
+        Recorder rec(ws.getOperation(name));
+        ws.getOperation(name).send(service::argumentsFor(*spec, settings, number));
+        ASSERT_TRUE(pumpUntil(*clock, [&] { return rec.outcome.count() == 1; })) << name;
+        EXPECT_EQ(rec.outcome.results.size(), 1u) << name;
+
+        const auto sent = server.captured().back();
+        std::ostringstream reference;
+        soap::xml::firstElement(call).print(reference, "", pugi::format_raw);
+        EXPECT_NE(canonical(sent.body).find("{http://tempuri.org/}" + name + "("),
+                  std::string::npos);
+        EXPECT_EQ(canonical(sent.body), canonical(reference.str())) << name;
+        EXPECT_EQ(sent.soapAction, call.attribute("soapAction").value()) << name;
+        EXPECT_EQ(sent.contentType, "text/xml; charset=utf-8") << name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, service::OPERATIONS.size());
 }
 
 }  // namespace
