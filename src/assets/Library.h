@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "assets/Catalogue.h"
+#include "assets/ClassNames.h"
+#include "platform/MovieClip.h"
+#include "platform/Picture.h"
+
+namespace tandemlark {
+class NPI;
+}
+
+namespace tandemlark::assets {
+
+// The folder that holds catalogue/, art/ and fonts/: the environment
+// variable SORVAN_ASSETS_DIR when set (installed runs), else the source tree.
+std::string assetsDir();
+
+// Creates library symbols by class name with their named children.
+//
+// Pictures are rasterized once per (art, size) and shared by every instance;
+// static Persian captions are converted for the NPI font once. Creating a
+// symbol costs only the display objects it places.
+class Library {
+  public:
+    // Makes the instance for a class that has its own code (a page, the line
+    // menu, the photo viewer): its constructor calls build() on itself.
+    using Factory = std::function<std::unique_ptr<platform::MovieClip>()>;
+
+    // Loads and checks the catalogue of an assets folder; see ok()/error().
+    explicit Library(const std::string& assetsFolder);
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    // The library of assetsDir(), loaded on first use.
+    static Library& shared();
+
+    bool ok() const { return error_.empty(); }
+    // Why loading failed (empty when ok).
+    const std::string& error() const { return error_; }
+
+    // A new instance of a symbol, or null with `error` set (unknown class,
+    // library not loaded). A symbol that plays by itself is playing.
+    std::unique_ptr<platform::MovieClip> create(const std::string& className,
+                                                std::string* error = nullptr);
+    // Adds the symbol's children to an existing object (a page class builds
+    // itself this way). A multi-frame symbol needs a MovieClip with at least
+    // as many frames. On failure nothing is added and `error` is set.
+    bool build(const std::string& className, platform::DisplayObjectContainer& into,
+               std::string* error = nullptr);
+
+    // Classes with code: nested instances of that class come from the
+    // factory instead of the bare symbol.
+    void registerClass(const std::string& className, Factory factory);
+    void unregisterClass(const std::string& className);
+
+    bool has(const std::string& className) const { return catalogue_.find(className) != nullptr; }
+    const Catalogue& catalogue() const { return catalogue_; }
+    const std::string& folder() const { return folder_; }
+
+    // The shared picture of a drawing at a size (rasterized on first use);
+    // null with `error` set when the drawing cannot be read.
+    platform::PicturePtr picture(const std::string& src, int width, int height,
+                                 std::string* error = nullptr);
+    // Rasterizes every picture of the catalogue now; false with the first
+    // fault in `error`.
+    bool preloadPictures(std::string* error = nullptr);
+
+  private:
+    std::unique_ptr<platform::DisplayObject> makeElement(const ElementDef& e, std::string& error,
+                                                         int nesting);
+    std::unique_ptr<platform::MovieClip> createSymbol(const SymbolDef& s, std::string& error,
+                                                      int nesting);
+    bool buildInto(const SymbolDef& s, platform::DisplayObjectContainer& into, std::string& error,
+                   int nesting);
+    platform::PicturePtr elementPicture(const ElementDef& e);
+    const std::u16string& shownText(const ElementDef& e);
+
+    std::string folder_;
+    std::string error_;
+    Catalogue catalogue_;
+    std::map<std::string, Factory> factories_;
+    std::unordered_map<std::string, std::string> svgText_;
+    std::unordered_map<std::string, platform::PicturePtr> pictures_;
+    std::unique_ptr<NPI> npi_;
+};
+
+}  // namespace tandemlark::assets
