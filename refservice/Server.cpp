@@ -163,6 +163,9 @@ void RefService::installRoutes() {
                             std::string(contentTypeOf(SoapVersion::V11)));
         });
     http_->set_payload_max_length(1 << 20);
+    // Answers go out as headers then body; without this, Nagle's algorithm
+    // holds the body until the client's delayed acknowledgement (~40 ms).
+    http_->set_tcp_nodelay(true);
 }
 
 }  // namespace tandemlark::refservice
