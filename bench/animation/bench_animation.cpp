@@ -113,25 +113,39 @@ void BM_ThrowThroughBlitMask(benchmark::State& state) {
     };
     fling();
     const int capturesBefore = mask->captureCount();
-    double worst = 0;
+    double worst = 0, tickMs = 0, drawMs = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         clock->advance(kFrameMs);
         Runtime::get().tick();
+        const auto t1 = std::chrono::steady_clock::now();
         renderer->drawIfChanged(*stage);
-        worst = std::max(
-            worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                       .count());
+        const auto t2 = std::chrono::steady_clock::now();
+        worst = std::max(worst, std::chrono::duration<double, std::milli>(t2 - t0).count());
+        tickMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        drawMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
         ++frames;
     }
     state.counters["worst_ms"] = worst;
+    state.counters["tick_ms"] = tickMs / double(std::max<std::int64_t>(frames, 1));
+    state.counters["draw_ms"] = drawMs / double(std::max<std::int64_t>(frames, 1));
     state.counters["captures_per_frame"] =
         double(mask->captureCount() - capturesBefore) / double(std::max<std::int64_t>(frames, 1));
     state.counters["scrolled_to"] = clip.y();
     Runtime::get().reset();
 }
 BENCHMARK(BM_ThrowThroughBlitMask)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The redraw of a stage with nothing on it: the floor under any frame.
+void BM_EmptyStageRedraw(benchmark::State& state) {
+    initMedia();
+    Runtime::get().reset();
+    auto stage = std::make_unique<Stage>();
+    auto renderer = Renderer::headless();
+    for (auto _ : state) renderer->draw(*stage);
+}
+BENCHMARK(BM_EmptyStageRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -128,6 +128,22 @@ void BlitMask::releaseTexture() const {
     texW_ = texH_ = 0;
 }
 
+void BlitMask::findOpaqueRows(SDL_Renderer* r, int w, int h) const {
+    opaqueRows_.assign(std::size_t(h), (fill_ >> 24) == 0xff);
+    if ((fill_ >> 24) == 0xff) return;
+    pixels_.resize(std::size_t(w) * std::size_t(h));
+    const SDL_Rect all{0, 0, w, h};
+    if (SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), w * 4) != 0) return;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = pixels_.data() + std::size_t(y) * std::size_t(w);
+        bool opaque = true;
+        // Blending rounds: a translucent fill over an opaque pixel may leave
+        // it at 253. Copying such a pixel outright changes it by under 3%.
+        for (int x = 0; x < w && opaque; ++x) opaque = (row[x] >> 24) >= 0xf8;
+        opaqueRows_[std::size_t(y)] = opaque;
+    }
+}
+
 void BlitMask::capture(RenderContext& ctx, const Rectangle& win) const {
     SDL_Renderer* r = ctx.sdl();
     stale_ = false;
@@ -190,6 +206,7 @@ void BlitMask::capture(RenderContext& ctx, const Rectangle& win) const {
     held_ = {x0, y0, double(w), double(h)};
     const Matrix origin{1, 0, 0, 1, -x0, -y0};
     drawCulled(ctx, *target_, origin, 1.0, target_->tint(), {0, 0, double(w), double(h)});
+    findOpaqueRows(r, w, h);
     ctx.endTarget();
 }
 
@@ -198,17 +215,13 @@ void BlitMask::render(RenderContext& ctx, const Matrix& world, double alpha, con
     const Rectangle window{0, 0, width_, height_};
     const Rectangle onStage = world.transform(window);
     ctx.pushClip(onStage);
-    const double fillAlpha = double(fill_ >> 24) / 255.0;
-    if (fillAlpha > 0) {
-        ctx.fillPolygon({{0, 0}, {width_, 0}, {width_, height_}, {0, height_}}, world,
-                        fill_ & 0xffffffu, alpha * fillAlpha, Tint{});
-    }
     // The target's place relative to the mask, whatever their parents.
-    const Matrix rel =
-        worldMatrix().inverted() * (targetLife_.alive() ? target_->worldMatrix() : Matrix{});
+    const bool alive = targetLife_.alive();
+    const Matrix rel = worldMatrix().inverted() * (alive ? target_->worldMatrix() : Matrix{});
     const double det = rel.a * rel.d - rel.b * rel.c;
-    if (targetLife_.alive() && det != 0 && std::isfinite(det) && target_->alpha() > 0) {
-        const Rectangle win = rel.inverted().transform(window);
+    const bool drawable = alive && det != 0 && std::isfinite(det) && target_->alpha() > 0;
+    const Rectangle win = drawable ? rel.inverted().transform(window) : Rectangle{};
+    if (drawable) {
         if (textureGeneration_ != RenderContext::generation()) {
             texture_ = nullptr;
             stale_ = true;
@@ -219,25 +232,39 @@ void BlitMask::render(RenderContext& ctx, const Matrix& world, double alpha, con
             if (!needed.empty() && !inside(needed, band_)) stale_ = true;
         }
         if (stale_) capture(ctx, win);
-        const double a = alpha * target_->alpha();
-        if (texture_ && !held_.empty()) {
-            // A band painted in an opaque colour can be copied without blending.
-            const bool opaque = (fill_ >> 24) == 0xff && a >= 1;
+    }
+    const double fillAlpha = double(fill_ >> 24) / 255.0;
+    const bool covered = drawable && texture_ && fillAlpha >= 1 && inside(win, held_);
+    if (fillAlpha > 0 && !covered) {
+        ctx.fillPolygon({{0, 0}, {width_, 0}, {width_, height_}, {0, height_}}, world,
+                        fill_ & 0xffffffu, alpha * fillAlpha, Tint{});
+    }
+    if (!drawable) {
+        ctx.popClip();
+        return;
+    }
+    const double a = alpha * target_->alpha();
+    const Rectangle vis = intersect(win, held_);
+    if (texture_ && !vis.empty()) {
+        const double sx0 = std::max(0.0, std::floor(vis.x - held_.x));
+        const double sx1 = std::min(held_.width, std::ceil(vis.right() - held_.x));
+        const int sy0 = std::max(0, int(std::floor(vis.y - held_.y)));
+        const int sy1 = std::min(int(held_.height), int(std::ceil(vis.bottom() - held_.y)));
+        // Runs of opaque rows are copied as they are; the others are blended.
+        const bool solid = a >= 1;
+        for (int row = sy0; row < sy1;) {
+            const bool opaque = solid && opaqueRows_[std::size_t(row)];
+            int next = row + 1;
+            while (next < sy1 && (solid && opaqueRows_[std::size_t(next)]) == opaque) ++next;
             SDL_SetTextureBlendMode(texture_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            const Rectangle vis = intersect(win, held_);
-            if (!vis.empty()) {
-                const double sx0 = std::max(0.0, std::floor(vis.x - held_.x));
-                const double sy0 = std::max(0.0, std::floor(vis.y - held_.y));
-                const double sx1 = std::min(held_.width, std::ceil(vis.right() - held_.x));
-                const double sy1 = std::min(held_.height, std::ceil(vis.bottom() - held_.y));
-                const Rectangle src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-                const Rectangle dst{held_.x + sx0, held_.y + sy0, src.width, src.height};
-                ctx.drawTexture(texture_, texW_, texH_, src, dst, world * rel, a);
-            }
-        } else if (direct_) {
-            // No picture could be made: draw the target itself, clipped.
-            drawCulled(ctx, *target_, world * rel, a, target_->tint(), onStage);
+            const Rectangle src{sx0, double(row), sx1 - sx0, double(next - row)};
+            const Rectangle dst{held_.x + sx0, held_.y + row, src.width, src.height};
+            ctx.drawTexture(texture_, texW_, texH_, src, dst, world * rel, a);
+            row = next;
         }
+    } else if (direct_) {
+        // No picture could be made: draw the target itself, clipped.
+        drawCulled(ctx, *target_, world * rel, a, target_->tint(), onStage);
     }
     ctx.popClip();
 }

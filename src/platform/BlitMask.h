@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/DisplayObject.h"
 
+struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace tandemlark::platform {
@@ -63,6 +65,9 @@ class BlitMask : public DisplayObject {
   private:
     void capture(RenderContext& ctx, const Rectangle& windowInTarget) const;
     void releaseTexture() const;
+    // Notes which captured rows have no transparent pixel: those are copied
+    // without blending, which costs a fraction of it in software.
+    void findOpaqueRows(SDL_Renderer* r, int w, int h) const;
 
     DisplayObject* target_;
     Liveness targetLife_;
@@ -84,6 +89,8 @@ class BlitMask : public DisplayObject {
     mutable Rectangle contentBounds_;
     mutable Rectangle capturedAt_;  // the window at the last capture
     mutable int captures_ = 0;
+    mutable std::vector<bool> opaqueRows_;
+    mutable std::vector<std::uint32_t> pixels_;
 };
 
 }  // namespace tandemlark::platform

@@ -147,7 +147,12 @@ void RenderContext::drawTexture(SDL_Texture* texture, int texW, int texH, const 
     if (world.b == 0 && world.c == 0 && world.a > 0 && world.d > 0) {
         const SDL_Rect s{int(std::lround(src.x)), int(std::lround(src.y)),
                          int(std::lround(src.width)), int(std::lround(src.height))};
-        const Rectangle out = world.transform(dst);
+        Rectangle out = world.transform(dst);
+        if (world.a == 1 && world.d == 1) {
+            // Unscaled: whole pixels, so pieces drawn side by side meet exactly.
+            out.x = std::floor(out.x);
+            out.y = std::floor(out.y);
+        }
         const SDL_FRect d{float(out.x), float(out.y), float(out.width), float(out.height)};
         SDL_SetTextureAlphaMod(texture, color(0, alpha).a);
         SDL_RenderCopyF(renderer_, texture, &s, &d);
