@@ -10,6 +10,7 @@ Run it again after changing a drawing: python3 make-art.py
 
 import math
 import os
+import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -27,7 +28,30 @@ def f(v):
     return ("%.2f" % v).rstrip("0").rstrip(".")
 
 
+def user_space(defs, w, h):
+    """Gradients in canvas units: the rasterizer misplaces bounding-box ones.
+
+    A gradient written with fractions (0..1) is stretched over the canvas;
+    one made with a box= already carries its own coordinates."""
+    def lin_fix(m):
+        attrs = dict(re.findall(r'(\w+)="([^"]*)"', m.group(1)))
+        return ('<linearGradient id="%s" gradientUnits="userSpaceOnUse" x1="%s" y1="%s" '
+                'x2="%s" y2="%s">' % (attrs["id"], f(float(attrs["x1"]) * w),
+                                      f(float(attrs["y1"]) * h), f(float(attrs["x2"]) * w),
+                                      f(float(attrs["y2"]) * h)))
+
+    def rad_fix(m):
+        attrs = dict(re.findall(r'(\w+)="([^"]*)"', m.group(1)))
+        return ('<radialGradient id="%s" gradientUnits="userSpaceOnUse" cx="%s" cy="%s" r="%s">' %
+                (attrs["id"], f(float(attrs["cx"]) * w), f(float(attrs["cy"]) * h),
+                 f(float(attrs["r"]) * max(w, h))))
+
+    defs = re.sub(r'<linearGradient ((?:(?!gradientUnits)[^>])*)>', lin_fix, defs)
+    return re.sub(r'<radialGradient ((?:(?!gradientUnits)[^>])*)>', rad_fix, defs)
+
+
 def svg(w, h, body, defs=""):
+    defs = user_space(defs, w, h)
     d = "<defs>%s</defs>" % defs if defs else ""
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" '
             'viewBox="0 0 %s %s">%s%s</svg>\n' % (f(w), f(h), f(w), f(h), d, body))
@@ -40,18 +64,26 @@ def write(name, text):
         out.write(text)
 
 
-def lin(id_, stops, x1=0, y1=0, x2=0, y2=1):
+def lin(id_, stops, x1=0, y1=0, x2=0, y2=1, box=None):
+    """A linear gradient; with box=(x, y, w, h) the fractions are of that box."""
     s = "".join('<stop offset="%s" stop-color="%s" stop-opacity="%s"/>' %
                 (f(o), c, f(a)) for o, c, a in stops)
-    return ('<linearGradient id="%s" x1="%s" y1="%s" x2="%s" y2="%s">%s</linearGradient>' %
-            (id_, f(x1), f(y1), f(x2), f(y2), s))
+    units = ""
+    if box:
+        bx, by, bw, bh = box
+        x1, y1, x2, y2 = bx + x1 * bw, by + y1 * bh, bx + x2 * bw, by + y2 * bh
+        units = 'gradientUnits="userSpaceOnUse" '
+    return ('<linearGradient id="%s" %sx1="%s" y1="%s" x2="%s" y2="%s">%s</linearGradient>' %
+            (id_, units, f(x1), f(y1), f(x2), f(y2), s))
 
 
-def rad(id_, stops, cx=0.5, cy=0.5, r=0.5):
+def rad(id_, stops, cx=0.5, cy=0.5, r=0.5, absolute=False):
+    """A radial gradient; absolute=True takes canvas coordinates."""
     s = "".join('<stop offset="%s" stop-color="%s" stop-opacity="%s"/>' %
                 (f(o), c, f(a)) for o, c, a in stops)
-    return ('<radialGradient id="%s" cx="%s" cy="%s" r="%s">%s</radialGradient>' %
-            (id_, f(cx), f(cy), f(r), s))
+    units = 'gradientUnits="userSpaceOnUse" ' if absolute else ""
+    return ('<radialGradient id="%s" %scx="%s" cy="%s" r="%s">%s</radialGradient>' %
+            (id_, units, f(cx), f(cy), f(r), s))
 
 
 def rect(x, y, w, h, fill, rx=0, extra=""):
@@ -384,10 +416,10 @@ def badge_logo():
 def background():
     w, h = 682, 992
     defs = (lin("sky", [(0, "#1f4f96", 1), (0.5, "#163f7a", 1), (1, "#0a2447", 1)]) +
-            rad("glow", [(0, "#6b92cf", 0.75), (0.55, "#3c67aa", 0.35), (1, "#1f4f96", 0)],
-                0.47, 0.52, 0.55) +
+            rad("glow", [(0, "#7ea3d8", 0.85), (0.45, "#5a82c0", 0.5), (1, "#2b5cad", 0)],
+                320, 520, 430, absolute=True) +
             lin("head", [(0, "#ffffff", 1), (1, "#eef2f8", 1)]) +
-            lin("shade", [(0, "#000000", 0.28), (1, "#000000", 0)]))
+            lin("shade", [(0, "#000000", 0.28), (1, "#000000", 0)], box=(0, 115, w, 22)))
     lines = 'stroke="#ffffff" stroke-opacity="0.08" stroke-width="3" fill="none"'
     body = [
         rect(0, 0, w, h, "url(#sky)"),
@@ -425,7 +457,7 @@ def back_button():
 
 def update_panel():
     w, h = 509.4, 271.3
-    defs = (lin("hd", [(0, "#2b5cad", 1), (1, DEEP, 1)]) +
+    defs = (lin("hd", [(0, "#2b5cad", 1), (1, DEEP, 1)], box=(0, 0, w, 64)) +
             lin("bd", [(0, "#ffffff", 1), (1, "#f1f5fb", 1)]))
     body = (rect(4, 8, w - 8, h - 8, "#000000", 24, 'fill-opacity="0.3"') +
             rect(0, 0, w, h - 6, "url(#bd)", 24) +
@@ -449,7 +481,7 @@ def update_button():
 def menu_card(icon_svg, icon_defs=""):
     w, h = 221, 173
     defs = (lin("top", [(0, "#ffffff", 1), (1, "#e9eff8", 1)]) +
-            lin("cap", [(0, "#2b5cad", 1), (1, DEEP, 1)]) + icon_defs)
+            lin("cap", [(0, "#2b5cad", 1), (1, DEEP, 1)], box=(0, 110, w, 63)) + icon_defs)
     body = (rect(3, 6, w - 6, h - 6, "#000000", 22, 'fill-opacity="0.28"') +
             rect(0, 0, w, h - 4, "url(#top)", 22) +
             path("M0,110 H%s V%s A22,22 0 0 1 %s,%s H22 A22,22 0 0 1 0,%s Z" % (
@@ -497,8 +529,8 @@ def menus():
         write("menu/%s.svg" % name, menu_card(icon))
 
     w, h = 755, 80.1
-    defs = lin("bar", [(0, "#ffffff", 1), (1, "#e8eef7", 1)]) + lin(
-        "sh", [(0, "#000000", 0.25), (1, "#000000", 0)])
+    defs = lin("bar", [(0, "#ffffff", 1), (1, "#e8eef7", 1)], box=(0, 0, w, 72)) + lin(
+        "sh", [(0, "#000000", 0.25), (1, "#000000", 0)], box=(0, 72, w, 8.1))
     write("menu/linebar.svg", svg(w, h, rect(0, 72, w, 8.1, "url(#sh)") +
                                   rect(0, 0, w, 72, "url(#bar)") + rect(0, 69, w, 3, NAVY), defs))
     defs = lin("l", [(0, "#2b5cad", 1), (1, "#163f7a", 1)])
@@ -537,8 +569,7 @@ def cells():
         rect(218, 102, 64, 1.5, LINE)))
     write("cells/live.svg", svg(500, 180, b, d))
     defs = lin("p", [(0, "#2b5cad", 1), (1, DEEP, 1)])
-    write("cells/score-plate.svg", svg(105.9, 29.1, rect(0, 0, 105.9, 29.1, "url(#p)", 8) +
-                                       rect(30, 26.1, 45.9, 3, ACCENT, 1.5), defs))
+    write("cells/score-plate.svg", svg(105.9, 29.1, rect(0, 0, 105.9, 29.1, "url(#p)", 8), defs))
 
     b, d = card_bg(500, 80, top=2, bottom=2, r=10, extra=(
         path("M428,2 H490 A10,10 0 0 1 500,12 V68 A10,10 0 0 1 490,78 H428 Z", PALE) +
@@ -566,12 +597,13 @@ def cells():
         rect(182, 25, 134, 42, "url(#p)", 12) + rect(229, 64, 40, 3, ACCENT, 1.5) +
         circle(93.7, 95, 46, PALE) + circle(402.7, 95, 46, PALE) +
         rect(150, 138, 200, 1.5, LINE)))
-    write("cells/scoreboard.svg", svg(500, 180, b, d + lin("p", [(0, "#2b5cad", 1), (1, DEEP, 1)])))
+    write("cells/scoreboard.svg", svg(500, 180, b, d + lin("p", [(0, "#2b5cad", 1), (1, DEEP, 1)],
+                                                               box=(182, 25, 134, 42))))
 
     b, d = card_bg(500, 600, top=0, bottom=0, r=16)
     write("cells/panel.svg", svg(500, 600, b, d))
 
-    hd = lin("hd", [(0, "#2b5cad", 1), (1, DEEP, 1)])
+    hd = lin("hd", [(0, "#2b5cad", 1), (1, DEEP, 1)], box=(0, 0, 500, 100.4))
     body = (rect(1, 4, 498, 596.4, "#0a1f40", 16, 'fill-opacity="0.22"') +
             rect(0, 0, 500, 600.4, "#ffffff", 16) +
             path("M16,0 H484 A16,16 0 0 1 500,16 V100.4 H0 V16 A16,16 0 0 1 16,0 Z", "url(#hd)") +
@@ -580,8 +612,11 @@ def cells():
     write("cells/chart-head.svg", svg(500, 600.4, body, hd))
 
     defs = lin("t", [(0, "#ffffff", 1), (1, "#f1f5fb", 1)])
+    band = lin("hd", [(0, "#2b5cad", 1), (1, DEEP, 1)], box=(0, 106, 500, 52))
     body = (rect(1, 4, 498, 63, "#0a1f40", 16, 'fill-opacity="0.25"') +
-            rect(0, 0, 500, 63, "url(#t)", 16) + rect(200, 57, 100, 4, ACCENT, 2))
+            rect(0, 0, 500, 63, "url(#t)", 16) + rect(0, 0, 500, 63, "none", 16,
+                                                       'stroke="#c9d6ea" stroke-width="1"') +
+            rect(10, 18, 4, 27, ACCENT, 2) + rect(486, 18, 4, 27, ACCENT, 2))
     write("cells/titlebar.svg", svg(500, 65, body, defs))
 
     body = (rect(1, 4, 498, 600.1, "#0a1f40", 16, 'fill-opacity="0.22"') +
@@ -592,13 +627,14 @@ def cells():
             rect(4.8, 555.5, 490.4, 1.5, LINE) +
             path("M0,557 H500 V588.1 A16,16 0 0 1 484,604.1 H16 A16,16 0 0 1 0,588.1 Z", PALE))
     write("cells/article.svg", svg(500, 604.1, body,
-                                   hd + lin("pale", [(0, "#f4f7fc", 1), (1, "#e4ebf6", 1)], 0, 0, 1, 1)))
+                                   band + lin("pale", [(0, "#f4f7fc", 1), (1, "#e4ebf6", 1)], 0, 0, 1, 1)))
 
     body = (rect(1, 4, 498, 596, "#0a1f40", 16, 'fill-opacity="0.22"') +
             path("M16,0 H484 A16,16 0 0 1 500,16 V86 H0 V16 A16,16 0 0 1 16,0 Z", "url(#hd)") +
             rect(0, 83, 500, 3, ACCENT) +
             path("M0,90.35 H500 V584 A16,16 0 0 1 484,600 H16 A16,16 0 0 1 0,584 Z", "#ffffff"))
-    write("cells/club.svg", svg(500, 600, body, hd))
+    write("cells/club.svg", svg(500, 600, body,
+                                lin("hd", [(0, "#2b5cad", 1), (1, DEEP, 1)], box=(0, 0, 500, 86))))
 
 
 # ---------------------------------------------------------------- holders, widgets, viewer
@@ -639,7 +675,7 @@ def small_things():
 
 def splashes():
     defs = (lin("sky", [(0, "#2b5cad", 1), (0.6, "#163f7a", 1), (1, DARK, 1)]) +
-            rad("glow", [(0, "#7fa3dc", 0.6), (1, "#2b5cad", 0)], 0.5, 0.4, 0.5))
+            rad("glow", [(0, "#7fa3dc", 0.6), (1, "#2b5cad", 0)], 320, 400, 420, absolute=True))
     lines = 'stroke="#ffffff" stroke-opacity="0.07" stroke-width="3" fill="none"'
     body = (rect(0, 0, 640, 960, "url(#sky)") + rect(0, 0, 640, 960, "url(#glow)") +
             circle(320, 400, 150, "none", lines) + '<line x1="0" y1="400" x2="640" y2="400" %s/>' % lines +
