@@ -1,0 +1,50 @@
+#pragma once
+
+// A stage on a manual clock with pointer helpers, for the widget tests.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/Bitmap.h"
+#include "platform/MovieClip.h"
+#include "platform/Runtime.h"
+#include "platform/Stage.h"
+#include "platform/Tween.h"
+
+namespace tandemlark::testing {
+
+class StageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        clock = std::make_shared<platform::ManualClock>();
+        platform::Runtime::get().reset(clock);
+        platform::Stage::setGestureMode(false);
+        stage = std::make_unique<platform::Stage>();
+    }
+    void TearDown() override {
+        stage.reset();
+        platform::Runtime::get().reset();
+    }
+
+    void frames(int n) { platform::runFrames(*clock, n); }
+    void runMs(double ms) { platform::runFor(*clock, ms); }
+
+    std::shared_ptr<platform::ManualClock> clock;
+    std::unique_ptr<platform::Stage> stage;
+};
+
+// A column of `count` cells of 500 x `cellHeight`, each a filled rectangle.
+inline std::unique_ptr<platform::MovieClip> column(int count, double cellHeight = 100,
+                                                   double width = 500) {
+    auto col = std::make_unique<platform::MovieClip>();
+    for (int i = 0; i < count; ++i) {
+        auto cell = std::make_unique<platform::Shape>();
+        cell->addRect({0, 0, width, cellHeight}, i % 2 ? 0xdddddd : 0x3333cc);
+        cell->setY(i * cellHeight);
+        col->addChild(std::move(cell));
+    }
+    return col;
+}
+
+}  // namespace tandemlark::testing
