@@ -173,7 +173,7 @@ RequestHandle HttpClient::send(const platform::Tracked& owner, Request request, 
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(CONNECT_TIMEOUT_MS));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutMs));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // sizes are counted after decoding
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");  // sizes are counted after decoding
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);

@@ -29,6 +29,7 @@ class LoopbackServer {
     explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes,
                             bool keepAlive = false) {
         if (!keepAlive) server_.set_keep_alive_max_count(1);
+        server_.set_tcp_nodelay(true);  // answers are written in pieces
         routes(server_);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });

@@ -1,0 +1,249 @@
+// Calls per second of the SOAP client against a loopback server, next to
+// bare libcurl (easy interface) posting the same envelope to the same server;
+// and the time to read a 30-operation ASMX description.
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <map>
+
+#include "soap/SoapHarness.h"
+#include "soap/WebService.h"
+#include "soap/Wsdl.h"
+
+using namespace tandemlark;
+using namespace tandemlark::testing;
+
+namespace {
+
+const std::string KEY = "access-text-of-twenty-nine-ch";
+
+std::string answerBody() {
+    std::string items;
+    for (int i = 0; i < 10; ++i)
+        items += "<string>" + std::to_string(i) + "@@عنوان خبر شماره " + std::to_string(i) +
+                 "@@http://127.0.0.1/p/" + std::to_string(i) + ".jpg</string>";
+    return envelope("<GetNewsResponse xmlns=\"http://tempuri.org/\"><GetNewsResult>" + items +
+                    "</GetNewsResult></GetNewsResponse>");
+}
+
+// One server for the whole run, keeping connections alive as ASMX hosts do.
+struct Fixture {
+    Fixture()
+        : server(
+              [this](httplib::Server& s) {
+                  s.Get(SERVICE_PATH, [this](const httplib::Request&, httplib::Response& res) {
+                      std::string doc = wsdl;
+                      replaceAll(doc, "ENDPOINT_HOST", "127.0.0.1:" + std::to_string(port));
+                      res.set_content(doc, "text/xml; charset=utf-8");
+                  });
+                  s.Post(SERVICE_PATH, [this](const httplib::Request&, httplib::Response& res) {
+                      res.set_content(answer, "text/xml; charset=utf-8");
+                  });
+              },
+              true) {
+        port = server.port();
+    }
+    std::string wsdl = readFixture("liveservice.wsdl");
+    std::string answer = answerBody();
+    int port = 0;
+    LoopbackServer server;
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_SoapClientCall(benchmark::State& state) {
+    auto& f = fixture();
+    auto clock = freshRuntime();
+    soap::WebService ws;
+    int loads = 0;
+    platform::Tracked owner;
+    ws.addEventListener(soap::LoadEvent::LOAD, owner, [&](platform::Event&) { ++loads; });
+    ws.loadWSDL(f.server.url(std::string(SERVICE_PATH) + "?wsdl"));
+    if (!pumpUntil(*clock, [&] { return loads == 1; })) {
+        state.SkipWithError("the description did not load");
+        return;
+    }
+    auto& op = ws.getOperation("GetNews");
+    std::size_t got = 0;
+    std::size_t items = 0;
+    op.addEventListener(soap::ResultEvent::RESULT, owner, [&](platform::Event& e) {
+        items += static_cast<soap::ResultEvent&>(e).result.length();
+        ++got;
+    });
+    for (auto _ : state) {
+        const std::size_t before = got;
+        op.send(KEY, 0, "2.0");
+        while (got == before) {
+            net::HttpClient::shared().waitForActivity(100);
+            platform::Runtime::get().tick();
+        }
+    }
+    if (items != got * 10) state.SkipWithError("wrong answers");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+size_t collect(char* data, size_t size, size_t n, void* user) {
+    static_cast<std::string*>(user)->append(data, size * n);
+    return size * n;
+}
+
+void BM_PlainCurlEasy(benchmark::State& state) {
+    auto& f = fixture();
+    // The same envelope the client sends.
+    auto parsed = soap::parseWsdl([&] {
+        std::string doc = f.wsdl;
+        replaceAll(doc, "ENDPOINT_HOST", "127.0.0.1:" + std::to_string(f.port));
+        return doc;
+    }());
+    const auto& desc = std::get<soap::ServiceDescription>(parsed);
+    const auto req =
+        std::get<net::Request>(soap::buildRequest(desc, *desc.find("GetNews"), {KEY, 0.0, "2.0"}));
+
+    CURL* e = curl_easy_init();
+    curl_slist* headers = nullptr;
+    for (const auto& [k, v] : req.headers)
+        headers = curl_slist_append(headers, (k + ": " + v).c_str());
+    std::string body;
+    curl_easy_setopt(e, CURLOPT_URL, req.url.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, req.body.c_str());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(req.body.size()));
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");  // as the client asks
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
+    for (auto _ : state) {
+        body.clear();
+        if (curl_easy_perform(e) != CURLE_OK) {
+            state.SkipWithError("transfer failed");
+            break;
+        }
+        benchmark::DoNotOptimize(body.data());
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(e);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+// An ASMX description of n operations (half returning ArrayOfString), with
+// SOAP 1.1, SOAP 1.2, HTTP GET and HTTP POST bindings as ASMX publishes them.
+std::string asmxWsdl(int n) {
+    std::string types, messages, portType, soap11, soap12, httpGet;
+    for (int i = 0; i < n; ++i) {
+        const std::string op = "Operation" + std::to_string(i);
+        const bool list = i % 2 == 0;
+        types += "<s:element name=\"" + op +
+                 "\"><s:complexType><s:sequence><s:element minOccurs=\"0\" maxOccurs=\"1\" "
+                 "name=\"key\" type=\"s:string\"/><s:element minOccurs=\"1\" maxOccurs=\"1\" "
+                 "name=\"id\" type=\"s:int\"/><s:element minOccurs=\"0\" maxOccurs=\"1\" "
+                 "name=\"ver\" type=\"s:string\"/></s:sequence></s:complexType></s:element>"
+                 "<s:element name=\"" +
+                 op +
+                 "Response\"><s:complexType><s:sequence><s:element minOccurs=\"0\" "
+                 "maxOccurs=\"1\" name=\"" +
+                 op + "Result\" type=\"" + (list ? "tns:ArrayOfString" : "s:string") +
+                 "\"/></s:sequence></s:complexType></s:element>\n";
+        messages += "<wsdl:message name=\"" + op +
+                    "SoapIn\"><wsdl:part name=\"parameters\" "
+                    "element=\"tns:" +
+                    op + "\"/></wsdl:message><wsdl:message name=\"" + op +
+                    "SoapOut\"><wsdl:part name=\"parameters\" element=\"tns:" + op +
+                    "Response\"/></wsdl:message>\n";
+        portType += "<wsdl:operation name=\"" + op + "\"><wsdl:input message=\"tns:" + op +
+                    "SoapIn\"/><wsdl:output message=\"tns:" + op + "SoapOut\"/></wsdl:operation>";
+        for (auto* b : {&soap11, &soap12}) {
+            const std::string p = b == &soap11 ? "soap" : "soap12";
+            *b += "<wsdl:operation name=\"" + op + "\"><" + p +
+                  ":operation soapAction=\"http://tempuri.org/" + op +
+                  "\" style=\"document\"/><wsdl:input><" + p +
+                  ":body use=\"literal\"/></wsdl:input><wsdl:output><" + p +
+                  ":body use=\"literal\"/></wsdl:output></wsdl:operation>\n";
+        }
+        httpGet += "<wsdl:operation name=\"" + op + "\"><http:operation location=\"/" + op +
+                   "\"/><wsdl:input><http:urlEncoded/></wsdl:input><wsdl:output><mime:mimeXml "
+                   "part=\"Body\"/></wsdl:output></wsdl:operation>\n";
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<wsdl:definitions "
+           "xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\" "
+           "xmlns:mime=\"http://schemas.xmlsoap.org/wsdl/mime/\" xmlns:tns=\"http://tempuri.org/\" "
+           "xmlns:s=\"http://www.w3.org/2001/XMLSchema\" "
+           "xmlns:soap12=\"http://schemas.xmlsoap.org/wsdl/soap12/\" "
+           "xmlns:http=\"http://schemas.xmlsoap.org/wsdl/http/\" "
+           "targetNamespace=\"http://tempuri.org/\" "
+           "xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\">\n<wsdl:types><s:schema "
+           "elementFormDefault=\"qualified\" targetNamespace=\"http://tempuri.org/\">\n" +
+           types +
+           "<s:complexType name=\"ArrayOfString\"><s:sequence><s:element minOccurs=\"0\" "
+           "maxOccurs=\"unbounded\" name=\"string\" nillable=\"true\" type=\"s:string\"/>"
+           "</s:sequence></s:complexType></s:schema></wsdl:types>\n" +
+           messages + "<wsdl:portType name=\"LiveServiceSoap\">" + portType +
+           "</wsdl:portType>\n<wsdl:binding name=\"LiveServiceSoap\" "
+           "type=\"tns:LiveServiceSoap\"><soap:binding "
+           "transport=\"http://schemas.xmlsoap.org/soap/http\"/>\n" +
+           soap11 +
+           "</wsdl:binding>\n<wsdl:binding name=\"LiveServiceSoap12\" "
+           "type=\"tns:LiveServiceSoap\"><soap12:binding "
+           "transport=\"http://schemas.xmlsoap.org/soap/http\"/>\n" +
+           soap12 +
+           "</wsdl:binding>\n<wsdl:binding name=\"LiveServiceHttpGet\" "
+           "type=\"tns:LiveServiceSoap\"><http:binding verb=\"GET\"/>\n" +
+           httpGet +
+           "</wsdl:binding>\n<wsdl:service name=\"LiveService\"><wsdl:port "
+           "name=\"LiveServiceSoap\" binding=\"tns:LiveServiceSoap\"><soap:address "
+           "location=\"http://h/s.asmx\"/></wsdl:port><wsdl:port name=\"LiveServiceSoap12\" "
+           "binding=\"tns:LiveServiceSoap12\"><soap12:address location=\"http://h/s.asmx\"/>"
+           "</wsdl:port><wsdl:port name=\"LiveServiceHttpGet\" "
+           "binding=\"tns:LiveServiceHttpGet\"><http:address location=\"http://h/s.asmx\"/>"
+           "</wsdl:port></wsdl:service>\n</wsdl:definitions>\n";
+}
+
+void BM_ParseWsdl30Operations(benchmark::State& state) {
+    const std::string doc = asmxWsdl(30);
+    for (auto _ : state) {
+        auto parsed = soap::parseWsdl(doc);
+        const auto* desc = std::get_if<soap::ServiceDescription>(&parsed);
+        if (!desc || desc->operations.size() != 30) {
+            state.SkipWithError("the description was not read");
+            break;
+        }
+        benchmark::DoNotOptimize(desc);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+}
+
+BENCHMARK(BM_SoapClientCall)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PlainCurlEasy)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ParseWsdl30Operations)->Unit(benchmark::kMicrosecond);
+
+// Prints the client-to-bare-transport ratio after the usual report.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto client = times_.find("BM_SoapClientCall/min_time:2.000");
+        const auto bare = times_.find("BM_PlainCurlEasy/min_time:2.000");
+        if (client != times_.end() && bare != times_.end() && bare->second > 0)
+            std::printf("SOAP client call / bare libcurl post: %.2fx (goal: at most 1.3x)\n",
+                        client->second / bare->second);
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
