@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "WidgetsFixture.h"
@@ -85,13 +81,7 @@ TEST_F(ScrollMOTIONTest, ShowsTheScrolledColumnOnlyInsideItsWindow) {
     renderer->draw(*stage);
     auto shot = renderer->snapshot();
     ASSERT_NE(shot, nullptr);
-    auto at = [&](double stageY) {
-        std::uint32_t v;
-        const auto* row = static_cast<const std::uint8_t*>(shot->surface()->pixels) +
-                          int(stageY) * shot->surface()->pitch;
-        std::memcpy(&v, row + int(kX) * 4, 4);
-        return v & 0xffffff;
-    };
+    auto at = [&](double stageY) { return testing::pixelAt(*shot, kX, stageY); };
     EXPECT_EQ(at(inWindow(-5)), 0xffffffu) << "clipped above the window";
     EXPECT_EQ(at(inWindow(10)), 0xddddddu) << "content y 160: the second cell";
     EXPECT_EQ(at(inWindow(60)), 0x3333ccu) << "content y 210: the third cell";

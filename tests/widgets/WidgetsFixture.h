@@ -2,8 +2,11 @@
 
 // A stage on a manual clock with pointer helpers, for the widget tests.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "platform/Bitmap.h"
@@ -33,6 +36,15 @@ class StageTest : public ::testing::Test {
     std::shared_ptr<platform::ManualClock> clock;
     std::unique_ptr<platform::Stage> stage;
 };
+
+// The colour (0xRRGGBB) of a pixel of a rendered frame.
+inline std::uint32_t pixelAt(const platform::Picture& shot, double x, double y) {
+    std::uint32_t v;
+    const auto* row =
+        static_cast<const std::uint8_t*>(shot.surface()->pixels) + int(y) * shot.surface()->pitch;
+    std::memcpy(&v, row + int(x) * 4, 4);
+    return v & 0xffffff;
+}
 
 // A column of `count` cells of 500 x `cellHeight`, each a filled rectangle.
 inline std::unique_ptr<platform::MovieClip> column(int count, double cellHeight = 100,
