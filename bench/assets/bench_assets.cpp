@@ -1,0 +1,62 @@
+// Creating the symbols of a live-matches list: 20 score cells, each with two
+// logo holders (icon set and spinner). Pictures are shared after the first
+// creation, so this measures the display objects only. Goal: under 2 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "assets/Library.h"
+#include "platform/Runtime.h"
+
+namespace {
+
+using namespace tandemlark;
+
+void BM_LiveListCells(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::Runtime::get().reset();
+    auto& lib = assets::Library::shared();
+    if (!lib.ok()) {
+        state.SkipWithError(lib.error().c_str());
+        return;
+    }
+    lib.create(assets::cls::LiveScoreCell);  // rasterize the shared pictures once
+    for (auto _ : state) {
+        auto box = lib.create(assets::cls::ScoreLoaderBox);
+        for (int i = 0; i < 20; ++i) {
+            auto cell = lib.create(assets::cls::LiveScoreCell);
+            cell->setY(i * 180);
+            box->addChild(std::move(cell));
+        }
+        benchmark::DoNotOptimize(box.get());
+        state.PauseTiming();
+        box.reset();
+        platform::Runtime::get().reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LiveListCells)->Unit(benchmark::kMillisecond);
+
+void BM_OneSymbol(benchmark::State& state, const char* name) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::Runtime::get().reset();
+    auto& lib = assets::Library::shared();
+    lib.create(name);
+    for (auto _ : state) {
+        auto sym = lib.create(name);
+        benchmark::DoNotOptimize(sym.get());
+        state.PauseTiming();
+        sym.reset();
+        platform::Runtime::get().reset();
+        state.ResumeTiming();
+    }
+    platform::Runtime::get().reset();
+}
+BENCHMARK_CAPTURE(BM_OneSymbol, container, assets::cls::Container)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OneSymbol, spinner, assets::cls::Spinner)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OneSymbol, logo_set, assets::cls::ListIcon48)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
