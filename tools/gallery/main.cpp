@@ -76,7 +76,14 @@ bool drawSymbol(assets::Library& lib, platform::Stage& stage, platform::Renderer
         std::fprintf(stderr, "%s: %s\n", name.c_str(), err.c_str());
         return false;
     }
-    const auto b = probe->getBounds(probe.get());
+    // The bounds of every frame together keep all frames at one scale.
+    auto b = probe->getBounds(probe.get());
+    for (int f = 2; f <= def->frames; ++f) {
+        (void)probe->gotoAndStop(double(f));
+        b = b.united(probe->getBounds(probe.get()));
+    }
+    (void)probe->gotoAndStop(1.0);
+    if (def->play) (void)probe->gotoAndPlay(1.0);
     char info[160];
     std::snprintf(info, sizeof info, "%s   %d frame%s   %.1f x %.1f", name.c_str(), def->frames,
                   def->frames == 1 ? "" : "s", b.width, b.height);
