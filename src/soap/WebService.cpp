@@ -38,10 +38,14 @@ void WebService::loadWSDL(const std::string& url) {
         *this, std::move(req), [this](const net::Response& r) { onDescription(r); }));
 }
 
-Operation& WebService::getOperation(const std::string& name) {
-    auto& slot = operations_[name];
-    if (!slot) slot.reset(new Operation(*this, name));
-    return *slot;
+Operation& WebService::getOperation(std::string_view name) {
+    auto it = operations_.find(name);
+    if (it == operations_.end())
+        it = operations_
+                 .emplace(std::string(name),
+                          std::unique_ptr<Operation>(new Operation(*this, std::string(name))))
+                 .first;
+    return *it->second;
 }
 
 void WebService::onDescription(const net::Response& response) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -97,7 +98,7 @@ class WebService : public platform::EventDispatcher {
 
     void loadWSDL(const std::string& url);
     // The same operation object for the same name, also before the load.
-    Operation& getOperation(const std::string& name);
+    Operation& getOperation(std::string_view name);
 
     bool ready() const { return description_.has_value(); }
     const ServiceDescription* description() const {
@@ -117,7 +118,7 @@ class WebService : public platform::EventDispatcher {
 
     std::optional<ServiceDescription> description_;
     std::string loadError_;
-    std::map<std::string, std::unique_ptr<Operation>> operations_;
+    std::map<std::string, std::unique_ptr<Operation>, std::less<>> operations_;
     std::vector<HeldCall> held_;
     std::vector<net::RequestHandle> loads_;
 };
