@@ -59,7 +59,7 @@ class ScrollMOTIONTest : public testing::StageTest {
     std::vector<double> taps;
 };
 
-TEST_F(ScrollMOTIONTest, ARestsWithItsColumnAtTheWindowsTopStretchedToItsWidth) {
+TEST_F(ScrollMOTIONTest, RestsWithItsColumnAtTheWindowsTopStretchedToItsWidth) {
     auto col = testing::column(3, 100, 400);
     auto& s = stage->add(std::make_unique<ScrollMOTION>());
     s.configScroll(0, kWinY, 500, kWinH, std::move(col));
