@@ -6,6 +6,7 @@
 #include "net/HttpClient.h"
 #include "platform/Bitmap.h"
 #include "platform/MovieClip.h"
+#include "platform/Picture.h"
 #include "platform/Runtime.h"
 
 namespace tandemlark {
@@ -38,15 +39,16 @@ class PreloaderPhoto : public platform::MovieClip {
   public:
     static constexpr const char* LOADED_FILE = "loadedFile";
     static constexpr const char* LOAD_FAILED = "loadFailed";
-    // Pictures above this many bytes are refused.
-    static constexpr std::size_t kMaxPictureBytes = 16u << 20;
+    // Answers above this many bytes are refused (the decoder's own limit).
+    static constexpr std::size_t kMaxPictureBytes = platform::Picture::kMaxBytes;
 
     PreloaderPhoto();
     ~PreloaderPhoto() override;
 
-    // Starts loading `url`; the holder and the indicator must outlive the
-    // load or be destroyed with their page (the loader checks before it
-    // touches them). Only one load per instance.
+    // Starts loading `url` (a complete http or https address). The holder and
+    // the indicator may be destroyed at any time with their cell: the loader
+    // checks before it touches them. One load per instance; starting another
+    // drops the first.
     void startLoadFile(const std::string& url, platform::DisplayObjectContainer& pathLoader,
                        platform::DisplayObject& preloader);
 
