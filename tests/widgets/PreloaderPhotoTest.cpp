@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "WidgetsFixture.h"
 #include "net/Loopback.h"
 #include "platform/Picture.h"
 #include "widgets/PreloaderPhoto.h"
@@ -17,21 +18,8 @@ using platform::MovieClip;
 using testing::LoopbackServer;
 using testing::RawServer;
 
-// A real PNG of 7 x 5 pixels, made by the platform itself.
 std::string pngBytes() {
-    auto svg = platform::decodeSvg(
-        "<svg xmlns='http://www.w3.org/2000/svg' width='7' height='5'>"
-        "<rect width='7' height='5' fill='#3333cc'/></svg>",
-        7, 5);
-    EXPECT_TRUE(svg) << svg.error;
-    const std::string path = ::testing::TempDir() + "/widgets_loader.png";
-    EXPECT_TRUE(platform::savePng(*svg.picture, path));
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    std::string bytes;
-    char buf[4096];
-    while (const auto n = std::fread(buf, 1, sizeof buf, f)) bytes.append(buf, n);
-    std::fclose(f);
-    return bytes;
+    return testing::pngBytes(7, 5, "#3333cc");
 }
 
 // A loopback server with one picture at /p.png. It closes each connection

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/Bitmap.h"
 #include "platform/MovieClip.h"
+#include "platform/Picture.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
@@ -36,6 +39,26 @@ class StageTest : public ::testing::Test {
     std::shared_ptr<platform::ManualClock> clock;
     std::unique_ptr<platform::Stage> stage;
 };
+
+// A real PNG of one colour, made by the platform itself.
+inline std::string pngBytes(int width, int height, const std::string& colour) {
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    auto svg = platform::decodeSvg("<svg xmlns='http://www.w3.org/2000/svg' width='" + w +
+                                       "' height='" + h + "'><rect width='" + w + "' height='" + h +
+                                       "' fill='" + colour + "'/></svg>",
+                                   width, height);
+    EXPECT_TRUE(svg) << svg.error;
+    if (!svg) return {};
+    const std::string path = ::testing::TempDir() + "/widgets_test_picture.png";
+    EXPECT_TRUE(platform::savePng(*svg.picture, path));
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        while (const auto n = std::fread(buf, 1, sizeof buf, f)) bytes.append(buf, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
 
 // The colour (0xRRGGBB) of a pixel of a rendered frame.
 inline std::uint32_t pixelAt(const platform::Picture& shot, double x, double y) {
