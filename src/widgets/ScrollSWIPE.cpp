@@ -1,5 +1,6 @@
 #include "widgets/ScrollSWIPE.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "assets/ClassNames.h"
@@ -119,6 +120,16 @@ void ScrollSWIPE::setingScroll() {
     if (kernel_mc) {
         kernel_mc->setX(_xScroll);
         kernel_mc->setY(_yScroll);
+    }
+    // The shield must lie over the whole window, or touches during a slide
+    // reach the cells of its lower or right part.
+    if (hit_mc) {
+        const platform::Rectangle shield = hit_mc->getBounds(this).united(
+            {_xScroll, _yScroll, std::max(0.0, _wScroll), std::max(0.0, _hScroll)});
+        hit_mc->setX(shield.x);
+        hit_mc->setY(shield.y);
+        hit_mc->setWidth(shield.width);
+        hit_mc->setHeight(shield.height);
     }
     // The strip sits in a holder cut to the window, inside kernel_mc.
     std::unique_ptr<platform::Sprite> clipped;

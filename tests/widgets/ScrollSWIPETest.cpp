@@ -139,7 +139,11 @@ TEST_F(ScrollSWIPETest, ShieldCoversTheStripUntilTheChangeEnds) {
     // A slide: the shield takes the touches that would reach the cells.
     swipe(-1);
     EXPECT_TRUE(pager->hit_mc->visible());
-    EXPECT_TRUE(pager->hit_mc->contains(*stage->objectUnder(200, 400)));
+    for (double x : {kWinX + 5, kWinX + kWinW - 5}) {
+        for (double y : {kWinY + 5, kWinY + kWinH - 5}) {
+            EXPECT_TRUE(pager->hit_mc->contains(*stage->objectUnder(x, y))) << x << ", " << y;
+        }
+    }
     runMs(480);
     EXPECT_TRUE(pager->hit_mc->visible());
     runMs(40);
