@@ -67,9 +67,10 @@ void ScrollSWIPE::configScroll(double x, double y, double w, double h, double la
     _yScroll = y;
     _wScroll = w;
     _hScroll = h;
-    // The page that holds the last item; -1 when there is none. A page size
-    // that is not a positive number puts everything on one page.
-    if (!(lastIndex >= 0)) {
+    // The page that holds the last item; -1 when there is none (or the index
+    // is not a number). A page size that is not a positive number puts
+    // everything on one page.
+    if (!(lastIndex >= 0) || !std::isfinite(lastIndex)) {
         _totalPages = -1;
     } else if (!(perPage > 0) || !std::isfinite(perPage)) {
         _totalPages = 0;
@@ -90,7 +91,7 @@ void ScrollSWIPE::createPagesPoint() {
     bar->setX(kBarCentreX);
     bar->setY(kBarY);
     _pointBar = &add(std::move(bar));
-    for (int i = 0; i <= int(_totalPages); ++i) {
+    for (double i = 0; i <= _totalPages; ++i) {
         auto dot = library_.create(assets::cls::PointPage);
         if (!dot) continue;
         dot->setX(kDotPitch * i);
