@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "WidgetsFixture.h"
@@ -166,16 +167,21 @@ TEST_F(ScrollSWIPETest, SecondQuickSwipeTakesOverTheSlide) {
 }
 
 TEST_F(ScrollSWIPETest, EmptyStripHasNoDotsAndNoPages) {
-    makePager(0);
-    EXPECT_EQ(pager->_totalPages, -1);
-    EXPECT_EQ(pager->_pointBar, nullptr);
-    EXPECT_TRUE(pager->_listPointPage.empty());
-    for (int d : {-1, 1, -1}) {
-        swipe(d);
-        EXPECT_EQ(pager->_currentPage, 0);
-        runMs(520);
-        EXPECT_EQ(stripX(), 0);
-        EXPECT_FALSE(pager->hit_mc->visible());
+    for (double lastIndex : {-1.0, std::nan(""), HUGE_VAL}) {
+        SCOPED_TRACE(lastIndex);
+        stage->removeAllChildren();
+        pager = &stage->add(std::make_unique<ScrollSWIPE>());
+        pager->configScroll(kWinX, kWinY, kWinW, kWinH, lastIndex, 9, strip(0));
+        EXPECT_EQ(pager->_totalPages, -1);
+        EXPECT_EQ(pager->_pointBar, nullptr);
+        EXPECT_TRUE(pager->_listPointPage.empty());
+        for (int d : {-1, 1, -1}) {
+            swipe(d);
+            EXPECT_EQ(pager->_currentPage, 0);
+            runMs(520);
+            EXPECT_EQ(stripX(), 0);
+            EXPECT_FALSE(pager->hit_mc->visible());
+        }
     }
 }
 
