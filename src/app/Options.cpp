@@ -35,9 +35,10 @@ std::string fillFromConfig(service::Settings& s, const std::string& path, bool r
         line = trim(line);
         if (line.empty() || line[0] == '#') continue;
         const auto eq = line.find('=');
-        if (eq == std::string::npos) return path + ":" + std::to_string(number) + ": expected key = value";
+        if (eq == std::string::npos)
+            return path + ":" + std::to_string(number) + ": expected key = value";
         const std::string key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
-        std::string* field = key == "service_host" ? &s.host
+        std::string* field = key == "service_host"  ? &s.host
                              : key == "access_text" ? &s.accessText
                              : key == "maker_site"  ? &s.makerSite
                                                     : nullptr;
@@ -48,8 +49,10 @@ std::string fillFromConfig(service::Settings& s, const std::string& path, bool r
 }
 
 std::string defaultConfigPath() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/sorvan/sorvan.conf";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/sorvan/sorvan.conf";
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/sorvan/sorvan.conf";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config/sorvan/sorvan.conf";
     return "";
 }
 
@@ -111,6 +114,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--script") {
             if (!value(o.script)) return r;
             o.headless = true;
+            o.manualClock = true;
         } else {
             r.error = "unknown option " + a + " (see --help)";
             return r;

@@ -12,7 +12,8 @@ namespace tandemlark::app {
 struct Options {
     service::Settings settings;
     bool headless = false;
-    std::string script;  // a scripted session to run (implies headless)
+    std::string script;        // a scripted session to run (implies headless)
+    bool manualClock = false;  // stage time steps only when told (scripts, tests)
     bool help = false;
 };
 

@@ -32,7 +32,7 @@ std::string list(const std::vector<double>& v) {
 
 Session::Session(const Options& options) {
     pages::settings() = options.settings;
-    if (!options.script.empty()) {
+    if (options.manualClock) {
         // Scripted sessions run on stage time, the same on any machine.
         manual_ = std::make_shared<platform::ManualClock>();
         Runtime::get().reset(manual_);
@@ -63,17 +63,34 @@ void Session::frame() {
     Runtime::get().tick();
 }
 
+void Session::advance(double ms) {
+    const double end = Runtime::get().now() + ms;
+    while (Runtime::get().now() + 1e-9 < end && !platform::exitRequested()) frame();
+}
+
+bool Session::waitForNetwork(const std::function<bool()>& done, double realMs) {
+    const auto realEnd =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(realMs));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= realEnd) return false;
+        // Stage time stands still while answers travel, so timings on the
+        // stage do not depend on how fast the server is.
+        net::HttpClient::shared().waitForActivity(5);
+        Runtime::get().tick();
+    }
+    return true;
+}
+
 bool Session::settle(double boundMs) {
     const double stageEnd = Runtime::get().now() + boundMs;
-    const auto realEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(boundMs) + 15000);
+    const auto realEnd = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(static_cast<long>(boundMs) + 15000);
     while (Runtime::get().busy()) {
-        if (Runtime::get().now() >= stageEnd || std::chrono::steady_clock::now() >= realEnd) return false;
+        if (Runtime::get().now() >= stageEnd || std::chrono::steady_clock::now() >= realEnd)
+            return false;
         if (platform::Tween::activeCount() > 0) {
             frame();
         } else {
-            // Only the network is busy: stage time stands still while the
-            // answer travels, so timings on the stage do not depend on how
-            // fast the server is.
             net::HttpClient::shared().waitForActivity(5);
             Runtime::get().tick();
         }
@@ -141,12 +158,12 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
             frame();
         } else if (cmd == "wait") {
             if (!(in >> a) || !(a >= 0)) return bad("wait MS");
-            const double end = Runtime::get().now() + a;
-            while (Runtime::get().now() + 1e-9 < end && !platform::exitRequested()) frame();
+            advance(a);
         } else if (cmd == "idle") {
             a = 10000;
             in >> a;
-            if (!settle(a)) err << "script line " << number << ": still busy after " << a << " ms\n";
+            if (!settle(a))
+                err << "script line " << number << ": still busy after " << a << " ms\n";
         } else if (cmd == "screenshot") {
             std::string path;
             if (!(in >> path)) return bad("screenshot FILE");
@@ -165,10 +182,11 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
                 dumpTree(*stage_, to);
             } else {
                 auto* page = shell_->currentPage();
-                to << "page=" << shell_->idPage() << " data=" << shell_->idData() << " back=" << list(shell_->backList())
-                   << " backData=" << list(shell_->backListData()) << " current="
-                   << (page ? page->name().empty() ? "page" : page->name() : "none") << " time=" << Runtime::get().now()
-                   << "\n";
+                to << "page=" << shell_->idPage() << " data=" << shell_->idData()
+                   << " back=" << list(shell_->backList())
+                   << " backData=" << list(shell_->backListData())
+                   << " current=" << (page ? page->name().empty() ? "page" : page->name() : "none")
+                   << " time=" << Runtime::get().now() << "\n";
             }
         } else {
             return bad("unknown command " + cmd);

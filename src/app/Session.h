@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -18,7 +19,7 @@ namespace tandemlark::app {
 
 // The running client: the stage, its renderer and the shell on it.
 class Session {
-public:
+  public:
     // Scripted sessions draw into memory on a manual clock; others run on the
     // real clock, in a window or headless.
     Session(const Options& options);
@@ -36,13 +37,18 @@ public:
     // code, or 2 with a message on `err` for a bad script line.
     int runScript(std::istream& script, std::ostream& out, std::ostream& err);
 
-private:
     // One frame of stage time.
     void frame();
+    // Frames for a span of stage time.
+    void advance(double ms);
     // Frames until the network and the tweens are idle, at most `boundMs` of
-    // stage time (and as much real time again for the network).
+    // stage time (and 15 s more of real time for the network).
     bool settle(double boundMs);
+    // Polls the network without moving stage time until `done` holds; false
+    // after `realMs` of real time.
+    bool waitForNetwork(const std::function<bool()>& done, double realMs = 15000);
 
+  private:
     std::shared_ptr<platform::ManualClock> manual_;
     std::unique_ptr<platform::Renderer> renderer_;
     std::unique_ptr<platform::Stage> stage_;

@@ -17,8 +17,8 @@ namespace {
 
 std::string className(const platform::DisplayObject& o) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(o).name(), nullptr, nullptr, &status),
-                                               std::free);
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(o).name(), nullptr, nullptr, &status), std::free);
     std::string n = status == 0 && name ? name.get() : typeid(o).name();
     for (const char* prefix : {"tandemlark::platform::", "tandemlark::"}) {
         if (n.rfind(prefix, 0) == 0) n = n.substr(std::string(prefix).size());
@@ -41,7 +41,8 @@ std::string escaped(const std::u16string& s) {
 }
 
 std::string readable(const std::u16string& npi) {
-    static const std::optional<GlyphMap> map = GlyphMap::load(assets::assetsDir() + "/fonts/npi-glyphmap.txt");
+    static const std::optional<GlyphMap> map =
+        GlyphMap::load(assets::assetsDir() + "/fonts/npi-glyphmap.txt");
     return map ? map->toUnicodeUtf8(npi) : platform::utf16ToUtf8(npi);
 }
 
@@ -52,10 +53,12 @@ std::string number(double v) {
 }
 
 void dump(const platform::DisplayObject& o, int depth, std::ostream& out) {
-    out << std::string(depth * 2, ' ') << (o.name().empty() ? "-" : o.name()) << " " << className(o) << " x=" << number(o.x())
-        << " y=" << number(o.y()) << " visible=" << (o.visible() && !o.timelineHidden() ? 1 : 0)
+    out << std::string(depth * 2, ' ') << (o.name().empty() ? "-" : o.name()) << " " << className(o)
+        << " x=" << number(o.x()) << " y=" << number(o.y())
+        << " visible=" << (o.visible() && !o.timelineHidden() ? 1 : 0)
         << " alpha=" << number(o.alpha());
-    if (const auto* clip = dynamic_cast<const platform::MovieClip*>(&o); clip && clip->totalFrames() > 1)
+    if (const auto* clip = dynamic_cast<const platform::MovieClip*>(&o);
+        clip && clip->totalFrames() > 1)
         out << " frame=" << clip->currentFrame() << "/" << clip->totalFrames();
     if (const auto* text = dynamic_cast<const platform::TextField*>(&o)) {
         const auto& t = text->text();
@@ -69,6 +72,8 @@ void dump(const platform::DisplayObject& o, int depth, std::ostream& out) {
 
 }  // namespace
 
-void dumpTree(const platform::DisplayObject& root, std::ostream& out) { dump(root, 0, out); }
+void dumpTree(const platform::DisplayObject& root, std::ostream& out) {
+    dump(root, 0, out);
+}
 
 }  // namespace tandemlark::app

@@ -10,6 +10,7 @@ namespace tandemlark::platform {
 
 namespace {
 bool g_exit = false;
+std::function<bool(const std::string&)> g_opener;
 int g_code = 0;
 
 std::string withoutQuery(const std::string& url) {
@@ -39,11 +40,16 @@ bool navigateToURL(const std::string& url) {
         std::fprintf(stderr, "refused to open a non-web address: %s\n", withoutQuery(url).c_str());
         return false;
     }
+    if (g_opener) return g_opener(url);
     if (SDL_OpenURL(url.c_str()) != 0) {
         std::fprintf(stderr, "could not open %s: %s\n", withoutQuery(url).c_str(), SDL_GetError());
         return false;
     }
     return true;
+}
+
+void setUrlOpener(std::function<bool(const std::string&)> opener) {
+    g_opener = std::move(opener);
 }
 
 void exitApplication(int code) {

@@ -127,6 +127,7 @@ void Container::creatNewPage() {
     if (!entry) return;
     auto page = entry->make();
     if (!page) return;
+    page->setName(entry->symbol);
     if (entry->takesData) {
         if (auto* requester = dynamic_cast<Requester*>(page.get())) requester->_idData = _idData;
     }

@@ -19,10 +19,13 @@ std::map<int, PageEntry>& table() {
     static std::map<int, PageEntry> pages = [] {
         using L = PageEntry::Listener;
         std::map<int, PageEntry> t;
-        t[0] = {plainSymbol(assets::cls::SorvanFarsiLogo), false, std::nullopt, L::None};
-        t[1] = {plainSymbol(assets::cls::SoftwareLogo), false, std::nullopt, L::None};
-        t[2] = {[] { return std::make_unique<MainMenu>(); }, false, std::nullopt, L::NewEvent};
-        t[8] = {plainSymbol(assets::cls::About), false, std::nullopt, L::None};
+        t[0] = {assets::cls::SorvanFarsiLogo, plainSymbol(assets::cls::SorvanFarsiLogo), false,
+                std::nullopt, L::None};
+        t[1] = {assets::cls::SoftwareLogo, plainSymbol(assets::cls::SoftwareLogo), false,
+                std::nullopt, L::None};
+        t[2] = {assets::cls::MainMenu, [] { return std::make_unique<MainMenu>(); }, false,
+                std::nullopt, L::NewEvent};
+        t[8] = {assets::cls::About, plainSymbol(assets::cls::About), false, std::nullopt, L::None};
         return t;
     }();
     return pages;

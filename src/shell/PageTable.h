@@ -14,6 +14,8 @@ namespace tandemlark {
 struct PageEntry {
     enum class Listener { None, NewEvent, ShowPhotoPlayer };
 
+    // The page's class name (also the page object's name on the display list).
+    const char* symbol = "";
     std::function<std::unique_ptr<platform::MovieClip>()> make;
     bool takesData = false;
     std::optional<int> tab;

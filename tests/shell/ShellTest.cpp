@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "assets/ClassNames.h"
+#include "net/HttpClient.h"
+#include "pages/Environment.h"
+#include "pages/FarsiText.h"
+#include "pages/Requester.h"
+#include "platform/System.h"
+#include "shell/LineMenu.h"
+#include "shell/PageTable.h"
+#include "support/LiveFixture.h"
+
+namespace tandemlark {
+namespace {
+
+using testing::LiveFixture;
+
+// A stand-in section page that asks for pages when the test says so.
+class FakePage : public Requester {
+  public:
+    FakePage() : Requester(assets::cls::MatchGroups) {}
+    void ask(double page, double data = 0) { requestPage(page, data); }
+};
+
+PageEntry fakeEntry(bool takesData, std::optional<int> tab) {
+    return {"FakePage", [] { return std::make_unique<FakePage>(); }, takesData, tab,
+            PageEntry::Listener::NewEvent};
+}
+
+// Where to touch a named child of the stage layout (its centre).
+platform::Point centreOf(const platform::DisplayObject& o) {
+    const platform::Rectangle b = o.getBounds(nullptr);
+    const platform::Point local{b.x + b.width / 2, b.y + b.height / 2};
+    return o.parent() ? o.parent()->localToGlobal(local) : local;
+}
+
+class ShellTest : public LiveFixture {
+  protected:
+    void SetUp() override {
+        for (int n : {3, 4, 5, 6, 7}) registerPage(n, fakeEntry(false, n));
+        registerPage(12, fakeEntry(true, std::nullopt));
+    }
+
+    std::string current() {
+        auto* page = shell().currentPage();
+        return page ? page->name() : "none";
+    }
+    // Pages in the page layer (its own backdrop aside).
+    int pageCount() {
+        int n = 0;
+        auto* layer = shell().pagesLayer();
+        for (int i = 0; i < layer->numChildren(); ++i) n += !layer->getChildAt(i)->name().empty();
+        return n;
+    }
+    FakePage& fake() { return dynamic_cast<FakePage&>(*shell().currentPage()); }
+
+    // From launch to the main menu at rest.
+    void reachMainMenu() {
+        waitFor([&] { return shell().currentPage() != nullptr; });
+        session->advance(520);
+        session->advance(1020);
+        ASSERT_EQ(current(), assets::cls::MainMenu);
+        session->advance(1000);
+    }
+    void tapChild(platform::DisplayObject* o) {
+        ASSERT_NE(o, nullptr);
+        const platform::Point p = centreOf(*o);
+        tap(p.x, p.y);
+    }
+};
+
+TEST_F(ShellTest, StartUpShowsTwoSplashPagesThenTheMainMenu) {
+    startClient();
+    EXPECT_EQ(current(), "none");
+    EXPECT_TRUE(shell().preloader_mc->visible());
+    waitFor([&] { return shell().currentPage() != nullptr; });
+    const double answered = now();
+    EXPECT_EQ(current(), assets::cls::SorvanFarsiLogo);
+    EXPECT_FALSE(shell().preloader_mc->visible());
+    EXPECT_NEAR(shell().currentPage()->x(), 640, 1) << "a new page comes in from the right";
+
+    auto at = [&](double ms) { session->advance(answered + ms - now()); };
+    at(470);
+    EXPECT_EQ(current(), assets::cls::SorvanFarsiLogo);
+    at(520);
+    EXPECT_EQ(current(), assets::cls::SoftwareLogo);
+    at(1470);
+    EXPECT_EQ(current(), assets::cls::SoftwareLogo);
+    at(1540);
+    EXPECT_EQ(current(), assets::cls::MainMenu);
+    EXPECT_EQ(shell().backList(), (std::vector<double>{2}));
+    EXPECT_EQ(shell().backListData(), (std::vector<double>{0}));
+    EXPECT_EQ(shell().lineMenu_mc->y(), -200);
+    EXPECT_EQ(shell().back_mc->y(), 1500);
+
+    session->advance(1100);
+    EXPECT_DOUBLE_EQ(shell().adver_mc->alpha(), 1);
+    EXPECT_DOUBLE_EQ(shell().currentPage()->x(), 0);
+    EXPECT_EQ(pageCount(), 1) << "the splash pages are gone";
+}
+
+TEST_F(ShellTest, BackHistoryFollowsTheWorkedExample) {
+    startClient();
+    reachMainMenu();
+    tapChild(shell().currentPage()->getChildByName("page6"));
+    EXPECT_EQ(shell().backList(), (std::vector<double>{2, 6}));
+    EXPECT_EQ(shell().backListData(), (std::vector<double>{0, 0}));
+    EXPECT_EQ(shell().lineMenu_mc->y(), 115);
+    EXPECT_EQ(shell().back_mc->y(), 865);
+    session->advance(1000);
+
+    fake().ask(12, 517);
+    session->frame();
+    EXPECT_EQ(shell().backList(), (std::vector<double>{2, 6, 12}));
+    EXPECT_EQ(shell().backListData(), (std::vector<double>{0, 0, 517}));
+    EXPECT_EQ(fake()._idData, 517) << "the shell hands the data identifier over";
+    session->advance(1000);
+
+    tapChild(shell().back_mc);
+    EXPECT_EQ(shell().backList(), (std::vector<double>{2, 6}));
+    EXPECT_EQ(shell().backListData(), (std::vector<double>{0, 0}));
+    EXPECT_EQ(fake()._idData, 0);
+    EXPECT_LT(shell().currentPage()->x(), -600) << "a step back comes in from the left";
+    session->advance(1000);
+
+    tapChild(shell().lineMenu_mc->pageTab(4));
+    EXPECT_EQ(shell().backList(), (std::vector<double>{2, 4}));
+    EXPECT_EQ(shell().backListData(), (std::vector<double>{0, 0}));
+    session->advance(1000);
+
+    tapChild(shell().back_mc);
+    EXPECT_EQ(current(), assets::cls::MainMenu);
+    EXPECT_EQ(shell().backList(), (std::vector<double>{2, 2}));
+    EXPECT_EQ(shell().backListData(), (std::vector<double>{0, 0}));
+    EXPECT_EQ(shell().back_mc->y(), 1500);
+}
+
+TEST_F(ShellTest, LineMenuTabSelectsItselfAndResetsTheHistory) {
+    startClient();
+    reachMainMenu();
+    tapChild(shell().currentPage()->getChildByName("page6"));
+    session->advance(1000);
+    LineMenu& menu = *shell().lineMenu_mc;
+    EXPECT_TRUE(menu.litBar(6)->visible()) << "the shell selects the section's tab";
+
+    tapChild(menu.pageTab(5));
+    session->advance(1000);
+    EXPECT_EQ(shell().backList(), (std::vector<double>{2, 5}));
+    for (int i = 3; i <= 8; ++i) EXPECT_EQ(menu.litBar(i)->visible(), i == 5) << i;
+    EXPECT_DOUBLE_EQ(menu.louk->x(), menu.pageTab(5)->x());
+    EXPECT_EQ(menu.pageTab(5)->tint().rgb, 0xffffffu);
+    EXPECT_DOUBLE_EQ(menu.pageTab(5)->tint().strength, 1);
+    EXPECT_DOUBLE_EQ(menu.pageTab(6)->tint().strength, 0);
+
+    // The selected tab is covered: touching it again asks for nothing.
+    const platform::Point p = centreOf(*menu.louk);
+    tap(p.x, p.y);
+    EXPECT_EQ(shell().backList(), (std::vector<double>{2, 5}));
+
+    tapChild(shell().back_mc);
+    EXPECT_EQ(current(), assets::cls::MainMenu);
+}
+
+TEST_F(ShellTest, UpdateWindowComesOnlyForAnotherVersion) {
+    std::vector<std::string> opened;
+    platform::setUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    refservice::ServiceOptions other;
+    other.currentVersion = "2.0 ";
+    startClient(other);
+    waitFor([&] { return shell().updateWin_mc->x() == 39.3; });
+    EXPECT_DOUBLE_EQ(shell().updateLock_mc->x(), -55.8);
+    tapChild(shell().update_btn);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://sorvan.example/"}));
+    EXPECT_EQ(shell().updateWin_mc->x(), 1500);
+    EXPECT_EQ(shell().updateLock_mc->x(), 1500);
+    platform::setUrlOpener({});
+}
+
+TEST_F(ShellTest, SameVersionShowsNoUpdateWindow) {
+    startClient();
+    reachMainMenu();
+    waitFor([] { return net::HttpClient::shared().inFlight() == 0; });
+    session->frame();
+    EXPECT_EQ(shell().updateWin_mc->x(), 1500);
+}
+
+TEST_F(ShellTest, LoginFaultLeavesTheSpinnerAndTheMessage) {
+    startClient({}, "a-wrong-access-text-000000000");
+    waitFor([&] { return !shell().error_txt->text().empty(); });
+    session->advance(3000);
+    EXPECT_EQ(current(), "none");
+    EXPECT_TRUE(shell().preloader_mc->visible());
+    EXPECT_TRUE(shell().preloader_mc->isPlaying());
+    NPI npi = pages::makeConverter();
+    EXPECT_EQ(shell().error_txt->text(),
+              pages::convertFarsi(npi, pages::kTitleStyle, pages::CONNECTION_ERROR));
+}
+
+TEST_F(ShellTest, NumbersWithoutAPageLeaveAnEmptyLayer) {
+    startClient();
+    reachMainMenu();
+    tapChild(shell().currentPage()->getChildByName("page3"));
+    session->advance(1000);
+    for (double n : {11.0, 14.0, 16.0, 3.5, std::numeric_limits<double>::quiet_NaN()}) {
+        fake().ask(n);
+        session->advance(600);
+        EXPECT_EQ(pageCount(), 0) << n;
+        EXPECT_EQ(shell().currentPage(), nullptr);
+        // Back to the section for the next round.
+        tapChild(shell().back_mc);
+        session->advance(1000);
+        EXPECT_EQ(shell().backList(), (std::vector<double>{2, 3}));
+    }
+}
+
+TEST_F(ShellTest, QuickPageChangesRemoveEachPageOnce) {
+    startClient();
+    reachMainMenu();
+    tapChild(shell().currentPage()->getChildByName("page3"));
+    session->advance(1000);
+    std::vector<platform::Liveness> pages{platform::Liveness(*shell().currentPage())};
+    fake().ask(4);
+    pages.emplace_back(*shell().currentPage());
+    session->advance(200);
+    fake().ask(5);
+    pages.emplace_back(*shell().currentPage());
+    session->advance(200);
+    fake().ask(6);
+    session->advance(700);
+    EXPECT_EQ(pageCount(), 1);
+    for (const auto& p : pages) EXPECT_FALSE(p.alive()) << "outgoing pages are destroyed";
+}
+
+TEST_F(ShellTest, BackKeyEndsTheApplicationFromAnyState) {
+    startClient();
+    session->stage().keyUp(65);
+    EXPECT_FALSE(platform::exitRequested());
+    session->stage().keyUp(platform::Keyboard::BACK);
+    EXPECT_TRUE(platform::exitRequested());
+    EXPECT_EQ(platform::exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace tandemlark

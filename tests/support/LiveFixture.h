@@ -1,0 +1,66 @@
+#pragma once
+
+// A client session on the manual clock against the reference service running
+// in the same process on a loopback port.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Session.h"
+#include "platform/Runtime.h"
+#include "platform/System.h"
+#include "refservice/Server.h"
+#include "shell/Container.h"
+
+namespace tandemlark::testing {
+
+inline constexpr const char* kAccessText = "test-access-text-0123456789ab";
+
+class LiveFixture : public ::testing::Test {
+  protected:
+    // Starts the service, then the client on it.
+    void startClient(refservice::ServiceOptions serviceOptions = {},
+                     std::string clientAccess = kAccessText) {
+        serviceOptions.listenHost = "127.0.0.1";
+        serviceOptions.listenPort = 0;
+        if (serviceOptions.accessText.empty()) serviceOptions.accessText = kAccessText;
+        service = std::make_unique<refservice::RefService>(serviceOptions);
+        const auto error = service->start();
+        ASSERT_FALSE(error) << *error;
+        service->serveInBackground();
+        app::Options options;
+        options.headless = true;
+        options.manualClock = true;
+        options.settings.host = "127.0.0.1:" + std::to_string(service->port());
+        options.settings.accessText = clientAccess;
+        options.settings.makerSite = "https://sorvan.example/";
+        platform::clearExitRequest();
+        session = std::make_unique<app::Session>(options);
+        ASSERT_TRUE(session->ok());
+    }
+
+    void TearDown() override {
+        session.reset();
+        if (service) service->stop();
+        platform::clearExitRequest();
+    }
+
+    Container& shell() { return session->shell(); }
+    double now() const { return platform::Runtime::get().now(); }
+    // Waits (in real time, stage time standing still) until `done` holds.
+    void waitFor(const std::function<bool()>& done) { ASSERT_TRUE(session->waitForNetwork(done)); }
+    // A tap at a stage point.
+    void tap(double x, double y) {
+        session->stage().pointerDown(x, y);
+        session->frame();
+        session->stage().pointerUp(x, y);
+        session->frame();
+    }
+
+    std::unique_ptr<refservice::RefService> service;
+    std::unique_ptr<app::Session> session;
+};
+
+}  // namespace tandemlark::testing
