@@ -4,10 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 #include "platform/RenderContext.h"
@@ -68,6 +68,36 @@ std::optional<Size> announcedSize(std::string_view b) {
         }
     }
     return std::nullopt;
+}
+
+// The <svg ...> tag without its width and height attributes.
+std::string withoutSizeAttributes(const std::string& tag) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < tag.size()) {
+        const bool boundary = i > 0 && std::isspace(static_cast<unsigned char>(tag[i - 1]));
+        std::size_t nameEnd = i;
+        if (boundary) {
+            for (const char* attr : {"width", "height"}) {
+                if (tag.compare(i, std::strlen(attr), attr) == 0) nameEnd = i + std::strlen(attr);
+            }
+        }
+        std::size_t j = nameEnd;
+        while (j < tag.size() && std::isspace(static_cast<unsigned char>(tag[j]))) ++j;
+        if (nameEnd > i && j < tag.size() && tag[j] == '=') {
+            ++j;
+            while (j < tag.size() && std::isspace(static_cast<unsigned char>(tag[j]))) ++j;
+            if (j < tag.size() && (tag[j] == '"' || tag[j] == '\'')) {
+                const auto close = tag.find(tag[j], j + 1);
+                if (close != std::string::npos) {
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out.push_back(tag[i++]);
+    }
+    return out;
 }
 
 bool looksLikeSvg(std::string_view b) {
@@ -183,8 +213,7 @@ DecodeResult decodeSvg(std::string_view svg, int width, int height) {
     const auto close = text.find('>', open);
     if (close == std::string::npos) return {nullptr, "not a drawing"};
     std::string tag = text.substr(open, close - open);
-    static const std::regex sizeAttr(R"(\s(width|height)\s*=\s*("[^"]*"|'[^']*'))");
-    tag = std::regex_replace(tag, sizeAttr, "");
+    tag = withoutSizeAttributes(tag);
     tag += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
     text.replace(open, close - open, tag);
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));

@@ -67,11 +67,16 @@ bool Renderer::drawIfChanged(Stage& stage) {
 
 void Renderer::draw(Stage& stage) {
     Stage::clearDirty();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);  // letterbox bars
-    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-    SDL_Rect all{0, 0, int(Stage::kWidth), int(Stage::kHeight)};
-    SDL_RenderFillRect(renderer_, &all);
+    if (window_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);  // letterbox bars
+        SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+        SDL_Rect all{0, 0, int(Stage::kWidth), int(Stage::kHeight)};
+        SDL_RenderFillRect(renderer_, &all);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+        SDL_RenderClear(renderer_);
+    }
     stage.render(*context_, Matrix{}, 1.0, Tint{});
     SDL_RenderPresent(renderer_);
 }

@@ -26,9 +26,11 @@ Runtime::TickerId Runtime::addTicker(Phase phase, const Tracked& owner, std::fun
 }
 
 void Runtime::removeTicker(TickerId id) {
-    for (auto& t : tickers_) {
-        if (t->id == id) t->removed = true;
-    }
+    // Ids grow with every ticker and the list keeps their order.
+    auto it =
+        std::lower_bound(tickers_.begin(), tickers_.end(), id,
+                         [](const std::shared_ptr<Ticker>& t, TickerId v) { return t->id < v; });
+    if (it != tickers_.end() && (*it)->id == id) (*it)->removed = true;
 }
 
 void Runtime::disposeLater(std::shared_ptr<void> object) {

@@ -62,6 +62,15 @@ void Stage::pointerUp(double x, double y) {
     const bool wasDown = pointerIsDown_;
     pointerIsDown_ = false;
     moveDragged();
+    // A stroke that is a swipe is reported first, so that whatever the swipe
+    // puts up (a shield over a pager) already takes the release.
+    if (wasDown && gestureMode_) {
+        const double dx = x - downAt_.x, dy = y - downAt_.y;
+        if (std::abs(dx) >= kSwipeMinDistance && std::abs(dx) > 2 * std::abs(dy) &&
+            getTimer() - downTime_ <= kSwipeMaxMs) {
+            swipe(downAt_.x, downAt_.y, dx > 0 ? 1 : -1);
+        }
+    }
     DisplayObject* target = objectUnder(x, y);
     const Liveness targetLife(*target);
     DisplayObject* down = downLife_.alive() ? downTarget_ : nullptr;
@@ -69,13 +78,6 @@ void Stage::pointerUp(double x, double y) {
     dispatchMouse(target, MouseEvent::MOUSE_UP, x, y);
     if (wasDown && down == target && targetLife.alive()) {
         dispatchMouse(target, MouseEvent::CLICK, x, y);
-    }
-    if (wasDown && gestureMode_) {
-        const double dx = x - downAt_.x, dy = y - downAt_.y;
-        if (std::abs(dx) >= kSwipeMinDistance && std::abs(dx) > 2 * std::abs(dy) &&
-            getTimer() - downTime_ <= kSwipeMaxMs) {
-            swipe(downAt_.x, downAt_.y, dx > 0 ? 1 : -1);
-        }
     }
 }
 

@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
-#include <regex>
 
 #include "platform/Font.h"
 #include "platform/RenderContext.h"
@@ -111,16 +111,23 @@ std::string TextField::textUtf8() const {
 }
 
 void TextField::setHtmlText(const std::string& html) {
-    static const std::regex alignRe(R"(<p[^>]*\salign\s*=\s*["']?(left|right|center)["']?[^>]*>)",
-                                    std::regex::icase);
-    std::smatch m;
-    if (std::regex_search(html, m, alignRe)) {
-        const std::string a = m[1].str();
-        TextFormat f = format_;
-        f.align = (a[0] == 'r' || a[0] == 'R')   ? TextAlign::Right
-                  : (a[0] == 'c' || a[0] == 'C') ? TextAlign::Center
-                                                 : TextAlign::Left;
-        setFormat(f);
+    // The alignment of the first paragraph tag, if it names one.
+    std::string lower =
+        html.substr(0, html.find('>') == std::string::npos ? 0 : html.find('>') + 1);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (lower.rfind("<p", 0) == 0) {
+        if (const auto at = lower.find("align"); at != std::string::npos) {
+            const std::string rest = lower.substr(at);
+            TextFormat f = format_;
+            if (rest.find("right") != std::string::npos)
+                f.align = TextAlign::Right;
+            else if (rest.find("center") != std::string::npos)
+                f.align = TextAlign::Center;
+            else if (rest.find("left") != std::string::npos)
+                f.align = TextAlign::Left;
+            setFormat(f);
+        }
     }
     // Drop the tags, keep line breaks of <br>, decode the basic entities.
     std::string plain;
