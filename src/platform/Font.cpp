@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -79,13 +80,9 @@ Font::Font(std::string face, int size) : face_(std::move(face)), size_(size) {
         ttf_ = fallback_;
         fallback_ = nullptr;
     }
-    if (ttf_) {
-        ascent_ = TTF_FontAscent(ttf_);
-        lineHeight_ = TTF_FontHeight(ttf_);
-    } else {
-        ascent_ = size_;
-        lineHeight_ = size_ + size_ / 4;
-    }
+    ascent_ = ttf_ ? TTF_FontAscent(ttf_) : size_;
+    lineHeight_ = std::max(1, static_cast<int>(std::lround(size_ * 1.18)));
+    baseline_ = static_cast<int>(std::lround(size_ * 0.92));
 }
 
 Font::~Font() {
@@ -135,6 +132,15 @@ double Font::measure(const std::u16string& text) {
     double w = 0;
     for (char16_t u : text) w += advance(u);
     return w;
+}
+
+double Font::inkWidth(const std::u16string& text) {
+    if (text.empty()) return 0;
+    double w = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) w += advance(text[i]);
+    const Glyph& last = glyph(text.back());
+    const int drawn = last.surface ? last.surface->w : 0;
+    return w + std::max(last.advance, drawn);
 }
 
 double measureNpiText(const std::u16string& text) {

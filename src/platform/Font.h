@@ -37,8 +37,16 @@ class Font {
 
     const std::string& face() const { return face_; }
     int size() const { return size_; }
+    // The font's own ascent (where the baseline lies in a glyph's picture).
     int ascent() const { return ascent_; }
+    // Lines are set at 1.18 times the size, the baseline at 0.92 times the
+    // size below a line's top: tighter than the face's own metrics, which
+    // leave room for marks that Persian text here never stacks.
     int lineHeight() const { return lineHeight_; }
+    int baseline() const { return baseline_; }
+    // The width a line takes on screen: its advances, with the last glyph's
+    // picture in full where it reaches past its advance.
+    double inkWidth(const std::u16string& text);
 
     // The glyph drawn for a code unit (control codes draw nothing).
     const Glyph& glyph(char16_t unit);
@@ -58,6 +66,7 @@ class Font {
     bool npi_ = false;
     int ascent_ = 0;
     int lineHeight_ = 0;
+    int baseline_ = 0;
     std::unordered_map<char16_t, Glyph> glyphs_;
 };
 

@@ -5,6 +5,8 @@
 
 #include "assets/ClassNames.h"
 #include "assets/Library.h"
+#include "news/NewsKernel.h"
+#include "news/NewsList.h"
 #include "shell/MainMenu.h"
 
 namespace tandemlark {
@@ -25,6 +27,10 @@ std::map<int, PageEntry>& table() {
                 std::nullopt, L::None};
         t[2] = {assets::cls::MainMenu, [] { return std::make_unique<MainMenu>(); }, false,
                 std::nullopt, L::NewEvent};
+        t[6] = {assets::cls::NewsList, [] { return std::make_unique<NewsList>(); }, false, 6,
+                L::NewEvent};
+        t[12] = {assets::cls::NewsKernel, [] { return std::make_unique<NewsKernel>(); }, true,
+                 std::nullopt, L::None};
         t[8] = {assets::cls::About, plainSymbol(assets::cls::About), false, std::nullopt, L::None};
         return t;
     }();

@@ -1,0 +1,61 @@
+#include "news/NewsKernel.h"
+
+#include "assets/ClassNames.h"
+#include "pages/Answers.h"
+#include "platform/Tween.h"
+#include "service/Operations.h"
+
+namespace tandemlark {
+
+namespace {
+constexpr pages::FarsiStyle kArticleStyle{50, false, false};
+}  // namespace
+
+NewsKernel::NewsKernel() : Page(assets::cls::NewsKernel, kArticleStyle) {
+    listLoader_mc = part<platform::MovieClip>("listLoader_mc");
+    init();
+}
+
+void NewsKernel::init() {
+    if (listLoader_mc) listLoader_mc->setAlpha(0);
+    openService(this, &NewsKernel::BuildServiceRequest);
+}
+
+void NewsKernel::BuildServiceRequest(soap::LoadEvent&) {
+    // The shell has written the article identifier into _idData by now.
+    sendOperation(service::op::GET_NEWS_DETAIL, _idData, this, &NewsKernel::DisplayResult,
+                  &NewsKernel::DisplayError);
+}
+
+void NewsKernel::DisplayResult(soap::ResultEvent& e) {
+    if (!listLoader_mc) return;
+    platform::Tween::to(*listLoader_mc, 0.5, platform::TweenVars{.alpha = 1});
+    if (preloader_mc) {
+        disposeChild(*preloader_mc);
+        preloader_mc = nullptr;
+    }
+    // An answer that is not text shows an empty box; missing fields stay
+    // empty.
+    const service::Record record = pages::oneRecord(e.result).value_or(service::Record());
+    auto setText = [&](const char* field, std::size_t index) {
+        auto* t = listLoader_mc->child<platform::TextField>(field);
+        if (t && record.has(index)) t->setText(setFarsiText(record.text(index)));
+    };
+    setText("date_txt", 1);
+    setText("title_txt", 2);
+    setText("text_txt", 3);
+    setText("count_txt", 4);
+    auto* photo = listLoader_mc->child<platform::MovieClip>("photo_mc");
+    if (photo && record.has(0)) {
+        if (auto* indicator = photo->getChildByName("preloader_mc")) {
+            _preloader = std::make_unique<PreloaderPhoto>();
+            _preloader->startLoadFile(record.text(0), *photo, *indicator);
+        }
+    }
+}
+
+void NewsKernel::DisplayError(soap::FaultEvent&) {
+    showConnectionError();
+}
+
+}  // namespace tandemlark
