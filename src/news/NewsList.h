@@ -24,6 +24,8 @@ class NewsList : public Page {
     platform::DisplayObjectContainer* kernelCells() const { return _kernelCells; }
     ScrollMOTION* scrollMotion() const { return _scrollMotion; }
     const std::vector<std::string>& listId() const { return _listId; }
+    bool photosLoaded() const { return _photoChain.ended(); }
+    std::size_t photosInChain() const { return _photoChain.current(); }
 
   private:
     void init();

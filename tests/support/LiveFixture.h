@@ -30,10 +30,15 @@ class LiveFixture : public ::testing::Test {
         const auto error = service->start();
         ASSERT_FALSE(error) << *error;
         service->serveInBackground();
+        startClientOn("127.0.0.1:" + std::to_string(service->port()), clientAccess);
+    }
+
+    // The client alone, on a service at host:port.
+    void startClientOn(const std::string& hostPort, std::string clientAccess = kAccessText) {
         app::Options options;
         options.headless = true;
         options.manualClock = true;
-        options.settings.host = "127.0.0.1:" + std::to_string(service->port());
+        options.settings.host = hostPort;
         options.settings.accessText = clientAccess;
         options.settings.makerSite = "https://sorvan.example/";
         platform::clearExitRequest();
@@ -51,6 +56,23 @@ class LiveFixture : public ::testing::Test {
     double now() const { return platform::Runtime::get().now(); }
     // Waits (in real time, stage time standing still) until `done` holds.
     void waitFor(const std::function<bool()>& done) { ASSERT_TRUE(session->waitForNetwork(done)); }
+    // From launch to the main menu at rest (splash pages included).
+    void reachMainMenu() {
+        waitFor([&] { return shell().currentPage() != nullptr; });
+        session->advance(520);
+        session->advance(1020);
+        ASSERT_NE(shell().currentPage(), nullptr);
+        ASSERT_EQ(shell().currentPage()->name(), "com.tandemlark.MainMenu");
+        session->advance(1000);
+    }
+    // A tap at the centre of a display object.
+    void tapCentre(const platform::DisplayObject* o) {
+        ASSERT_NE(o, nullptr);
+        const platform::Rectangle b = o->getBounds(nullptr);
+        const platform::Point local{b.x + b.width / 2, b.y + b.height / 2};
+        const platform::Point p = o->parent() ? o->parent()->localToGlobal(local) : local;
+        tap(p.x, p.y);
+    }
     // A tap at a stage point.
     void tap(double x, double y) {
         session->stage().pointerDown(x, y);

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "assets/ClassNames.h"
+#include "news/NewsKernel.h"
+#include "news/NewsList.h"
+#include "pages/Environment.h"
+#include "support/FakeService.h"
+#include "support/LiveFixture.h"
+
+namespace tandemlark {
+namespace {
+
+using testing::FakeService;
+using testing::LiveFixture;
+
+std::string record(const std::vector<std::string>& fields) {
+    std::string r;
+    for (std::size_t i = 0; i < fields.size(); ++i) r += (i ? "@@" : "") + fields[i];
+    return r;
+}
+
+class NewsTest : public LiveFixture {
+  protected:
+    std::string newsItem(const std::string& photo, const std::string& id) {
+        return record({photo, "1403/08/24", "عنوان خبر " + id, "خلاصه خبر", id, "120"});
+    }
+    void openNews() {
+        reachMainMenu();
+        tapCentre(shell().currentPage()->getChildByName("page6"));
+    }
+    NewsList& news() { return dynamic_cast<NewsList&>(*shell().currentPage()); }
+    void waitForCells() {
+        waitFor([&] { return news().kernelCells() != nullptr; });
+    }
+    // Network first, stage time standing still; then whole frames.
+    void waitForChainEnd() {
+        waitFor([&] {
+            auto* cells = news().kernelCells();
+            return cells && news().scrollMotion() == nullptr && chainEnded();
+        });
+    }
+    bool chainEnded() { return news().photosLoaded(); }
+    void screenshot(const std::string& name) {
+        std::filesystem::create_directories(SORVAN_SCREENSHOTS);
+        session->renderer().draw(session->stage());
+        ASSERT_TRUE(session->renderer().screenshot(std::string(SORVAN_SCREENSHOTS) + "/" + name));
+    }
+    FakeService fake;
+};
+
+TEST_F(NewsTest, ThreeRecordsListThenTheThirdOpensItsArticle) {
+    fake.answer("GetNews", FakeService::list({newsItem(fake.picture("ok1.png"), "11"),
+                                              newsItem(fake.picture("held2.png"), "22"),
+                                              newsItem(fake.picture("ok3.png"), "517")}));
+    fake.answer(
+        "GetNewsDetail",
+        FakeService::text(record({fake.picture("ok4.png"), "1403/08/24", "عنوان", "متن", "7"})));
+    startClientOn(fake.hostPort());
+    openNews();
+    waitForCells();
+    auto* cells = news().kernelCells();
+    ASSERT_EQ(cells->numChildren(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(cells->getChildAt(i)->y(), 180.0 * i);
+    EXPECT_DOUBLE_EQ(news().scoreLoaderBox()->alpha(), 0.5)
+        << "half transparent while photos arrive";
+    session->advance(1100);  // the second photo is held back by the service
+    waitFor([&] { return news().photosInChain() >= 1; });  // the first photo is in
+    EXPECT_EQ(news().scrollMotion(), nullptr);
+    EXPECT_DOUBLE_EQ(news().scoreLoaderBox()->alpha(), 0.5);
+    screenshot("news-list-loading.png");
+    fake.releaseHeldPictures();
+
+    waitForChainEnd();
+    session->advance(480);
+    EXPECT_EQ(news().scrollMotion(), nullptr) << "taps wait for the watchdog";
+    session->advance(40);
+    ASSERT_NE(news().scrollMotion(), nullptr) << "scrollable 500 ms after the last photo";
+    session->advance(500);
+    EXPECT_DOUBLE_EQ(news().scoreLoaderBox()->alpha(), 1);
+
+    // Content position 365 is in the third cell (the window's top is at 287).
+    tap(320, 287 + 365);
+    ASSERT_EQ(shell().currentPage()->name(), assets::cls::NewsKernel);
+    EXPECT_EQ(shell().backListData().back(), 517);
+    waitFor([&] { return !fake.calls("GetNewsDetail").empty(); });
+    const std::string call = fake.calls("GetNewsDetail").front();
+    const auto access = call.find(testing::kAccessText), id = call.find(">517<"),
+               version = call.find(">2.0<");
+    ASSERT_NE(access, std::string::npos);
+    ASSERT_NE(id, std::string::npos);
+    ASSERT_NE(version, std::string::npos);
+    EXPECT_LT(access, id);
+    EXPECT_LT(id, version);
+}
+
+TEST_F(NewsTest, AFailingPhotoStillLeadsToAReadyList) {
+    fake.answer("GetNews", FakeService::list({newsItem(fake.picture("ok1.png"), "1"),
+                                              newsItem(fake.picture("missing.png"), "2"),
+                                              newsItem("ftp://nowhere/x.png", "3"),
+                                              newsItem(fake.picture("ok2.png"), "4")}));
+    startClientOn(fake.hostPort());
+    openNews();
+    waitForCells();
+    waitForChainEnd();
+    session->advance(520);
+    ASSERT_NE(news().scrollMotion(), nullptr);
+    session->advance(500);
+    EXPECT_DOUBLE_EQ(news().scoreLoaderBox()->alpha(), 1);
+}
+
+TEST_F(NewsTest, EmptyAnswerShowsTheTitleAndAnEmptyReadyList) {
+    fake.answer("GetNews", FakeService::list({}));
+    startClientOn(fake.hostPort());
+    openNews();
+    waitForCells();
+    EXPECT_TRUE(news().getChildByName("extraNote_mc")->visible());
+    waitForChainEnd();
+    session->advance(520);
+    ASSERT_NE(news().scrollMotion(), nullptr);
+    tap(320, 400);
+    EXPECT_EQ(shell().currentPage()->name(), assets::cls::NewsList)
+        << "a tap on no cell asks for nothing";
+}
+
+TEST_F(NewsTest, TapBelowTheLastCellIsIgnored) {
+    fake.answer("GetNews", FakeService::list({newsItem(fake.picture("ok1.png"), "1")}));
+    startClientOn(fake.hostPort());
+    openNews();
+    waitForCells();
+    waitForChainEnd();
+    session->advance(1100);
+    tap(320, 287 + 400);
+    EXPECT_EQ(shell().currentPage()->name(), assets::cls::NewsList);
+    tap(320, 287 + 90);
+    EXPECT_EQ(shell().currentPage()->name(), assets::cls::NewsKernel);
+}
+
+TEST_F(NewsTest, FaultShowsTheConnectionMessage) {
+    fake.answer("GetNews", FakeService::fault());
+    startClientOn(fake.hostPort());
+    openNews();
+    waitFor([&] { return !news().child<platform::TextField>("error_txt")->text().empty(); });
+    NPI npi = pages::makeConverter();
+    EXPECT_EQ(news().child<platform::TextField>("error_txt")->text(),
+              pages::convertFarsi(npi, {35, false, false}, pages::CONNECTION_ERROR));
+    EXPECT_FALSE(news().getChildByName("extraNote_mc")->visible());
+}
+
+TEST_F(NewsTest, OddArticleAnswersShowWhatTheyHave) {
+    fake.answer("GetNews", FakeService::list({newsItem(fake.picture("ok1.png"), "5")}));
+    for (const auto& answer : {FakeService::list({"a", "b"}), FakeService::text("onlyphoto@@1403"),
+                               FakeService::text("")}) {
+        fake.answer("GetNewsDetail", answer);
+        startClientOn(fake.hostPort());
+        openNews();
+        waitForCells();
+        waitForChainEnd();
+        session->advance(1100);
+        tap(320, 287 + 90);
+        auto& article = dynamic_cast<NewsKernel&>(*shell().currentPage());
+        waitFor([&] { return article.getChildByName("preloader_mc") == nullptr; });
+        session->advance(600);
+        EXPECT_DOUBLE_EQ(article.listLoader()->alpha(), 1);
+        EXPECT_TRUE(article.listLoader()->child<platform::TextField>("title_txt")->text().empty());
+        session.reset();
+    }
+}
+
+TEST_F(NewsTest, BackFromTheArticleCreatesTheListAgain) {
+    startClient();
+    openNews();
+    waitForCells();
+    waitForChainEnd();
+    session->advance(1100);
+    screenshot("news-list-ready.png");
+    const platform::Liveness first(news());
+    tap(320, 287 + 90);
+    waitFor([&] { return shell().currentPage()->getChildByName("preloader_mc") == nullptr; });
+    session->advance(600);
+    auto& article = dynamic_cast<NewsKernel&>(*shell().currentPage());
+    EXPECT_FALSE(article.listLoader()->child<platform::TextField>("text_txt")->text().empty());
+    screenshot("news-article.png");
+
+    tapCentre(shell().back_mc);
+    session->advance(600);
+    EXPECT_FALSE(first.alive());
+    ASSERT_EQ(shell().currentPage()->name(), assets::cls::NewsList);
+    EXPECT_EQ(news()._idData, 0);
+    waitForCells();
+    EXPECT_GT(news().kernelCells()->numChildren(), 3);
+}
+
+}  // namespace
+}  // namespace tandemlark

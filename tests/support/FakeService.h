@@ -1,0 +1,150 @@
+#pragma once
+
+// A live service whose answers a test writes: the ASMX description of the
+// SOAP fixture, canned answers per operation, and pictures, on a loopback
+// port. Every call's body is kept for the test to read.
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "net/Loopback.h"
+
+namespace tandemlark::testing {
+
+class FakeService {
+  public:
+    struct Answer {
+        enum class Kind { Text, List, Fault } kind = Kind::Text;
+        std::string text;
+        std::vector<std::string> items;
+    };
+    static Answer text(std::string t) { return {Answer::Kind::Text, std::move(t), {}}; }
+    static Answer list(std::vector<std::string> items) {
+        return {Answer::Kind::List, {}, std::move(items)};
+    }
+    static Answer fault() { return {Answer::Kind::Fault, {}, {}}; }
+
+    FakeService() {
+        answers_["LoginUserByVer"] = text("1");
+        answers_["CurrentVersion"] = text("2.0");
+        server_ = std::make_unique<LoopbackServer>([this](httplib::Server& s) { routes(s); });
+    }
+
+    void answer(const std::string& operation, Answer a) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_[operation] = std::move(a);
+    }
+    // Pictures under /pic/held*.png are answered only once released.
+    void releaseHeldPictures() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            released_ = true;
+        }
+        heldCv_.notify_all();
+    }
+    ~FakeService() { releaseHeldPictures(); }
+
+    std::string hostPort() const { return server_->hostPort(); }
+    std::string picture(const std::string& name) const { return server_->url("/pic/" + name); }
+    // The bodies of the calls of an operation, in order.
+    std::vector<std::string> calls(const std::string& operation) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls_[operation];
+    }
+
+  private:
+    static std::string escape(const std::string& s) {
+        std::string out;
+        for (char c : s) out += c == '<' ? "&lt;" : c == '&' ? "&amp;" : std::string(1, c);
+        return out;
+    }
+
+    static std::string png() {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 110, 110, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0xff3a7d44);
+        std::string out(1 << 20, '\0');
+        SDL_RWops* rw = SDL_RWFromMem(out.data(), int(out.size()));
+        IMG_SavePNG_RW(s, rw, 0);
+        out.resize(std::size_t(SDL_RWtell(rw)));
+        SDL_RWclose(rw);
+        SDL_FreeSurface(s);
+        return out;
+    }
+
+    void routes(httplib::Server& s) {
+        // A connection that never sends a request does not hold up stopping.
+        s.set_read_timeout(1, 0);
+        std::ifstream in(std::string(SORVAN_TEST_FIXTURES) + "/liveservice.wsdl");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        wsdl_ = ss.str();
+        s.Get("/uploads/dorvex/liveservice.asmx",
+              [this](const httplib::Request&, httplib::Response& res) {
+                  std::string doc = wsdl_;
+                  const std::string marker = "ENDPOINT_HOST";
+                  for (auto at = doc.find(marker); at != std::string::npos; at = doc.find(marker))
+                      doc.replace(at, marker.size(), hostPort());
+                  res.set_content(doc, "text/xml; charset=utf-8");
+              });
+        s.Post("/uploads/dorvex/liveservice.asmx", [this](const httplib::Request& req,
+                                                          httplib::Response& res) {
+            std::string action = req.get_header_value("SOAPAction");
+            action.erase(std::remove(action.begin(), action.end(), '"'), action.end());
+            const std::string op = action.substr(action.rfind('/') + 1);
+            Answer a;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                calls_[op].push_back(req.body);
+                a = answers_.count(op) ? answers_[op] : fault();
+            }
+            std::string body;
+            if (a.kind == Answer::Kind::Fault) {
+                res.status = 500;
+                body =
+                    "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>no</faultstring></"
+                    "soap:Fault>";
+            } else {
+                body = "<" + op + "Response xmlns=\"http://tempuri.org/\"><" + op + "Result>";
+                if (a.kind == Answer::Kind::Text) body += escape(a.text);
+                for (const auto& item : a.items) body += "<string>" + escape(item) + "</string>";
+                body += "</" + op + "Result></" + op + "Response>";
+            }
+            res.set_content(
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>" +
+                    body + "</soap:Body></soap:Envelope>",
+                "text/xml; charset=utf-8");
+        });
+        s.Get(R"(/pic/ok(\d*)\.png)", [](const httplib::Request&, httplib::Response& res) {
+            static const std::string picture = png();
+            res.set_content(picture, "image/png");
+        });
+        s.Get(R"(/pic/held(\d*)\.png)", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            heldCv_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+            static const std::string picture = png();
+            res.set_content(picture, "image/png");
+        });
+        s.Get("/pic/missing.png",
+              [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable heldCv_;
+    bool released_ = false;
+    std::map<std::string, Answer> answers_;
+    std::map<std::string, std::vector<std::string>> calls_;
+    std::string wsdl_;
+    std::unique_ptr<LoopbackServer> server_;
+};
+
+}  // namespace tandemlark::testing
