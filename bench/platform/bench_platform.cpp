@@ -1,0 +1,110 @@
+// Frame cost of a live-score list in the software renderer, the cost of an
+// unchanged stage, and mouse-event dispatch through a deep bubbling path.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include "platform/Bitmap.h"
+#include "platform/Font.h"
+#include "platform/Renderer.h"
+#include "platform/Stage.h"
+#include "platform/TextField.h"
+
+using namespace tandemlark::platform;
+
+namespace {
+
+PicturePtr solid(int w, int h, Uint32 argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, argb);
+    return std::make_shared<Picture>(s);
+}
+
+// 20 cells like the live-score cell: a background, two 50 x 50 logos and nine
+// text fields each.
+void buildLiveList(Stage& stage) {
+    auto background = solid(500, 180, 0xffeef2f8);
+    auto logo = solid(50, 50, 0xff214484);
+    for (int i = 0; i < 20; ++i) {
+        auto cell = std::make_unique<Sprite>();
+        cell->setX(70);
+        cell->setY(220 + i * 180);
+        cell->add(std::make_unique<Bitmap>(background));
+        for (double x : {58.4, 387.9}) {
+            auto& b = cell->add(std::make_unique<Bitmap>(logo));
+            b.setX(x);
+            b.setY(70.8);
+        }
+        for (int f = 0; f < 9; ++f) {
+            auto& t = cell->add(std::make_unique<TextField>(198, 35.6));
+            t.setFormat({Font::NPI_NAZANIN, 30, 0x124070, TextAlign::Center});
+            t.setText(u"\u00B2\u00AE\u00B3 " + std::u16string(1, char16_t(u'0' + f)));
+            t.setX(4 + (f % 3) * 160);
+            t.setY(20 + (f / 3) * 50);
+        }
+        stage.addChild(std::move(cell));
+    }
+}
+
+void BM_LiveListFrame(benchmark::State& state) {
+    Runtime::get().reset();
+    Stage stage;
+    auto renderer = Renderer::headless();
+    buildLiveList(stage);
+    renderer->draw(stage);  // text rasterized once
+    double y = 0;
+    for (auto _ : state) {
+        // Move the list every frame, as a scrolling list does.
+        y = y > -1000 ? y - 3 : 0;
+        stage.getChildAt(0)->setY(220 + y);
+        renderer->drawIfChanged(stage);
+    }
+}
+BENCHMARK(BM_LiveListFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_UnchangedStage(benchmark::State& state) {
+    Runtime::get().reset();
+    Stage stage;
+    auto renderer = Renderer::headless();
+    buildLiveList(stage);
+    renderer->draw(stage);
+    for (auto _ : state) {
+        Runtime::get().tick();
+        benchmark::DoNotOptimize(renderer->drawIfChanged(stage));
+    }
+}
+BENCHMARK(BM_UnchangedStage)->Unit(benchmark::kMicrosecond);
+
+void BM_BubblingDispatch(benchmark::State& state) {
+    Runtime::get().reset();
+    Stage stage;
+    DisplayObjectContainer* parent = &stage;
+    std::vector<DisplayObject*> path;
+    for (int level = 0; level < 10; ++level) {
+        auto& s = parent->add(std::make_unique<Sprite>());
+        s.setX(1);
+        path.push_back(&s);
+        parent = &s;
+    }
+    auto& leaf = parent->add(std::make_unique<Shape>());
+    leaf.addRect({0, 0, 10, 10}, 0);
+    long heard = 0;
+    for (auto* p : path)
+        p->addEventListener(MouseEvent::MOUSE_DOWN, stage, [&](Event&) { ++heard; });
+    for (auto _ : state) {
+        MouseEvent e(MouseEvent::MOUSE_DOWN, 12, 5);
+        leaf.dispatchEvent(e);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["events_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    benchmark::DoNotOptimize(heard);
+}
+BENCHMARK(BM_BubblingDispatch);
+
+}  // namespace
+
+BENCHMARK_MAIN();
