@@ -164,6 +164,8 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
             in >> a;
             if (!settle(a))
                 err << "script line " << number << ": still busy after " << a << " ms\n";
+        } else if (cmd == "draw") {
+            renderer_->draw(*stage_);
         } else if (cmd == "screenshot") {
             std::string path;
             if (!(in >> path)) return bad("screenshot FILE");

@@ -210,7 +210,14 @@ std::unique_ptr<DisplayObject> Library::makeElement(const ElementDef& e, std::st
                     shape->addRect(r, e.color, e.fill);
                 inner = std::move(shape);
             } else {
-                auto bmp = std::make_unique<platform::Bitmap>(elementPicture(e));
+                // Drawn from its art the first time it shows on screen.
+                auto bmp = std::make_unique<platform::Bitmap>();
+                if (e.pictureTried) {
+                    bmp->setPicture(e.picture);
+                } else {
+                    bmp->setPictureSource([this, &e] { return elementPicture(e); }, rasterSide(e.w),
+                                          rasterSide(e.h));
+                }
                 const double kx = e.w / rasterSide(e.w), ky = e.h / rasterSide(e.h);
                 if (kx != 1) bmp->setScaleX(kx);
                 if (ky != 1) bmp->setScaleY(ky);

@@ -1,5 +1,6 @@
 #include "platform/Bitmap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -9,17 +10,36 @@ namespace tandemlark::platform {
 
 void Bitmap::setPicture(PicturePtr p) {
     picture_ = std::move(p);
+    source_ = nullptr;
     invalidate();
 }
 
+void Bitmap::setPictureSource(std::function<PicturePtr()> source, int width, int height) {
+    picture_.reset();
+    source_ = std::move(source);
+    sourceWidth_ = std::max(0, width);
+    sourceHeight_ = std::max(0, height);
+    invalidate();
+}
+
+const PicturePtr& Bitmap::picture() const {
+    if (source_) {
+        picture_ = source_();
+        source_ = nullptr;
+    }
+    return picture_;
+}
+
 Rectangle Bitmap::localBounds() const {
+    if (source_) return {0, 0, double(sourceWidth_), double(sourceHeight_)};
     if (!picture_) return {};
     return {0, 0, double(picture_->width()), double(picture_->height())};
 }
 
 void Bitmap::render(RenderContext& ctx, const Matrix& world, double alpha, const Tint& tint) const {
-    if (!picture_) return;
     const Rectangle r = localBounds();
+    if (source_ && !ctx.onScreen(r, world)) return;  // not made until it shows
+    if (!picture()) return;
     ctx.drawPicture(*picture_, r, r, world, alpha, tint);
 }
 

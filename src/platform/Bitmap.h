@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/DisplayObject.h"
 #include "platform/Picture.h"
 
@@ -12,8 +14,12 @@ class Bitmap : public DisplayObject {
     Bitmap() = default;
     explicit Bitmap(PicturePtr picture) : picture_(std::move(picture)) {}
 
-    const PicturePtr& picture() const { return picture_; }
+    // The picture, made now if it was given as a source.
+    const PicturePtr& picture() const;
     void setPicture(PicturePtr p);
+    // A picture made only when first needed (drawn or asked for), with the
+    // pixel size it will have: art that is never on screen costs nothing.
+    void setPictureSource(std::function<PicturePtr()> source, int width, int height);
     // Smooth scaling is what the renderer does anyway; kept for callers.
     bool smoothing = true;
 
@@ -22,7 +28,9 @@ class Bitmap : public DisplayObject {
                 const Tint& tint) const override;
 
   private:
-    PicturePtr picture_;
+    mutable PicturePtr picture_;
+    mutable std::function<PicturePtr()> source_;
+    int sourceWidth_ = 0, sourceHeight_ = 0;
 };
 
 // Art drawn from filled convex polygons, rectangles and ellipses. Fully

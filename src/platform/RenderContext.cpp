@@ -58,6 +58,12 @@ bool RenderContext::offScreen(const Point* p, int n) const {
     return left || right || above || below;
 }
 
+bool RenderContext::onScreen(const Rectangle& r, const Matrix& world) const {
+    const Point p[4] = {world.apply({r.x, r.y}), world.apply({r.right(), r.y}),
+                        world.apply({r.right(), r.bottom()}), world.apply({r.x, r.bottom()})};
+    return !offScreen(p);
+}
+
 void RenderContext::drawQuad(SDL_Texture* tex, float u0, float v0, float u1, float v1,
                              const Rectangle& dst, const Matrix& world, unsigned rgb,
                              double alpha) {

@@ -50,6 +50,9 @@ class RenderContext {
     bool beginTarget(SDL_Texture* target);
     void endTarget();
 
+    // Whether a local rectangle drawn through `world` reaches the visible area.
+    bool onScreen(const Rectangle& local, const Matrix& world) const;
+
     // Restricts drawing to a stage rectangle (nested clips intersect).
     void pushClip(const Rectangle& stageRect);
     void popClip();
