@@ -9,77 +9,16 @@
 
 #include "platform/Font.h"
 #include "platform/RenderContext.h"
+#include "text/Utf.h"
 
 namespace tandemlark::platform {
 
 std::u16string utf8ToUtf16(const std::string& s) {
-    std::u16string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    const auto n = s.size();
-    auto cont = [&](std::size_t k) {
-        return k < n && (static_cast<unsigned char>(s[k]) & 0xc0) == 0x80;
-    };
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xfffd;
-        std::size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if (c >= 0xc2 && c < 0xe0 && cont(i + 1)) {
-            cp = ((c & 0x1f) << 6) | (s[i + 1] & 0x3f);
-            len = 2;
-        } else if (c >= 0xe0 && c < 0xf0 && cont(i + 1) && cont(i + 2)) {
-            cp = ((c & 0x0f) << 12) | ((s[i + 1] & 0x3f) << 6) | (s[i + 2] & 0x3f);
-            len = 3;
-            if (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff)) cp = 0xfffd;
-        } else if (c >= 0xf0 && c < 0xf5 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3f) << 12) | ((s[i + 2] & 0x3f) << 6) |
-                 (s[i + 3] & 0x3f);
-            len = 4;
-            if (cp < 0x10000 || cp > 0x10ffff) cp = 0xfffd;
-        }
-        i += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(char16_t(0xd800 + (cp >> 10)));
-            out.push_back(char16_t(0xdc00 + (cp & 0x3ff)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-    }
-    return out;
+    return text::utf8ToUtf16Lossy(s);
 }
 
 std::string utf16ToUtf8(const std::u16string& s) {
-    std::string out;
-    out.reserve(s.size() * 2);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char32_t cp = s[i];
-        if (cp >= 0xd800 && cp <= 0xdbff && i + 1 < s.size() && s[i + 1] >= 0xdc00 &&
-            s[i + 1] <= 0xdfff) {
-            cp = 0x10000 + ((cp - 0xd800) << 10) + (s[i + 1] - 0xdc00);
-            ++i;
-        } else if (cp >= 0xd800 && cp <= 0xdfff) {
-            cp = 0xfffd;
-        }
-        if (cp < 0x80) {
-            out.push_back(char(cp));
-        } else if (cp < 0x800) {
-            out.push_back(char(0xc0 | (cp >> 6)));
-            out.push_back(char(0x80 | (cp & 0x3f)));
-        } else if (cp < 0x10000) {
-            out.push_back(char(0xe0 | (cp >> 12)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
-            out.push_back(char(0x80 | (cp & 0x3f)));
-        } else {
-            out.push_back(char(0xf0 | (cp >> 18)));
-            out.push_back(char(0x80 | ((cp >> 12) & 0x3f)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
-            out.push_back(char(0x80 | (cp & 0x3f)));
-        }
-    }
-    return out;
+    return text::utf16ToUtf8(s);
 }
 
 TextField::TextField(double width, double height)

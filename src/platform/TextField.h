@@ -87,7 +87,8 @@ class TextField : public DisplayObject {
     mutable bool laidOutTexture_ = false;
 };
 
-// UTF-8 <-> UTF-16 at the edges. Invalid UTF-8 sequences become U+FFFD.
+// UTF-8 <-> UTF-16 at the edges (the text module's conversions). Invalid
+// UTF-8 sequences become U+FFFD.
 std::u16string utf8ToUtf16(const std::string& s);
 // Unpaired surrogates become U+FFFD.
 std::string utf16ToUtf8(const std::u16string& s);
