@@ -21,6 +21,7 @@ struct ServiceOptions {
     std::string dbPath;         // empty: a fresh in-memory store from the seed
     double speed = 1.0;         // how much faster than wall time matches play
     std::uint64_t seed = 1404;  // what the live match reports are drawn from
+    int keepAliveSeconds = 5;   // how long an idle connection is kept open
 };
 
 struct ShowHelp {};

@@ -55,9 +55,9 @@ std::optional<std::string> RefService::start() {
     service_ = std::make_unique<LiveService>(*store_, *live_, options_);
     pictures_ = std::make_unique<PictureMaker>(*store_);
     http_ = std::make_unique<httplib::Server>();
-    // Idle keep-alive connections are let go after a second, so stopping
-    // the service never waits long for them.
-    http_->set_keep_alive_timeout(1);
+    // Stopping waits for idle keep-alive connections to time out; tests keep
+    // that short.
+    http_->set_keep_alive_timeout(options_.keepAliveSeconds);
     installRoutes();
     if (options_.listenPort == 0) {
         port_ = http_->bind_to_any_port(options_.listenHost);

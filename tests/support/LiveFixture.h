@@ -25,6 +25,7 @@ class LiveFixture : public ::testing::Test {
                      std::string clientAccess = kAccessText) {
         serviceOptions.listenHost = "127.0.0.1";
         serviceOptions.listenPort = 0;
+        serviceOptions.keepAliveSeconds = 1;
         if (serviceOptions.accessText.empty()) serviceOptions.accessText = kAccessText;
         service = std::make_unique<refservice::RefService>(serviceOptions);
         const auto error = service->start();
