@@ -76,7 +76,12 @@ void RefService::serve() {
 }
 
 void RefService::serveInBackground() {
-    if (http_ && !thread_.joinable()) thread_ = std::thread([this] { http_->listen_after_bind(); });
+    if (http_ && !thread_.joinable()) {
+        thread_ = std::thread([this] { http_->listen_after_bind(); });
+        // A stop before the server runs would be lost and the join would wait
+        // for ever.
+        while (!http_->is_running()) std::this_thread::yield();
+    }
 }
 
 void RefService::stop() {

@@ -8,6 +8,7 @@
 #include "platform/Font.h"
 #include "platform/Renderer.h"
 #include "platform/Stage.h"
+#include "platform/TextField.h"
 
 using namespace tandemlark::platform;
 
@@ -108,7 +109,8 @@ TEST_F(BlitMaskTest, ShowsTheContentClippedToItsWindowAfterAMove) {
     scrollTo(800);
     EXPECT_EQ(at(10, 150), cellColour(8));
     EXPECT_EQ(at(10, 350), 0xffffffu);
-    EXPECT_EQ(mask->captureCount(), 1);  // ten cells fit in one capture
+    // Ten cells are kept whole: each strip was captured once.
+    EXPECT_EQ(mask->captureCount(), (1000 + BlitMask::kStripHeight - 1) / BlitMask::kStripHeight);
 }
 
 TEST_F(BlitMaskTest, KeepsItsPictureUntilForced) {
@@ -126,19 +128,24 @@ TEST_F(BlitMaskTest, KeepsItsPictureUntilForced) {
 TEST_F(BlitMaskTest, ATallColumnIsCapturedAroundTheWindowOnly) {
     buildColumn(1000, 180);  // 180000 pixels: far beyond any texture
     EXPECT_EQ(at(10, 150), cellColour(0));
-    EXPECT_LE(draws, 7);  // the window and a margin of one window's height below
-    // Scroll through 3000 pixels in 10-pixel steps: a capture every 600
-    // pixels or so (the margin is mostly put ahead of the motion).
+    EXPECT_LE(draws, 4);  // the cells the window shows, and not one more
+    // Scroll down 3000 pixels in 10-pixel steps: no frame captures more than
+    // one strip, and no strip is captured twice on the way.
+    constexpr int kStrip = BlitMask::kStripHeight;
     for (double row = 0; row <= 3000; row += 10) {
         scrollTo(row);
+        const int before = mask->captureCount();
         if (int(row) % 50 == 0) {
             ASSERT_EQ(at(10, kTop + 1), cellColour(int(row / 180))) << row;
         } else {
             renderer->draw(*stage);
         }
+        ASSERT_LE(mask->captureCount() - before, 1) << row;
     }
-    EXPECT_LE(mask->captureCount(), 7);
-    EXPECT_GE(mask->captureCount(), 4);
+    // Rows to the window's bottom and one and a half windows beyond it.
+    const int reached = (3000 + int(kWindowH) * 5 / 2 + kStrip - 1) / kStrip;
+    EXPECT_LE(mask->captureCount(), reached);
+    EXPECT_GE(mask->captureCount(), (3000 + int(kWindowH)) / kStrip);
     // Far down the column the right cells show.
     scrollTo(900 * 180 + 90);
     EXPECT_EQ(at(10, kTop + 5), cellColour(900));
@@ -149,6 +156,71 @@ TEST_F(BlitMaskTest, ATallColumnIsCapturedAroundTheWindowOnly) {
     mask->update(true);
     renderer->draw(*stage);
     EXPECT_LE(draws, 8);
+}
+
+// Cells of 70 pixels (never lined up with the strips) holding what a list
+// cell draws: a background, a translucent rounded frame, a picture and text.
+TEST_F(BlitMaskTest, ShowsWhatTheContentDrawsAtEveryPositionBothWays) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 60, 50, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xff2050a0);
+    auto thumb = std::make_shared<Picture>(s);
+    std::vector<Shape*> backgrounds;
+    for (int i = 0; i < 300; ++i) {
+        auto& cell = column->add(std::make_unique<Sprite>());
+        cell.setY(i * 70.0);
+        auto& bg = cell.add(std::make_unique<Shape>());
+        bg.addRect({0, 0, 640, 70}, cellColour(i));
+        backgrounds.push_back(&bg);
+        auto& frame = cell.add(std::make_unique<Shape>());
+        frame.addRoundRect({400, 5, 230, 60}, 8, 0x9fb4d0, 0.6);
+        frame.addRect({0, 68, 640, 2}, 0x404040);
+        auto& picture = cell.add(std::make_unique<Bitmap>(thumb));
+        picture.setX(560);
+        picture.setY(10);
+        auto& title = cell.add(std::make_unique<TextField>(300, 60));
+        title.setFormat({Font::NPI_NAZANIN, 24, 0x123456, TextAlign::Right});
+        title.setText(u"\u00B2\u00AE\u00B3 " + std::u16string(1, char16_t(u'0' + i % 10)));
+        title.setX(20);
+        title.setY(5);
+    }
+    clip->setY(kTop);
+    mask = BlitMask::attach(*clip, {0, kTop, 640, kWindowH});
+    ASSERT_NE(mask, nullptr);
+    mask->update(true);
+
+    int compared = 0;
+    auto expectSameAsDirect = [&](double row) {
+        scrollTo(row);
+        renderer->draw(*stage);
+        const auto viaMask = renderer->snapshot();
+        mask->setVisible(false);
+        clip->setVisible(true);
+        renderer->draw(*stage);
+        const auto direct = renderer->snapshot();
+        mask->setVisible(true);
+        clip->setVisible(false);
+        for (int y = int(kTop); y < int(kTop + kWindowH); ++y) {
+            for (int x = 0; x < 640; ++x) {
+                ASSERT_EQ(pixel(*viaMask, x, y), pixel(*direct, x, y))
+                    << "at " << x << "," << y << " scrolled to " << row;
+            }
+        }
+        ++compared;
+    };
+    // Down, up, down again in steps that cross strip edges at every offset,
+    // past the margin so strips are given up and captured again.
+    for (double row = 0; row <= 4000; row += 97) expectSameAsDirect(row);
+    for (double row = 4000; row >= 0; row -= 113) expectSameAsDirect(row);
+    for (double row = 0; row <= 2000; row += 61) expectSameAsDirect(row);
+    // A forced capture throws away every strip, the ones ahead too.
+    for (int i = 0; i < 300; ++i) {
+        backgrounds[std::size_t(i)]->clear();
+        backgrounds[std::size_t(i)]->addRect({0, 0, 640, 70}, cellColour(i + 7));
+    }
+    mask->update(true);
+    for (double row = 2000; row <= 3500; row += 53) expectSameAsDirect(row);
+    for (double row = 3500; row >= 1000; row -= 127) expectSameAsDirect(row);
+    EXPECT_GT(compared, 150);
 }
 
 TEST_F(BlitMaskTest, TakesTheTouchesInsideItsWindow) {

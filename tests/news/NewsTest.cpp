@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "assets/ClassNames.h"
 #include "news/NewsKernel.h"
 #include "news/NewsList.h"
@@ -42,11 +40,6 @@ class NewsTest : public LiveFixture {
         });
     }
     bool chainEnded() { return news().photosLoaded(); }
-    void screenshot(const std::string& name) {
-        std::filesystem::create_directories(SORVAN_SCREENSHOTS);
-        session->renderer().draw(session->stage());
-        ASSERT_TRUE(session->renderer().screenshot(std::string(SORVAN_SCREENSHOTS) + "/" + name));
-    }
     FakeService fake;
 };
 

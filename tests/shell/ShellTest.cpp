@@ -85,10 +85,12 @@ TEST_F(ShellTest, StartUpShowsTwoSplashPagesThenTheMainMenu) {
     auto at = [&](double ms) { session->advance(answered + ms - now()); };
     at(470);
     EXPECT_EQ(current(), assets::cls::SorvanFarsiLogo);
+    screenshot("shell-splash-1.png");
     at(520);
     EXPECT_EQ(current(), assets::cls::SoftwareLogo);
     at(1470);
     EXPECT_EQ(current(), assets::cls::SoftwareLogo);
+    screenshot("shell-splash-2.png");
     at(1540);
     EXPECT_EQ(current(), assets::cls::MainMenu);
     EXPECT_EQ(shell().backList(), (std::vector<double>{2}));
@@ -97,6 +99,7 @@ TEST_F(ShellTest, StartUpShowsTwoSplashPagesThenTheMainMenu) {
     EXPECT_EQ(shell().back_mc->y(), 1500);
 
     session->advance(1100);
+    screenshot("shell-main-menu.png");
     EXPECT_DOUBLE_EQ(shell().adver_mc->alpha(), 1);
     EXPECT_DOUBLE_EQ(shell().currentPage()->x(), 0);
     EXPECT_EQ(pageCount(), 1) << "the splash pages are gone";
@@ -154,6 +157,7 @@ TEST_F(ShellTest, LineMenuTabSelectsItselfAndResetsTheHistory) {
     EXPECT_EQ(menu.pageTab(5)->tint().rgb, 0xffffffu);
     EXPECT_DOUBLE_EQ(menu.pageTab(5)->tint().strength, 1);
     EXPECT_DOUBLE_EQ(menu.pageTab(6)->tint().strength, 0);
+    screenshot("shell-section-tab-5.png");
 
     // The selected tab is covered: touching it again asks for nothing.
     const platform::Point p = centreOf(*menu.louk);
@@ -175,6 +179,8 @@ TEST_F(ShellTest, UpdateWindowComesOnlyForAnotherVersion) {
     startClient(other);
     waitFor([&] { return shell().updateWin_mc->x() == 39.3; });
     EXPECT_DOUBLE_EQ(shell().updateLock_mc->x(), -55.8);
+    session->advance(1000);
+    screenshot("shell-update-window.png");
     tapChild(shell().update_btn);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://sorvan.example/"}));
     EXPECT_EQ(shell().updateWin_mc->x(), 1500);

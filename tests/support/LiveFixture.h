@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,13 @@ class LiveFixture : public ::testing::Test {
         const platform::Point local{b.x + b.width / 2, b.y + b.height / 2};
         const platform::Point p = o->parent() ? o->parent()->localToGlobal(local) : local;
         tap(p.x, p.y);
+    }
+    // Draws the stage and writes it under build/screenshots for review.
+    void screenshot(const std::string& name) {
+        const std::string dir = std::string(SORVAN_BUILD_DIR) + "/screenshots";
+        std::filesystem::create_directories(dir);
+        session->renderer().draw(session->stage());
+        ASSERT_TRUE(session->renderer().screenshot(dir + "/" + name));
     }
     // A tap at a stage point.
     void tap(double x, double y) {
