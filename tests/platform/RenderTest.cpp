@@ -10,6 +10,7 @@
 #include "platform/Renderer.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"
+#include "text/NPI.h"
 
 using namespace tandemlark::platform;
 
@@ -167,6 +168,47 @@ TEST_F(RenderTest, TintAlphaAndUnchangedStage) {
     EXPECT_NEAR(int((pixel(*shot, 85, 5) >> 16) & 0xff), 128, 2);
     b.setX(1);
     EXPECT_TRUE(renderer->drawIfChanged(*stage));
+}
+
+TEST_F(RenderTest, SceneWithPersianTextPictureAndShapes) {
+    auto& panel = stage->add(std::make_unique<Shape>());
+    panel.addRoundRect({40, 40, 560, 300}, 24, 0x214484);
+    panel.addEllipse({480, 220, 80, 80}, 0xff3300);
+    auto& pic =
+        stage->add(std::make_unique<Bitmap>(decodePicture(pngBytes(120, 120, 0xff3a7d44)).picture));
+    pic.setX(80);
+    pic.setY(180);
+    pic.setRotation(10);
+    tandemlark::NPI npi(&measureNpiText);
+    auto& title = stage->add(std::make_unique<TextField>(520, 60));
+    title.setFormat({Font::NPI_NAZANIN, 40, 0xffffff, TextAlign::Right});
+    title.setText(*npi.ConvertToNPI2(utf8ToUtf16("سلام فوتبال ۱۴۰۳ (Sorvan)"), true, false));
+    title.setX(60);
+    title.setY(60);
+    auto& body = stage->add(std::make_unique<TextField>(560, 300));
+    body.setFormat({Font::NPI_NAZANIN, 28, 0x333333, TextAlign::Right});
+    body.setMultiline(true);
+    npi.MaxLineChar = 35;
+    body.setText(*npi.ConvertToNPI2(
+        utf8ToUtf16("تیم ملی فوتبال در دیدار دوستانه امروز با دو گل پیروز شد و به مرحله بعد رسید."),
+        false, false));
+    body.setX(40);
+    body.setY(380);
+    renderer->draw(*stage);
+    auto shot = renderer->snapshot();
+    std::filesystem::create_directories(SORVAN_BUILD_DIR "/screenshots");
+    ASSERT_TRUE(savePng(*shot, SORVAN_BUILD_DIR "/screenshots/platform-scene.png"));
+    EXPECT_EQ(pixel(*shot, 50, 300), 0x214484u);
+    EXPECT_EQ(pixel(*shot, 520, 260), 0xff3300u);
+    EXPECT_EQ(pixel(*shot, 140, 240), 0x3a7d44u);
+    const auto titleInk = inkColumns(*shot, 62, 118);
+    EXPECT_GT(titleInk.second, 560) << "right-aligned title reaches the right of its field";
+    const auto bodyInk = inkColumns(*shot, 382, 470);
+    EXPECT_LT(bodyInk.first, bodyInk.second);
+    int shown = 0;
+    for (const auto& line : body.lines())
+        shown += line.find_first_not_of(u' ') != std::u16string::npos;
+    EXPECT_EQ(shown, 3) << "pre-wrapped at 35 characters";
 }
 
 }  // namespace
