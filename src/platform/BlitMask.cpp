@@ -30,8 +30,26 @@ bool inside(const Rectangle& inner, const Rectangle& outer) {
 // Containers that draw nothing of their own: their children can be visited
 // one by one and skipped when outside the area being drawn.
 bool plainContainer(const DisplayObject& o) {
+    // The answer for the last few types asked: a capture asks it of every
+    // child in the target, and comparing type names costs more than the rest.
+    static thread_local const std::type_info* seen[4] = {};
+    static thread_local bool answer[4] = {};
+    static thread_local int next = 0;
     const std::type_info& t = typeid(o);
-    return t == typeid(Sprite) || t == typeid(DisplayObjectContainer) || t == typeid(MovieClip);
+    for (int i = 0; i < 4; ++i)
+        if (seen[i] == &t) return answer[i];
+    const bool plain =
+        t == typeid(Sprite) || t == typeid(DisplayObjectContainer) || t == typeid(MovieClip);
+    seen[next] = &t;
+    answer[next] = plain;
+    next = (next + 1) % 4;
+    return plain;
+}
+
+// The child's own transform; no trigonometry for the usual unrotated child.
+Matrix localMatrixOf(const DisplayObject& o) {
+    if (o.rotation() == 0) return {o.scaleX(), 0, 0, o.scaleY(), o.x(), o.y()};
+    return o.localMatrix();
 }
 
 // Draws the children of a container like DisplayObjectContainer::render does,
@@ -41,7 +59,7 @@ void drawChildren(RenderContext& ctx, const DisplayObjectContainer& parent, cons
     for (int i = 0, n = parent.numChildren(); i < n; ++i) {
         const DisplayObject& c = *parent.getChildAt(i);
         if (!c.visible() || c.timelineHidden() || c.alpha() <= 0) continue;
-        const Matrix m = world * c.localMatrix();
+        const Matrix m = world * localMatrixOf(c);
         const Tint& t = c.tint().none() ? tint : c.tint();
         const double a = alpha * c.alpha();
         if (plainContainer(c)) {
@@ -65,6 +83,9 @@ void drawCulled(RenderContext& ctx, const DisplayObject& o, const Matrix& world,
         o.render(ctx, world, alpha, tint);
     }
 }
+
+// How far above and left of a strip its drawing coordinates stay positive.
+constexpr int kGuard = 1024;
 
 int maxTextureSide(SDL_Renderer* r, bool height) {
     int side = Picture::kMaxSide;
@@ -90,7 +111,7 @@ BlitMask::BlitMask(DisplayObject& target, const Rectangle& window, std::uint32_t
 }
 
 BlitMask::~BlitMask() {
-    releaseTexture();
+    releaseTextures();
     if (targetLife_.alive()) target_->setVisible(true);
 }
 
@@ -122,92 +143,200 @@ void BlitMask::setMargin(double pixels) {
     stale_ = true;
 }
 
-void BlitMask::releaseTexture() const {
-    if (texture_ && textureGeneration_ == RenderContext::generation()) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    texW_ = texH_ = 0;
+std::int64_t BlitMask::stripOf(double row) {
+    return std::int64_t(std::floor(row / kStripHeight));
 }
 
-void BlitMask::findOpaqueRows(SDL_Renderer* r, int w, int h) const {
-    opaqueRows_.assign(std::size_t(h), (fill_ >> 24) == 0xff);
-    if ((fill_ >> 24) == 0xff) return;
-    pixels_.resize(std::size_t(w) * std::size_t(h));
-    const SDL_Rect all{0, 0, w, h};
-    if (SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), w * 4) != 0) return;
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* row = pixels_.data() + std::size_t(y) * std::size_t(w);
-        bool opaque = true;
-        // Blending rounds: a translucent fill over an opaque pixel may leave
-        // it at 253. Copying such a pixel outright changes it by under 3%.
-        for (int x = 0; x < w && opaque; ++x) opaque = (row[x] >> 24) >= 0xf8;
-        opaqueRows_[std::size_t(y)] = opaque;
-    }
+void BlitMask::release(Strip& strip) const {
+    if (strip.texture && textureGeneration_ == RenderContext::generation())
+        SDL_DestroyTexture(strip.texture);
+    strip.texture = nullptr;
+    strip.held = false;
 }
 
-void BlitMask::capture(RenderContext& ctx, const Rectangle& win) const {
-    SDL_Renderer* r = ctx.sdl();
+void BlitMask::releaseTextures() const {
+    for (Strip& s : strips_) release(s);
+}
+
+void BlitMask::reset(SDL_Renderer* r, const Rectangle& win) const {
     stale_ = false;
-    ++captures_;
-    contentBounds_ = target_->localBounds();
-
-    const int maxW = maxTextureSide(r, false), maxH = maxTextureSide(r, true);
-    double margin = margin_ >= 0 ? margin_ : win.height;
-    margin = std::max(0.0, std::min(margin, (maxH - 2 - win.height) / 2));
-    if (contentBounds_.height <= std::min(maxH - 2.0, win.height + 4 * margin)) {
-        // Small enough to hold whole: never captured again for a move.
-        band_ = {win.x, contentBounds_.y, win.width, contentBounds_.height};
-    } else {
-        // Most of the margin goes the way the window has been moving, so a
-        // steady scroll needs fewer captures.
-        double below = 0.5;
-        if (captures_ > 1 && win.y > capturedAt_.y) below = 0.75;
-        if (captures_ > 1 && win.y < capturedAt_.y) below = 0.25;
-        band_ = {win.x, win.y - 2 * margin * (1 - below), win.width, win.height + 2 * margin};
-    }
-    capturedAt_ = win;
-
-    // Whole pixels of the target, so the picture is copied without resampling.
-    const Rectangle part = intersect(band_, contentBounds_);
-    held_ = {};
     direct_ = false;
-    if (part.empty()) return;
-    const double x0 = std::floor(part.x), y0 = std::floor(part.y);
-    const int w = std::min(maxW, int(std::ceil(part.right()) - x0));
-    const int h = std::min(maxH, int(std::ceil(part.bottom()) - y0));
-    if (w <= 0 || h <= 0) return;
+    for (Strip& s : strips_) s.held = false;
 
-    if (textureGeneration_ != RenderContext::generation()) texture_ = nullptr;
-    if (!texture_ || texW_ < w || texH_ < h) {
-        releaseTexture();
-        // Sized for a whole band, so later captures reuse it.
-        const int tw = std::clamp(int(std::ceil(band_.width)) + 1, w, maxW);
-        const int th = std::clamp(int(std::ceil(band_.height)) + 1, h, maxH);
-        texture_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
-        if (!texture_) {
-            direct_ = true;
-            return;
-        }
-        textureGeneration_ = RenderContext::generation();
-        texW_ = tw;
-        texH_ = th;
-    }
-    if (!ctx.beginTarget(texture_)) {
-        releaseTexture();
-        direct_ = true;
+    const Rectangle bounds = target_->localBounds();
+    contentLeft_ = bounds.x;
+    contentRight_ = bounds.right();
+    rowTop_ = std::floor(bounds.y);
+    rowBottom_ = std::ceil(bounds.bottom());
+    const Rectangle part = intersect({win.x, bounds.y, win.width, bounds.height}, bounds);
+    colX_ = int(std::floor(part.x));
+    colW_ =
+        part.empty() ? 0 : std::min(maxTextureSide(r, false), int(std::ceil(part.right())) - colX_);
+    if (colW_ <= 0 || rowBottom_ <= rowTop_) {
+        colW_ = 0;
         return;
     }
-    direct_ = false;
+    if (colW_ != texW_) releaseTextures();
+    texW_ = colW_;
+
+    // The margin is bounded so the ring's memory is, whatever is asked.
+    double margin = margin_ >= 0 ? margin_ : win.height;
+    margin = std::clamp(margin, 0.0, double(Picture::kMaxSide));
+    const std::int64_t contentStrips = stripOf(rowBottom_ - 1) - stripOf(rowTop_) + 1;
+    // Short targets are kept whole: moving the window never captures again.
+    whole_ = rowBottom_ - rowTop_ <= win.height + 4 * margin;
+    // Most of the band goes the way the window moves, so a steady scroll
+    // finds its strips ready.
+    ahead_ = 1.5 * margin;
+    behind_ = 0.5 * margin;
+    const std::int64_t slots =
+        whole_ ? contentStrips
+               : std::int64_t(std::ceil((win.height + 2 * margin) / kStripHeight)) + 4;
+    while (std::int64_t(strips_.size()) > slots) {
+        release(strips_.back());
+        strips_.pop_back();
+    }
+    strips_.resize(std::size_t(slots));
+}
+
+std::pair<double, double> BlitMask::band(const Rectangle& win) const {
+    if (whole_) return {rowTop_, rowBottom_};
+    double above = (ahead_ + behind_) / 2, below = above;
+    if (heading_ > 0) above = behind_, below = ahead_;
+    if (heading_ < 0) above = ahead_, below = behind_;
+    return {std::max(rowTop_, win.y - above), std::min(rowBottom_, win.bottom() + below)};
+}
+
+BlitMask::Strip* BlitMask::find(std::int64_t index) const {
+    for (Strip& s : strips_)
+        if (s.held && s.index == index) return &s;
+    return nullptr;
+}
+
+bool BlitMask::capture(RenderContext& ctx, std::int64_t index, double focus) const {
+    // A free slot, or the strip farthest from where the window is going.
+    Strip* slot = nullptr;
+    double farthest = -1;
+    for (Strip& s : strips_) {
+        if (!s.held) {
+            slot = &s;
+            break;
+        }
+        if (s.index >= shownFirst_ && s.index <= shownLast_) continue;
+        const double distance = std::abs((double(s.index) + 0.5) * kStripHeight - focus);
+        if (distance > farthest) farthest = distance, slot = &s;
+    }
+    if (!slot) return false;
+    slot->held = false;
+
+    SDL_Renderer* r = ctx.sdl();
+    if (!slot->texture) {
+        slot->texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          colW_, kStripHeight);
+        if (!slot->texture) return false;
+    }
+    if (!ctx.beginTarget(slot->texture)) {
+        release(*slot);
+        return false;
+    }
     Uint8 pr, pg, pb, pa;
     SDL_GetRenderDrawColor(r, &pr, &pg, &pb, &pa);
     SDL_SetRenderDrawColor(r, Uint8(fill_ >> 16), Uint8(fill_ >> 8), Uint8(fill_),
                            Uint8(fill_ >> 24));
     SDL_RenderClear(r);
     SDL_SetRenderDrawColor(r, pr, pg, pb, pa);
-    held_ = {x0, y0, double(w), double(h)};
-    const Matrix origin{1, 0, 0, 1, -x0, -y0};
-    drawCulled(ctx, *target_, origin, 1.0, target_->tint(), {0, 0, double(w), double(h)});
-    findOpaqueRows(r, w, h);
+    // The software renderer cuts vertex coordinates toward zero: a shape
+    // that starts above the strip (negative) would land a pixel off from
+    // where it lands on the stage. So the strip is drawn through a viewport
+    // that starts kGuard pixels above and left of it, where such coordinates
+    // are positive as they are on the stage.
+    const double top = double(index) * kStripHeight;
+    const SDL_Rect guarded{-kGuard, -kGuard, colW_ + kGuard, kStripHeight + kGuard};
+    const bool viewport = SDL_RenderSetViewport(r, &guarded) == 0;
+    const double shift = viewport ? kGuard : 0;
+    const Rectangle strip{shift, shift, double(colW_), kStripHeight};
+    ctx.pushClip(strip);
+    const Matrix origin{1, 0, 0, 1, shift - colX_, shift - top};
+    drawCulled(ctx, *target_, origin, 1.0, target_->tint(), strip);
+    ctx.popClip();
+    if (viewport) SDL_RenderSetViewport(r, nullptr);
+    findOpaqueRows(r, *slot, int(std::max(rowTop_, top) - top),
+                   int(std::min(rowBottom_, top + kStripHeight) - top));
     ctx.endTarget();
+    slot->index = index;
+    slot->held = true;
+    ++captures_;
+    return true;
+}
+
+void BlitMask::prefetch(RenderContext& ctx, const Rectangle& win, int budget) const {
+    const auto [lo, hi] = band(win);
+    if (hi <= lo) return;
+    const std::int64_t first = stripOf(lo), last = stripOf(hi - 1);
+    const std::int64_t top = stripOf(std::floor(win.y)), bottom = stripOf(std::ceil(win.bottom()));
+    // Nearest first on the side the window is heading to, then the other.
+    const int toward = heading_ < 0 ? -1 : 1;
+    const double focus = (win.y + win.bottom()) / 2 + toward * (ahead_ - behind_) / 2;
+    for (int side : {toward, -toward}) {
+        std::int64_t k = side > 0 ? bottom : top;
+        for (; budget > 0 && k >= first && k <= last; k += side) {
+            if (find(k)) continue;
+            if (!capture(ctx, k, focus)) {
+                direct_ = true;
+                return;
+            }
+            --budget;
+        }
+    }
+}
+
+void BlitMask::findOpaqueRows(SDL_Renderer* r, Strip& strip, int top, int bottom) const {
+    const bool opaqueFill = (fill_ >> 24) == 0xff;
+    strip.opaqueRows.assign(kStripHeight, opaqueFill);
+    if (opaqueFill || bottom <= top) return;
+    const int w = colW_, h = bottom - top;
+    pixels_.resize(std::size_t(w) * std::size_t(h));
+    const SDL_Rect rows{0, top, w, h};
+    if (SDL_RenderReadPixels(r, &rows, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), w * 4) != 0)
+        return;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = pixels_.data() + std::size_t(y) * std::size_t(w);
+        bool opaque = true;
+        // Blending rounds: a translucent fill over an opaque pixel may leave
+        // it at 253. Copying such a pixel outright changes it by under 3%.
+        for (int x = 0; x < w && opaque; ++x) opaque = (row[x] >> 24) >= 0xf8;
+        strip.opaqueRows[std::size_t(top + y)] = opaque;
+    }
+}
+
+void BlitMask::drawStrips(RenderContext& ctx, const Rectangle& vis, const Matrix& world,
+                          double alpha) const {
+    const double sx0 = std::max(0.0, std::floor(vis.x - colX_));
+    const double sx1 = std::min(double(colW_), std::ceil(vis.right() - colX_));
+    const double r0 = std::max(rowTop_, std::floor(vis.y));
+    const double r1 = std::min(rowBottom_, std::ceil(vis.bottom()));
+    if (sx1 <= sx0 || r1 <= r0) return;
+    // Runs of opaque rows are copied as they are; the others are blended.
+    const bool solid = alpha >= 1;
+    for (std::int64_t k = stripOf(r0), end = stripOf(r1 - 1); k <= end; ++k) {
+        const Strip* strip = find(k);
+        if (!strip) continue;
+        const double base = double(k) * kStripHeight;
+        const int from = int(std::max(r0, base) - base);
+        const int to = int(std::min(r1, base + kStripHeight) - base);
+        const std::vector<bool>& opaqueRows = strip->opaqueRows;
+        for (int row = from; row < to;) {
+            const bool opaque = solid && opaqueRows[std::size_t(row)];
+            int next = row + 1;
+            while (next < to && (solid && opaqueRows[std::size_t(next)]) == opaque) ++next;
+            SDL_SetTextureBlendMode(strip->texture,
+                                    opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            const Rectangle src{sx0, double(row), sx1 - sx0, double(next - row)};
+            const Rectangle dst{colX_ + sx0, base + row, src.width, src.height};
+            ctx.drawTexture(strip->texture, colW_, kStripHeight, src, dst, world, alpha);
+            row = next;
+        }
+    }
 }
 
 void BlitMask::render(RenderContext& ctx, const Matrix& world, double alpha, const Tint&) const {
@@ -223,18 +352,46 @@ void BlitMask::render(RenderContext& ctx, const Matrix& world, double alpha, con
     const Rectangle win = drawable ? rel.inverted().transform(window) : Rectangle{};
     if (drawable) {
         if (textureGeneration_ != RenderContext::generation()) {
-            texture_ = nullptr;
+            // Textures of an older renderer are gone with it.
+            for (Strip& s : strips_) s.texture = nullptr, s.held = false;
+            textureGeneration_ = RenderContext::generation();
             stale_ = true;
         }
-        if (!stale_) {
-            // Only the part of the window the target reaches needs pixels.
-            const Rectangle needed = intersect(win, contentBounds_);
-            if (!needed.empty() && !inside(needed, band_)) stale_ = true;
+        // A window moved sideways beyond the captured columns.
+        const double left = std::max(win.x, contentLeft_);
+        const double right = std::min(win.right(), contentRight_);
+        if (!stale_ && !direct_ && right > left && (left < colX_ || right > colX_ + colW_))
+            stale_ = true;
+        if (stale_) reset(ctx.sdl(), win);
+        const double moved = win.y - lastTop_;
+        if (moved != 0) heading_ = moved > 0 ? 1 : -1;
+        lastTop_ = win.y;
+        if (!direct_ && colW_ > 0) {
+            // What shows now is captured now; then a little more ahead.
+            const double r0 = std::max(rowTop_, std::floor(win.y));
+            const double r1 = std::min(rowBottom_, std::ceil(win.bottom()));
+            const int toward = heading_ < 0 ? -1 : 1;
+            const double focus = (win.y + win.bottom()) / 2 + toward * (ahead_ - behind_) / 2;
+            int captured = 0;
+            shownFirst_ = stripOf(r0);
+            shownLast_ = r1 > r0 ? stripOf(r1 - 1) : shownFirst_ - 1;
+            if (r1 > r0) {
+                for (std::int64_t k = stripOf(r0), end = stripOf(r1 - 1); k <= end; ++k) {
+                    if (find(k)) continue;
+                    if (!capture(ctx, k, focus)) {
+                        direct_ = true;
+                        break;
+                    }
+                    ++captured;
+                }
+            }
+            const int budget = 1 + int(std::abs(moved) / kStripHeight) - captured;
+            if (!direct_ && budget > 0) prefetch(ctx, win, budget);
         }
-        if (stale_) capture(ctx, win);
     }
+    const Rectangle held{double(colX_), rowTop_, double(colW_), rowBottom_ - rowTop_};
     const double fillAlpha = double(fill_ >> 24) / 255.0;
-    const bool covered = drawable && texture_ && fillAlpha >= 1 && inside(win, held_);
+    const bool covered = drawable && !direct_ && colW_ > 0 && fillAlpha >= 1 && inside(win, held);
     if (fillAlpha > 0 && !covered) {
         ctx.fillPolygon({{0, 0}, {width_, 0}, {width_, height_}, {0, height_}}, world,
                         fill_ & 0xffffffu, alpha * fillAlpha, Tint{});
@@ -244,27 +401,11 @@ void BlitMask::render(RenderContext& ctx, const Matrix& world, double alpha, con
         return;
     }
     const double a = alpha * target_->alpha();
-    const Rectangle vis = intersect(win, held_);
-    if (texture_ && !vis.empty()) {
-        const double sx0 = std::max(0.0, std::floor(vis.x - held_.x));
-        const double sx1 = std::min(held_.width, std::ceil(vis.right() - held_.x));
-        const int sy0 = std::max(0, int(std::floor(vis.y - held_.y)));
-        const int sy1 = std::min(int(held_.height), int(std::ceil(vis.bottom() - held_.y)));
-        // Runs of opaque rows are copied as they are; the others are blended.
-        const bool solid = a >= 1;
-        for (int row = sy0; row < sy1;) {
-            const bool opaque = solid && opaqueRows_[std::size_t(row)];
-            int next = row + 1;
-            while (next < sy1 && (solid && opaqueRows_[std::size_t(next)]) == opaque) ++next;
-            SDL_SetTextureBlendMode(texture_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            const Rectangle src{sx0, double(row), sx1 - sx0, double(next - row)};
-            const Rectangle dst{held_.x + sx0, held_.y + row, src.width, src.height};
-            ctx.drawTexture(texture_, texW_, texH_, src, dst, world * rel, a);
-            row = next;
-        }
-    } else if (direct_) {
+    if (direct_) {
         // No picture could be made: draw the target itself, clipped.
         drawCulled(ctx, *target_, world * rel, a, target_->tint(), onStage);
+    } else if (colW_ > 0) {
+        drawStrips(ctx, intersect(win, held), world * rel, a);
     }
     ctx.popClip();
 }

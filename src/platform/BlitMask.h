@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/DisplayObject.h"
@@ -19,16 +20,22 @@ namespace tandemlark::platform {
 // and takes the touches inside its window. The mask covers the window
 // rectangle from its own origin; its position starts at the window's corner.
 //
-// Only a band around the window is captured (the window plus a margin above
-// and below, never more than a texture may hold), so a target of any height
-// costs the same. The band is captured again when the window leaves it, and
-// when update(true) asks for it. While capturing, the children of plain
-// containers that lie outside the band are skipped.
+// The picture is a ring of horizontal strips, each kStripHeight rows of the
+// target on a fixed grid, kept for a band around the window (the window plus
+// a margin above and below), so a target of any height costs the same. Strips
+// are captured a few at a time: those the window shows at once, and at each
+// draw one more (more when the window moves fast) on the side the window is
+// moving toward, before it shows. No frame pays for a whole band. While
+// capturing, the children of plain containers that lie outside the strip are
+// skipped. update(true) throws every strip away.
 //
-// What the picture holds is the target's children as they were at the last
-// capture; the target's own position and alpha are read at every draw.
+// What the picture holds is the target's children as they were when each
+// strip was captured; the target's own position and alpha are read at every
+// draw.
 class BlitMask : public DisplayObject {
   public:
+    static constexpr int kStripHeight = 128;
+
     // `window` is in the coordinates of the mask's parent (normally the
     // target's parent). `fillArgb` paints the window where the target has
     // nothing (0: transparent).
@@ -42,20 +49,20 @@ class BlitMask : public DisplayObject {
     static BlitMask* attach(DisplayObject& target, const Rectangle& window,
                             std::uint32_t fillArgb = 0);
 
-    // Follows the target: moves the picture, and captures it again when
-    // forced or when the window has left the captured band. The capture
-    // itself happens at the next draw.
+    // Follows the target: moves the picture and, when forced, drops every
+    // captured strip (for when the target's children changed). Capturing
+    // happens at the next draws.
     void update(bool forceRecapture = false);
 
     double windowWidth() const { return width_; }
     double windowHeight() const { return height_; }
     void setWindowSize(double width, double height);
 
-    // Extra pixels captured above and below the window (the window's height
+    // Extra pixels kept above and below the window (the window's height
     // when not set).
     void setMargin(double pixels);
 
-    // How many captures were made (for tests and measurements).
+    // How many strips were captured (for tests and measurements).
     int captureCount() const { return captures_; }
 
     Rectangle localBounds() const override { return {0, 0, width_, height_}; }
@@ -63,11 +70,33 @@ class BlitMask : public DisplayObject {
                 const Tint& tint) const override;
 
   private:
-    void capture(RenderContext& ctx, const Rectangle& windowInTarget) const;
-    void releaseTexture() const;
-    // Notes which captured rows have no transparent pixel: those are copied
-    // without blending, which costs a fraction of it in software.
-    void findOpaqueRows(SDL_Renderer* r, int w, int h) const;
+    struct Strip {
+        SDL_Texture* texture = nullptr;
+        bool held = false;
+        std::int64_t index = 0;  // rows index * kStripHeight onward
+        // Rows with no transparent pixel: copied without blending, which
+        // costs a fraction of it in software.
+        std::vector<bool> opaqueRows;
+    };
+
+    // Forgets every strip and lays the ring out for the window `win` (in
+    // target coordinates).
+    void reset(SDL_Renderer* r, const Rectangle& win) const;
+    Strip* find(std::int64_t index) const;
+    // Captures strip `index` into a free slot (or the one farthest from
+    // `focus`); false when no picture can be made.
+    bool capture(RenderContext& ctx, std::int64_t index, double focus) const;
+    // Captures strips near the window ahead of need, at most `budget`.
+    void prefetch(RenderContext& ctx, const Rectangle& win, int budget) const;
+    void findOpaqueRows(SDL_Renderer* r, Strip& strip, int top, int bottom) const;
+    void drawStrips(RenderContext& ctx, const Rectangle& vis, const Matrix& world,
+                    double alpha) const;
+    void releaseTextures() const;
+    void release(Strip& strip) const;
+    // The rows kept around the window `win`: [first, second).
+    std::pair<double, double> band(const Rectangle& win) const;
+    // The strip that holds target row `row`.
+    static std::int64_t stripOf(double row);
 
     DisplayObject* target_;
     Liveness targetLife_;
@@ -79,17 +108,24 @@ class BlitMask : public DisplayObject {
     // No picture could be made (no target textures): the target is drawn
     // directly, clipped, until the next forced capture.
     mutable bool direct_ = false;
-    mutable SDL_Texture* texture_ = nullptr;
+    mutable std::vector<Strip> strips_;
     mutable std::uint64_t textureGeneration_ = 0;
-    mutable int texW_ = 0, texH_ = 0;
-    // In target coordinates: the band that was captured, the part of it the
-    // texture holds (the band cut to the target's bounds), and those bounds.
-    mutable Rectangle band_;
-    mutable Rectangle held_;
-    mutable Rectangle contentBounds_;
-    mutable Rectangle capturedAt_;  // the window at the last capture
+    // The columns every strip holds, and the target's rows (its bounds in
+    // whole pixels at the last reset): strips hold nothing outside them.
+    mutable int colX_ = 0, colW_ = 0, texW_ = 0;
+    mutable double contentLeft_ = 0, contentRight_ = 0;
+    mutable double rowTop_ = 0, rowBottom_ = 0;
+    // Strips kept ahead of the window and behind it; the whole target when
+    // it is short enough.
+    mutable double ahead_ = 0, behind_ = 0;
+    mutable bool whole_ = false;
+    // Where the window was at the last draw, and which way it last moved
+    // (+1 down the target, -1 up, 0 not yet).
+    mutable double lastTop_ = 0;
+    mutable int heading_ = 0;
+    // The strips the window shows now: never given up for another.
+    mutable std::int64_t shownFirst_ = 0, shownLast_ = -1;
     mutable int captures_ = 0;
-    mutable std::vector<bool> opaqueRows_;
     mutable std::vector<std::uint32_t> pixels_;
 };
 

@@ -21,6 +21,10 @@ Uint32 pixel(const Picture& p, int x, int y) {
     return v & 0xffffff;
 }
 
+const Uint8* pixelRow(const Picture& p, int y) {
+    return static_cast<const Uint8*>(p.surface()->pixels) + y * p.surface()->pitch;
+}
+
 unsigned cellColour(int i) {
     return (unsigned(i * 37 % 200 + 20) << 16) | (unsigned(i * 91 % 200 + 20) << 8) |
            unsigned(i * 53 % 200 + 20);
@@ -128,7 +132,8 @@ TEST_F(BlitMaskTest, KeepsItsPictureUntilForced) {
 TEST_F(BlitMaskTest, ATallColumnIsCapturedAroundTheWindowOnly) {
     buildColumn(1000, 180);  // 180000 pixels: far beyond any texture
     EXPECT_EQ(at(10, 150), cellColour(0));
-    EXPECT_LE(draws, 4);  // the cells the window shows, and not one more
+    // The cells the window shows (once for each strip they cross), no more.
+    EXPECT_LE(draws, 6);
     // Scroll down 3000 pixels in 10-pixel steps: no frame captures more than
     // one strip, and no strip is captured twice on the way.
     constexpr int kStrip = BlitMask::kStripHeight;
@@ -200,6 +205,7 @@ TEST_F(BlitMaskTest, ShowsWhatTheContentDrawsAtEveryPositionBothWays) {
         mask->setVisible(true);
         clip->setVisible(false);
         for (int y = int(kTop); y < int(kTop + kWindowH); ++y) {
+            if (std::memcmp(pixelRow(*viaMask, y), pixelRow(*direct, y), 640 * 4) == 0) continue;
             for (int x = 0; x < 640; ++x) {
                 ASSERT_EQ(pixel(*viaMask, x, y), pixel(*direct, x, y))
                     << "at " << x << "," << y << " scrolled to " << row;
