@@ -161,6 +161,7 @@ void BlitMask::releaseTextures() const {
 void BlitMask::reset(SDL_Renderer* r, const Rectangle& win) const {
     stale_ = false;
     direct_ = false;
+    lastTop_ = win.y;
     for (Strip& s : strips_) s.held = false;
 
     const Rectangle bounds = target_->localBounds();
@@ -385,7 +386,9 @@ void BlitMask::render(RenderContext& ctx, const Matrix& world, double alpha, con
                     ++captured;
                 }
             }
-            const int budget = 1 + int(std::abs(moved) / kStripHeight) - captured;
+            // A second strip when the window moves more than a strip a
+            // frame; a jump far away is not followed by a whole band at once.
+            const int budget = (std::abs(moved) > kStripHeight ? 2 : 1) - captured;
             if (!direct_ && budget > 0) prefetch(ctx, win, budget);
         }
     }

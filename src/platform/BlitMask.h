@@ -34,7 +34,7 @@ namespace tandemlark::platform {
 // draw.
 class BlitMask : public DisplayObject {
   public:
-    static constexpr int kStripHeight = 128;
+    static constexpr int kStripHeight = 192;
 
     // `window` is in the coordinates of the mask's parent (normally the
     // target's parent). `fillArgb` paints the window where the target has
