@@ -16,6 +16,32 @@ namespace tandemlark::platform {
 
 namespace {
 
+// The row of the baseline in the pictures SDL_ttf renders glyphs into, found
+// from a reference glyph: its first inked row lies `maxy` above the baseline.
+int surfaceBaseline(TTF_Font* font, char32_t reference) {
+    if (!font) return 0;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+    if (TTF_GlyphMetrics32(font, reference, &minx, &maxx, &miny, &maxy, &adv) != 0)
+        return TTF_FontAscent(font);
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(font, reference, SDL_Color{255, 255, 255, 255});
+    if (!s) return TTF_FontAscent(font);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    int row = -1;
+    for (int y = 0; argb && y < argb->h && row < 0; ++y) {
+        const auto* line = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                           y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) {
+            if ((line[x] >> 24) > 127) {
+                row = y;
+                break;
+            }
+        }
+    }
+    SDL_FreeSurface(argb);
+    return row < 0 ? TTF_FontAscent(font) : row + maxy;
+}
+
 const std::string kFontsDir = SORVAN_FONTS_DIR;
 const std::string kAssetsDir = SORVAN_ASSETS_DIR;
 
@@ -81,8 +107,13 @@ Font::Font(std::string face, int size) : face_(std::move(face)), size_(size) {
         fallback_ = nullptr;
     }
     ascent_ = ttf_ ? TTF_FontAscent(ttf_) : size_;
+    // Alef for the Persian face, H for the Latin one.
+    ttfBaseline_ = surfaceBaseline(ttf_, npi_ ? U'\uFE8D' : U'H');
+    fallbackBaseline_ = surfaceBaseline(fallback_, U'H');
     lineHeight_ = std::max(1, static_cast<int>(std::lround(size_ * 1.18)));
-    baseline_ = static_cast<int>(std::lround(size_ * 0.92));
+    // Nazli's letters reach about 0.6 of the size above the baseline and 0.26
+    // below it; Latin letters 0.76 above and 0.24 below.
+    baseline_ = static_cast<int>(std::lround(size_ * (npi_ ? 0.68 : 0.80)));
 }
 
 Font::~Font() {
@@ -115,6 +146,7 @@ const Font::Glyph& Font::glyph(char16_t unit) {
             g.advance = adv;
             g.minX = minx;
             g.maxY = maxy;
+            g.surfaceBaseline = f == ttf_ ? ttfBaseline_ : fallbackBaseline_;
             if (cp != U' ') {
                 SDL_Surface* s = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
                 if (s) {

@@ -20,6 +20,7 @@ class Font {
         int minX = 0;
         int maxY = 0;
         int advance = 0;
+        int surfaceBaseline = 0;  // the row of the baseline in `surface`
     };
 
     static constexpr const char* NPI_NAZANIN = "NPINazanin";
@@ -39,9 +40,10 @@ class Font {
     int size() const { return size_; }
     // The font's own ascent (where the baseline lies in a glyph's picture).
     int ascent() const { return ascent_; }
-    // Lines are set at 1.18 times the size, the baseline at 0.92 times the
-    // size below a line's top: tighter than the face's own metrics, which
-    // leave room for marks that Persian text here never stacks.
+    // Lines are set at 1.18 times the size, with the baseline where the
+    // face's letters sit centred in the line: tighter than the face's own
+    // metrics, which leave room for marks that Persian text here never
+    // stacks.
     int lineHeight() const { return lineHeight_; }
     int baseline() const { return baseline_; }
     // The width a line takes on screen: its advances, with the last glyph's
@@ -67,6 +69,8 @@ class Font {
     int ascent_ = 0;
     int lineHeight_ = 0;
     int baseline_ = 0;
+    int ttfBaseline_ = 0;
+    int fallbackBaseline_ = 0;
     std::unordered_map<char16_t, Glyph> glyphs_;
 };
 

@@ -216,8 +216,10 @@ void TextField::render(RenderContext& ctx, const Matrix& world, double alpha,
             for (char16_t u : line.text) {
                 const Font::Glyph& g = font_->glyph(u);
                 if (g.surface) {
-                    SDL_Rect dst{int(std::lround(x)), int(std::lround(top)), g.surface->w,
-                                 g.surface->h};
+                    // The glyph's baseline goes on the line's baseline.
+                    SDL_Rect dst{int(std::lround(x)),
+                                 int(std::lround(top)) + font_->baseline() - g.surfaceBaseline,
+                                 g.surface->w, g.surface->h};
                     SDL_BlitSurface(g.surface, nullptr, canvas, &dst);
                 }
                 x += g.advance;

@@ -171,7 +171,8 @@ TEST_F(NewsTest, BackFromTheArticleCreatesTheListAgain) {
     const platform::Liveness first(news());
     tap(320, 287 + 90);
     waitFor([&] { return shell().currentPage()->getChildByName("preloader_mc") == nullptr; });
-    session->advance(600);
+    session->settle(3000);
+    session->advance(1000);
     auto& article = dynamic_cast<NewsKernel&>(*shell().currentPage());
     EXPECT_FALSE(article.listLoader()->child<platform::TextField>("text_txt")->text().empty());
     screenshot("news-article.png");
