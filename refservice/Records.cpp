@@ -6,7 +6,7 @@ namespace tandemlark::refservice {
 
 namespace {
 
-using service::OperationSpec;
+using service::OperationDef;
 namespace op = service::op;
 
 constexpr std::string_view kSeparator = "@@";
@@ -35,15 +35,15 @@ std::vector<OperationContract> buildContract() {
     // Names must outlive the string_views: keep them in static storage.
     static const std::vector<std::string> numberNames = [] {
         std::vector<std::string> v;
-        for (const auto& spec : service::OPERATIONS) v.push_back(numberParamName(spec.name));
+        for (const auto& def : service::OPERATIONS) v.push_back(numberParamName(def.name));
         return v;
     }();
     std::vector<OperationContract> out;
     for (std::size_t i = 0; i < service::OPERATIONS.size(); ++i) {
-        const OperationSpec& spec = service::OPERATIONS[i];
-        OperationContract c{&spec, {{"accessText", ParamType::Text}}};
-        if (spec.takesNumber) c.params.push_back({numberNames[i], ParamType::Int});
-        if (spec.takesVersion) c.params.push_back({"version", ParamType::Text});
+        const OperationDef& def = service::OPERATIONS[i];
+        OperationContract c{&def, {{"accessText", ParamType::Text}}};
+        if (def.takesNumber) c.params.push_back({numberNames[i], ParamType::Int});
+        if (def.takesVersion) c.params.push_back({"version", ParamType::Text});
         out.push_back(std::move(c));
     }
     return out;
@@ -62,7 +62,7 @@ const std::vector<OperationContract>& contract() {
 
 const OperationContract* findContract(std::string_view name) {
     for (const auto& c : contract()) {
-        if (c.spec->name == name) return &c;
+        if (c.def->name == name) return &c;
     }
     return nullptr;
 }
@@ -91,14 +91,14 @@ std::string LiveService::logoReference(const Club& club, const std::string& base
 std::variant<Answer, Fault> LiveService::call(const OperationContract& contract,
                                               const CallArguments& args,
                                               const std::string& baseUrl) {
-    const std::string_view name = contract.spec->name;
+    const std::string_view name = contract.def->name;
     const auto& access = args.texts.empty() ? std::nullopt : args.texts[0];
     if (!access || !sameSecret(*access, options_.accessText))
         return Fault{true, "The access text is not valid."};
 
     // The identifier or page index, when the operation takes one.
     int number = 0;
-    if (contract.spec->takesNumber) {
+    if (contract.def->takesNumber) {
         if (args.numbers.size() < 2 || !args.numbers[1])
             return Fault{true,
                          "The argument " + std::string(contract.params[1].name) + " is missing."};

@@ -15,7 +15,7 @@ namespace tandemlark::refservice {
 
 enum class ParamType { Text, Int };
 
-struct ParamSpec {
+struct ParamDef {
     std::string_view name;
     ParamType type;
 };
@@ -23,9 +23,9 @@ struct ParamSpec {
 // An operation as this service publishes it: the client contract plus the
 // parameter names and schema types of its request element.
 struct OperationContract {
-    const service::OperationSpec* spec;
-    std::vector<ParamSpec> params;
-    bool returnsList() const { return spec->answer == service::AnswerShape::Records; }
+    const service::OperationDef* def;
+    std::vector<ParamDef> params;
+    bool returnsList() const { return def->answer == service::AnswerShape::Records; }
 };
 
 const std::vector<OperationContract>& contract();

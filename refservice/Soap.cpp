@@ -147,7 +147,7 @@ std::variant<SoapCall, SoapError> parseSoapCall(std::string_view body,
 
     SoapCall out{version, contract, {}};
     for (std::size_t i = 0; i < contract->params.size(); ++i) {
-        const ParamSpec& param = contract->params[i];
+        const ParamDef& param = contract->params[i];
         pugi::xml_node node;
         if (anyNamed) {
             for (const auto& c : children) {
@@ -198,7 +198,7 @@ constexpr std::string_view kEnvelopeEnd = "</soap:Body></soap:Envelope>";
 
 std::string answerEnvelope(SoapVersion version, const OperationContract& operation,
                            const Answer& answer) {
-    const std::string name(operation.spec->name);
+    const std::string name(operation.def->name);
     std::string out = envelopeStart(version);
     out += "<" + name + "Response xmlns=\"" + std::string(kServiceNamespace) + "\"><" + name +
            "Result>";

@@ -12,7 +12,7 @@ constexpr std::string_view kHead = R"(<?xml version="1.0" encoding="utf-8"?>
 )";
 
 std::string schemaFor(const OperationContract& op) {
-    const std::string name(op.spec->name);
+    const std::string name(op.def->name);
     std::string out = "      <s:element name=\"" + name +
                       "\">\n        <s:complexType>\n"
                       "          <s:sequence>\n";
@@ -41,7 +41,7 @@ std::string bindingFor(const std::string& prefix, const std::string& bindingName
                       "    <" +
                       prefix + ":binding transport=\"http://schemas.xmlsoap.org/soap/http\" />\n";
     for (const auto& op : contract()) {
-        const std::string name(op.spec->name);
+        const std::string name(op.def->name);
         out += "    <wsdl:operation name=\"" + name + "\">\n      <" + prefix +
                ":operation soapAction=\"http://tempuri.org/" + name +
                "\" style=\"document\" />\n      <wsdl:input>\n        <" + prefix +
@@ -66,7 +66,7 @@ std::string wsdlDocument(const std::string& serviceUrl) {
   </wsdl:types>
 )";
     for (const auto& op : contract()) {
-        const std::string name(op.spec->name);
+        const std::string name(op.def->name);
         out += "  <wsdl:message name=\"" + name +
                "SoapIn\">\n    <wsdl:part name=\"parameters\" "
                "element=\"tns:" +
@@ -78,7 +78,7 @@ std::string wsdlDocument(const std::string& serviceUrl) {
     }
     out += "  <wsdl:portType name=\"LiveServiceSoap\">\n";
     for (const auto& op : contract()) {
-        const std::string name(op.spec->name);
+        const std::string name(op.def->name);
         out += "    <wsdl:operation name=\"" + name +
                "\">\n      <wsdl:input message=\"tns:" + name +
                "SoapIn\" />\n      <wsdl:output message=\"tns:" + name +

@@ -29,9 +29,9 @@ soap::WebService* Page::newConnection() {
 }
 
 void Page::sendCurrent(std::string_view name, double number) {
-    const service::OperationSpec* spec = service::findOperation(name);
-    if (!spec || !_serviceOperation) return;
-    _serviceOperation->send(service::argumentsFor(*spec, pages::settings(), number));
+    const service::OperationDef* def = service::findOperation(name);
+    if (!def || !_serviceOperation) return;
+    _serviceOperation->send(service::argumentsFor(*def, pages::settings(), number));
 }
 
 }  // namespace tandemlark

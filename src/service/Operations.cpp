@@ -2,14 +2,14 @@
 
 namespace tandemlark::service {
 
-const OperationSpec* findOperation(std::string_view name) {
+const OperationDef* findOperation(std::string_view name) {
     for (const auto& o : OPERATIONS) {
         if (o.name == name) return &o;
     }
     return nullptr;
 }
 
-std::vector<Argument> argumentsFor(const OperationSpec& operation, const Settings& settings,
+std::vector<Argument> argumentsFor(const OperationDef& operation, const Settings& settings,
                                    double number) {
     std::vector<Argument> args;
     args.reserve(operation.argumentCount());

@@ -39,7 +39,7 @@ enum class AnswerShape {
 // One operation and its arguments, in order: the access text always first,
 // then an identifier or page index (a Number) when `takesNumber`, then the
 // client version when `takesVersion`.
-struct OperationSpec {
+struct OperationDef {
     std::string_view name;
     bool takesNumber;
     bool takesVersion;
@@ -48,7 +48,7 @@ struct OperationSpec {
     std::size_t argumentCount() const { return 1 + (takesNumber ? 1 : 0) + (takesVersion ? 1 : 0); }
 };
 
-inline constexpr std::array<OperationSpec, 14> OPERATIONS{{
+inline constexpr std::array<OperationDef, 14> OPERATIONS{{
     {op::LOGIN_USER_BY_VER, false, true, AnswerShape::Ignored},
     {op::CURRENT_VERSION, false, false, AnswerShape::Text},
     {op::GET_UPDATE_LINK, false, false, AnswerShape::Text},
@@ -66,7 +66,7 @@ inline constexpr std::array<OperationSpec, 14> OPERATIONS{{
 }};
 
 // The operation of that name, or nothing.
-const OperationSpec* findOperation(std::string_view name);
+const OperationDef* findOperation(std::string_view name);
 
 // A positional argument of an operation: a text or a Number. The same type
 // the SOAP client's send takes.
@@ -75,7 +75,7 @@ using Argument = std::variant<std::string, double>;
 // The arguments of one call, in order: access text, [number], [version].
 // The number is ignored by operations that take none. The page-list
 // operations ("GetNews", "GetAlbums") are always called with page index 0.
-std::vector<Argument> argumentsFor(const OperationSpec& operation, const Settings& settings,
+std::vector<Argument> argumentsFor(const OperationDef& operation, const Settings& settings,
                                    double number = 0);
 
 }  // namespace tandemlark::service

@@ -292,8 +292,8 @@ soap::WebService* Container::newConnection() {
 }
 
 void Container::send(soap::Operation& op, std::string_view name) {
-    if (const auto* spec = service::findOperation(name))
-        op.send(service::argumentsFor(*spec, pages::settings()));
+    if (const auto* def = service::findOperation(name))
+        op.send(service::argumentsFor(*def, pages::settings()));
 }
 
 void Container::callServer() {

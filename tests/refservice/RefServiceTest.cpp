@@ -201,15 +201,15 @@ void expectFault(const httplib::Result& res, const std::string& why) {
 
 TEST_F(RefServiceTest, DescriptionHasAllOperationsAndPointsBackAtTheHostUsed) {
     EXPECT_EQ(description_.operations.size(), 14u);
-    for (const auto& spec : service::OPERATIONS) {
-        const auto* op = description_.find(std::string(spec.name));
-        ASSERT_TRUE(op) << spec.name;
-        EXPECT_EQ(op->inputs.size(), spec.argumentCount()) << spec.name;
-        EXPECT_EQ(op->resultKind, spec.answer == service::AnswerShape::Records
+    for (const auto& def : service::OPERATIONS) {
+        const auto* op = description_.find(std::string(def.name));
+        ASSERT_TRUE(op) << def.name;
+        EXPECT_EQ(op->inputs.size(), def.argumentCount()) << def.name;
+        EXPECT_EQ(op->resultKind, def.answer == service::AnswerShape::Records
                                       ? soap::ValueKind::Array
                                       : soap::ValueKind::String)
-            << spec.name;
-        if (spec.takesNumber) {
+            << def.name;
+        if (def.takesNumber) {
             EXPECT_EQ(op->inputs[1].kind, soap::ValueKind::Integer);
         }
     }
@@ -425,13 +425,13 @@ TEST_F(RefServiceTest, ClubsAndTheirDetails) {
 }
 
 TEST_F(RefServiceTest, WrongOrMissingAccessTextIsAFaultForEveryOperation) {
-    for (const auto& spec : service::OPERATIONS) {
+    for (const auto& def : service::OPERATIONS) {
         for (const char* access : {"wrong", "", "tk-4f9a2c7e1b8d3f6a0c5e9b2d7a"}) {
             service::Settings settings;
             settings.accessText = access;
-            auto args = service::argumentsFor(spec, settings, 1);
-            auto outcome = call(std::string(spec.name), args);
-            ASSERT_TRUE(std::holds_alternative<soap::Fault>(outcome)) << spec.name << " " << access;
+            auto args = service::argumentsFor(def, settings, 1);
+            auto outcome = call(std::string(def.name), args);
+            ASSERT_TRUE(std::holds_alternative<soap::Fault>(outcome)) << def.name << " " << access;
             EXPECT_EQ(std::get<soap::Fault>(outcome).faultString.find(kAccess), std::string::npos);
         }
     }

@@ -147,10 +147,10 @@ TEST(OperationsTest, ArgumentOrders) {
     };
     ASSERT_EQ(std::size(cases), service::OPERATIONS.size());
     for (const auto& c : cases) {
-        const auto* spec = service::findOperation(c.op);
-        ASSERT_NE(spec, nullptr) << c.op;
+        const auto* def = service::findOperation(c.op);
+        ASSERT_NE(def, nullptr) << c.op;
         const bool pageList = c.op == "GetNews" || c.op == "GetAlbums";
-        EXPECT_EQ(service::argumentsFor(*spec, s, pageList ? 0 : 9), c.args) << c.op;
+        EXPECT_EQ(service::argumentsFor(*def, s, pageList ? 0 : 9), c.args) << c.op;
     }
     EXPECT_EQ(service::findOperation("GetNothing"), nullptr);
 }
@@ -176,17 +176,17 @@ TEST(LiveServiceTest, EnvelopesMatchTheReferenceClient) {
     for (auto call = expected.document_element().child("call"); call;
          call = call.next_sibling("call")) {
         const std::string name = call.attribute("operation").value();
-        const auto* spec = service::findOperation(name);
-        ASSERT_NE(spec, nullptr) << name;
+        const auto* def = service::findOperation(name);
+        ASSERT_NE(def, nullptr) << name;
         // The identifier the reference call used, from its second argument.
         const auto wrapper =
             soap::xml::firstElement(soap::xml::child(soap::xml::firstElement(call), "Body"));
         const auto second = soap::xml::nextElement(soap::xml::firstElement(wrapper));
-        const double number = spec->takesNumber ? service::toNumber(soap::xml::textOf(second)) : 0;
+        const double number = def->takesNumber ? service::toNumber(soap::xml::textOf(second)) : 0;
 
         server.answer({200, envelope("<" + name + "Response xmlns=\"http://tempuri.org/\"/>")});
         Recorder rec(ws.getOperation(name));
-        ws.getOperation(name).send(service::argumentsFor(*spec, settings, number));
+        ws.getOperation(name).send(service::argumentsFor(*def, settings, number));
         ASSERT_TRUE(pumpUntil(*clock, [&] { return rec.outcome.count() == 1; })) << name;
         EXPECT_EQ(rec.outcome.results.size(), 1u) << name;
 
