@@ -12,7 +12,7 @@ constexpr pages::FarsiStyle kArticleStyle{50, false, false};
 }  // namespace
 
 NewsKernel::NewsKernel() : Page(assets::cls::NewsKernel, kArticleStyle) {
-    listLoader_mc = part<platform::MovieClip>("listLoader_mc");
+    listLoader_mc = child<platform::MovieClip>("listLoader_mc");
     init();
 }
 

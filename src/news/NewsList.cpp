@@ -17,8 +17,8 @@ constexpr const char* kNewsTitle = "اخبار";
 
 NewsList::NewsList() : Page(assets::cls::NewsList, kNewsStyle) {
     _watchDog = std::make_unique<platform::Timer>(500);
-    extraNote_mc = part<platform::MovieClip>("extraNote_mc");
-    preloaderBar_mc = part<platform::MovieClip>("preloaderBar_mc");
+    extraNote_mc = child<platform::MovieClip>("extraNote_mc");
+    preloaderBar_mc = child<platform::MovieClip>("preloaderBar_mc");
     if (extraNote_mc) extraNote_mc->setVisible(false);
     init();
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pages/Connections.h"
 #include "pages/FarsiText.h"
 #include "pages/Requester.h"
 #include "platform/MovieClip.h"
@@ -35,7 +36,7 @@ class Page : public Requester {
     // the page goes, so their answers still arrive.
     template <class T>
     void openService(T* self, void (T::*onLoad)(soap::LoadEvent&)) {
-        _movieWebService = newConnection();
+        _movieWebService = connections_.open();
         _movieWebService->addEventListener(soap::LoadEvent::LOAD, self, onLoad);
     }
     // The operation by name from the current connection, with its fault and
@@ -49,17 +50,11 @@ class Page : public Requester {
         _serviceOperation = &_movieWebService->getOperation(std::string(name));
         _serviceOperation->addEventListener(soap::FaultEvent::FAULT, self, onFault);
         _serviceOperation->addEventListener(soap::ResultEvent::RESULT, self, onResult);
-        sendCurrent(name, number);
+        pages::sendOperation(*_serviceOperation, name, number);
     }
 
     // Shows the common connection message in error_txt.
     void showConnectionError();
-
-    // A typed named child of the page symbol.
-    template <class T>
-    T* part(const std::string& name) const {
-        return child<T>(name);
-    }
 
     NPI _NPI;
     std::u16string _exportFarsi;
@@ -71,11 +66,8 @@ class Page : public Requester {
     platform::TextField* error_txt = nullptr;
 
   private:
-    soap::WebService* newConnection();
-    void sendCurrent(std::string_view name, double number);
-
     pages::FarsiStyle style_;
-    std::vector<std::unique_ptr<soap::WebService>> connections_;
+    pages::Connections connections_;
 };
 
 }  // namespace tandemlark

@@ -285,15 +285,8 @@ std::u16string Container::setFarsiText(const std::string& text) {
 // each "load" handler takes its operation from the connection made last.
 
 soap::WebService* Container::newConnection() {
-    connections_.push_back(std::make_unique<soap::WebService>());
-    _movieWebService = connections_.back().get();
-    _movieWebService->loadWSDL(pages::settings().wsdlUrl());
+    _movieWebService = connections_.open();
     return _movieWebService;
-}
-
-void Container::send(soap::Operation& op, std::string_view name) {
-    if (const auto* def = service::findOperation(name))
-        op.send(service::argumentsFor(*def, pages::settings()));
 }
 
 void Container::callServer() {
@@ -305,7 +298,7 @@ void Container::BuildServiceRequest(soap::LoadEvent&) {
         &_movieWebService->getOperation(std::string(service::op::LOGIN_USER_BY_VER));
     _serviceOperation->addEventListener(soap::FaultEvent::FAULT, this, &Container::DisplayError);
     _serviceOperation->addEventListener(soap::ResultEvent::RESULT, this, &Container::DisplayResult);
-    send(*_serviceOperation, service::op::LOGIN_USER_BY_VER);
+    pages::sendOperation(*_serviceOperation, service::op::LOGIN_USER_BY_VER);
 }
 
 void Container::DisplayResult(soap::ResultEvent&) {
@@ -329,7 +322,7 @@ void Container::BuildServiceRequestUp(soap::LoadEvent&) {
                                           &Container::DisplayErrorUp);
     _serviceOperationUp->addEventListener(soap::ResultEvent::RESULT, this,
                                           &Container::DisplayResultUp);
-    send(*_serviceOperationUp, service::op::CURRENT_VERSION);
+    pages::sendOperation(*_serviceOperationUp, service::op::CURRENT_VERSION);
 }
 
 void Container::DisplayResultUp(soap::ResultEvent& e) {
@@ -355,7 +348,7 @@ void Container::BuildServiceRequestUpdate(soap::LoadEvent&) {
                                               &Container::DisplayErrorUpdate);
     _serviceOperationUpdate->addEventListener(soap::ResultEvent::RESULT, this,
                                               &Container::DisplayResultUpdate);
-    send(*_serviceOperationUpdate, service::op::GET_UPDATE_LINK);
+    pages::sendOperation(*_serviceOperationUpdate, service::op::GET_UPDATE_LINK);
 }
 
 void Container::DisplayResultUpdate(soap::ResultEvent& e) {

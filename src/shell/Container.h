@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/Connections.h"
 #include "pages/FarsiText.h"
 #include "platform/Event.h"
 #include "platform/MovieClip.h"
@@ -84,7 +85,6 @@ class Container : public platform::MovieClip {
     void runUpdateWin();
     void getNewVer(platform::MouseEvent& e);
     soap::WebService* newConnection();
-    void send(soap::Operation& op, std::string_view name);
 
     std::string _ver = "2.0";
     std::optional<std::string> _currentVer;
@@ -108,7 +108,7 @@ class Container : public platform::MovieClip {
 
     // Every connection the shell made; each stays until the shell goes, so an
     // answer on an earlier one still arrives.
-    std::vector<std::unique_ptr<soap::WebService>> connections_;
+    pages::Connections connections_;
 };
 
 }  // namespace tandemlark
