@@ -111,12 +111,9 @@ MatchState LivePlay::state(const Match& match) {
     long cycle = 0;
     if (match.mode == MatchMode::Live) std::tie(t, cycle) = matchMinutes(match);
 
-    std::vector<Event> stored;
+    const Timeline stored =
+        match.mode == MatchMode::Finished ? store_.storedEvents(match.id) : Timeline();
     std::shared_ptr<const Timeline> events;
-    if (match.mode == MatchMode::Finished) {
-        for (auto& e : store_.storedEvents(match.id))
-            stored.push_back({e.at, e.time, e.kind, e.side, e.name, e.description});
-    }
     const Timeline& line = stored.empty() ? *(events = timeline(match, cycle)) : stored;
 
     for (const Event& e : line) {

@@ -52,14 +52,8 @@ class LivePlay {
     std::pair<double, long> matchMinutes(const Match& match) const;
 
   private:
-    struct Event {
-        double at = 0;
-        std::string time;
-        int kind = 1;
-        char side = ' ';
-        std::string name;
-        std::string description;
-    };
+    // Drawn events have the shape of the desk's written ones.
+    using Event = StoredEvent;
     using Timeline = std::vector<Event>;
 
     std::shared_ptr<const Timeline> timeline(const Match& match, long cycle);

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "service/Record.h"
+
 namespace tandemlark::refservice {
 
 namespace {
@@ -9,20 +11,18 @@ namespace {
 using service::OperationDef;
 namespace op = service::op;
 
-constexpr std::string_view kSeparator = "@@";
-
 std::string join(std::initializer_list<std::string> fields) {
     std::string out;
     bool first = true;
     for (const auto& f : fields) {
-        if (!first) out += kSeparator;
+        if (!first) out += service::Record::SEPARATOR;
         out += f;
         first = false;
     }
     return out;
 }
 
-std::string numberParamName(std::string_view op) {
+std::string_view numberParamName(std::string_view op) {
     if (op == op::GET_NEWS || op == op::GET_ALBUMS) return "pageIndex";
     if (op == op::GET_NEWS_DETAIL) return "newsId";
     if (op == op::GET_ALBUM_IMAGES) return "albumId";
@@ -32,17 +32,10 @@ std::string numberParamName(std::string_view op) {
 }
 
 std::vector<OperationContract> buildContract() {
-    // Names must outlive the string_views: keep them in static storage.
-    static const std::vector<std::string> numberNames = [] {
-        std::vector<std::string> v;
-        for (const auto& def : service::OPERATIONS) v.push_back(numberParamName(def.name));
-        return v;
-    }();
     std::vector<OperationContract> out;
-    for (std::size_t i = 0; i < service::OPERATIONS.size(); ++i) {
-        const OperationDef& def = service::OPERATIONS[i];
+    for (const OperationDef& def : service::OPERATIONS) {
         OperationContract c{&def, {{"accessText", ParamType::Text}}};
-        if (def.takesNumber) c.params.push_back({numberNames[i], ParamType::Int});
+        if (def.takesNumber) c.params.push_back({numberParamName(def.name), ParamType::Int});
         if (def.takesVersion) c.params.push_back({"version", ParamType::Text});
         out.push_back(std::move(c));
     }

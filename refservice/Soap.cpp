@@ -1,47 +1,14 @@
 #include "refservice/Soap.h"
 
-#include <pugixml.hpp>
-
 #include <charconv>
-#include <cstring>
+
+#include "soap/Xml.h"
 
 namespace tandemlark::refservice {
 
+namespace xml = soap::xml;
+
 namespace {
-
-std::string_view localName(std::string_view qualified) {
-    const auto colon = qualified.find(':');
-    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
-}
-
-// The namespace URI of an element, resolved through the xmlns declarations
-// of the element and its ancestors.
-std::string_view namespaceOf(const pugi::xml_node& node) {
-    const std::string_view name = node.name();
-    const auto colon = name.find(':');
-    std::string attr = "xmlns";
-    if (colon != std::string_view::npos) attr += ":" + std::string(name.substr(0, colon));
-    for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
-        if (pugi::xml_attribute a = n.attribute(attr.c_str())) return a.value();
-    }
-    return {};
-}
-
-pugi::xml_node firstElement(const pugi::xml_node& parent) {
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element) return c;
-    }
-    return {};
-}
-
-bool isNil(const pugi::xml_node& node) {
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        if (localName(a.name()) == "nil" &&
-            (std::strcmp(a.value(), "true") == 0 || std::strcmp(a.value(), "1") == 0))
-            return true;
-    }
-    return false;
-}
 
 SoapError clientError(SoapVersion v, std::string message) {
     return SoapError{v, Fault{true, std::move(message)}};
@@ -69,30 +36,7 @@ std::optional<int> parseXsInt(std::string_view text) {
 
 std::string xmlEscape(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                if (c < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') break;
-                out += ch;
-        }
-    }
+    xml::appendEscaped(out, text);
     return out;
 }
 
@@ -108,26 +52,24 @@ std::variant<SoapCall, SoapError> parseSoapCall(std::string_view body,
             return clientError(SoapVersion::V11, "DTD is prohibited in SOAP messages.");
     }
 
-    const pugi::xml_node envelope = firstElement(doc);
-    const std::string_view envNs = namespaceOf(envelope);
-    if (!envelope || localName(envelope.name()) != "Envelope" ||
+    const pugi::xml_node envelope = xml::firstElement(doc);
+    const std::string envNs = xml::namespaceOf(envelope);
+    if (!envelope || xml::localName(envelope) != "Envelope" ||
         (envNs != kSoap11Namespace && envNs != kSoap12Namespace))
         return clientError(SoapVersion::V11, "The request is not a SOAP envelope.");
     const SoapVersion version = envNs == kSoap12Namespace ? SoapVersion::V12 : SoapVersion::V11;
 
     pugi::xml_node bodyNode;
-    for (pugi::xml_node c = envelope.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element && localName(c.name()) == "Body" &&
-            namespaceOf(c) == envNs)
-            bodyNode = c;
+    for (auto c = xml::firstElement(envelope); c; c = xml::nextElement(c)) {
+        if (xml::localName(c) == "Body" && xml::namespaceOf(c) == envNs) bodyNode = c;
     }
     if (!bodyNode) return clientError(version, "The envelope has no Body.");
-    const pugi::xml_node call = firstElement(bodyNode);
+    const pugi::xml_node call = xml::firstElement(bodyNode);
     if (!call) return clientError(version, "The Body names no operation.");
 
-    const std::string opName(localName(call.name()));
+    const std::string opName(xml::localName(call));
     const OperationContract* contract = findContract(opName);
-    if (!contract || namespaceOf(call) != kServiceNamespace)
+    if (!contract || xml::namespaceOf(call) != kServiceNamespace)
         return clientError(version, "Server did not recognize the operation " + opName + ".");
 
     if (version == SoapVersion::V11) {
@@ -139,10 +81,9 @@ std::variant<SoapCall, SoapError> parseSoapCall(std::string_view body,
 
     std::vector<pugi::xml_node> children;
     bool anyNamed = false;
-    for (pugi::xml_node c = call.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
+    for (auto c = xml::firstElement(call); c; c = xml::nextElement(c)) {
         children.push_back(c);
-        for (const auto& p : contract->params) anyNamed |= localName(c.name()) == p.name;
+        for (const auto& p : contract->params) anyNamed |= xml::localName(c) == p.name;
     }
 
     SoapCall out{version, contract, {}};
@@ -151,7 +92,7 @@ std::variant<SoapCall, SoapError> parseSoapCall(std::string_view body,
         pugi::xml_node node;
         if (anyNamed) {
             for (const auto& c : children) {
-                if (localName(c.name()) == param.name) {
+                if (xml::localName(c) == param.name) {
                     node = c;
                     break;
                 }
@@ -161,7 +102,7 @@ std::variant<SoapCall, SoapError> parseSoapCall(std::string_view body,
         }
         std::optional<std::string> text;
         std::optional<int> number;
-        if (node && !isNil(node)) {
+        if (node && !xml::isNil(node)) {
             text = node.child_value();
             if (param.type == ParamType::Int) {
                 number = parseXsInt(*text);
@@ -203,9 +144,13 @@ std::string answerEnvelope(SoapVersion version, const OperationContract& operati
     out += "<" + name + "Response xmlns=\"" + std::string(kServiceNamespace) + "\"><" + name +
            "Result>";
     if (const auto* list = std::get_if<std::vector<std::string>>(&answer)) {
-        for (const auto& record : *list) out += "<string>" + xmlEscape(record) + "</string>";
+        for (const auto& record : *list) {
+            out += "<string>";
+            xml::appendEscaped(out, record);
+            out += "</string>";
+        }
     } else {
-        out += xmlEscape(std::get<std::string>(answer));
+        xml::appendEscaped(out, std::get<std::string>(answer));
     }
     out += "</" + name + "Result></" + name + "Response>";
     out += kEnvelopeEnd;

@@ -5,13 +5,14 @@
 #include <variant>
 
 #include "refservice/Records.h"
+#include "soap/Xml.h"
 
 namespace tandemlark::refservice {
 
 // The namespace of the service's request and answer elements (the ASMX default).
 inline constexpr std::string_view kServiceNamespace = "http://tempuri.org/";
-inline constexpr std::string_view kSoap11Namespace = "http://schemas.xmlsoap.org/soap/envelope/";
-inline constexpr std::string_view kSoap12Namespace = "http://www.w3.org/2003/05/soap-envelope";
+inline constexpr std::string_view kSoap11Namespace = soap::xml::NS_SOAP11_ENV;
+inline constexpr std::string_view kSoap12Namespace = soap::xml::NS_SOAP12_ENV;
 
 enum class SoapVersion { V11, V12 };
 
@@ -39,8 +40,8 @@ std::string_view contentTypeOf(SoapVersion version);
 // The WSDL 1.1 description with both bindings, pointing at `serviceUrl`.
 std::string wsdlDocument(const std::string& serviceUrl);
 
-// Text made safe for XML character data and attribute values; characters
-// that XML 1.0 cannot carry are dropped.
+// Text made safe for XML character data and attribute values, written as the
+// SOAP client writes its requests (soap::xml::appendEscaped).
 std::string xmlEscape(std::string_view text);
 
 // xs:int in its lexical form (surrounding white space allowed).

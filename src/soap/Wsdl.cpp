@@ -19,6 +19,12 @@ namespace {
 
 using Key = std::pair<std::string, std::string>;  // namespace, local name
 
+// Whether an element declaration may occur more than once.
+bool repeats(pugi::xml_node el) {
+    const std::string_view max = el.attribute("maxOccurs").value();
+    return !max.empty() && max != "1" && max != "0";
+}
+
 struct SchemaNode {
     pugi::xml_node node;
     std::string targetNs;
@@ -145,10 +151,7 @@ class Schemas {
         }
         // ASMX style: one repeated element, as in ArrayOfString.
         const auto seq = sequenceOf(t);
-        if (seq.size() == 1) {
-            const std::string_view max = seq[0].attribute("maxOccurs").value();
-            if (!max.empty() && max != "1" && max != "0") return ValueKind::Array;
-        }
+        if (seq.size() == 1 && repeats(seq[0])) return ValueKind::Array;
         if (auto sc = xml::child(t, "simpleContent")) {
             if (auto e = xml::firstElement(sc); e && e.attribute("base"))
                 return kindOf(xml::resolve(e, e.attribute("base").value()), depth + 1);
@@ -246,10 +249,9 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
         return std::string("the document is not a WSDL 1.1 description");
 
     Schemas schemas;
-    for (auto types = xml::child(defs, "types"); types; types = {}) {
-        for (auto s = xml::firstElement(types); s; s = xml::nextElement(s)) {
-            if (xml::localName(s) == "schema") schemas.add(s);
-        }
+    const auto types = xml::child(defs, "types");
+    for (auto s = xml::firstElement(types); s; s = xml::nextElement(s)) {
+        if (xml::localName(s) == "schema") schemas.add(s);
     }
 
     // The port: SOAP 1.1 first, in document order; SOAP 1.2 only without one.
@@ -387,12 +389,9 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
                     const auto seq = Schemas::sequenceOf(outType);
                     info.resultWrapped = true;
                     info.hasResult = !seq.empty();
-                    if (!seq.empty()) {
-                        const std::string_view max = seq[0].attribute("maxOccurs").value();
-                        info.resultKind = (!max.empty() && max != "1" && max != "0")
-                                              ? ValueKind::Array
-                                              : schemas.kindOfElement(seq[0]);
-                    }
+                    if (!seq.empty())
+                        info.resultKind =
+                            repeats(seq[0]) ? ValueKind::Array : schemas.kindOfElement(seq[0]);
                 } else {
                     info.resultWrapped = false;
                     info.resultKind =
