@@ -73,12 +73,16 @@ bool Session::waitForNetwork(const std::function<bool()>& done, double realMs) {
         std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(realMs));
     while (!done()) {
         if (std::chrono::steady_clock::now() >= realEnd) return false;
-        // Stage time stands still while answers travel, so timings on the
-        // stage do not depend on how fast the server is.
-        net::HttpClient::shared().waitForActivity(5);
-        Runtime::get().tick();
+        pollNetwork();
     }
     return true;
+}
+
+void Session::pollNetwork() {
+    // Stage time stands still while answers travel, so timings on the stage
+    // do not depend on how fast the server is.
+    net::HttpClient::shared().waitForActivity(5);
+    Runtime::get().tick();
 }
 
 bool Session::settle(double boundMs) {
@@ -91,8 +95,7 @@ bool Session::settle(double boundMs) {
         if (platform::Tween::activeCount() > 0) {
             frame();
         } else {
-            net::HttpClient::shared().waitForActivity(5);
-            Runtime::get().tick();
+            pollNetwork();
         }
         if (platform::exitRequested()) break;
     }

@@ -49,6 +49,9 @@ class Session {
     bool waitForNetwork(const std::function<bool()>& done, double realMs = 15000);
 
   private:
+    // Waits a little for network activity and runs a frame without moving
+    // stage time.
+    void pollNetwork();
     std::shared_ptr<platform::ManualClock> manual_;
     std::unique_ptr<platform::Renderer> renderer_;
     std::unique_ptr<platform::Stage> stage_;
