@@ -14,13 +14,6 @@ namespace tandemlark::platform {
 
 namespace {
 
-Rectangle intersect(const Rectangle& a, const Rectangle& b) {
-    const double l = std::max(a.x, b.x), t = std::max(a.y, b.y);
-    const double r = std::min(a.right(), b.right()), btm = std::min(a.bottom(), b.bottom());
-    if (r <= l || btm <= t) return {l, t, 0, 0};
-    return {l, t, r - l, btm - t};
-}
-
 bool inside(const Rectangle& inner, const Rectangle& outer) {
     constexpr double eps = 1e-6;
     return inner.x >= outer.x - eps && inner.y >= outer.y - eps &&
@@ -69,7 +62,7 @@ void drawChildren(RenderContext& ctx, const DisplayObjectContainer& parent, cons
         const Rectangle local = c.localBounds();
         // Objects that report no bounds are drawn anyway.
         const bool known = local.width != 0 || local.height != 0;
-        if (known && intersect(m.transform(local), area).empty()) continue;
+        if (known && m.transform(local).intersected(area).empty()) continue;
         c.render(ctx, m, a, t);
     }
 }
@@ -169,7 +162,7 @@ void BlitMask::reset(SDL_Renderer* r, const Rectangle& win) const {
     contentRight_ = bounds.right();
     rowTop_ = std::floor(bounds.y);
     rowBottom_ = std::ceil(bounds.bottom());
-    const Rectangle part = intersect({win.x, bounds.y, win.width, bounds.height}, bounds);
+    const Rectangle part = Rectangle{win.x, bounds.y, win.width, bounds.height}.intersected(bounds);
     colX_ = int(std::floor(part.x));
     colW_ =
         part.empty() ? 0 : std::min(maxTextureSide(r, false), int(std::ceil(part.right())) - colX_);
@@ -206,6 +199,11 @@ std::pair<double, double> BlitMask::band(const Rectangle& win) const {
     if (heading_ > 0) above = behind_, below = ahead_;
     if (heading_ < 0) above = ahead_, below = behind_;
     return {std::max(rowTop_, win.y - above), std::min(rowBottom_, win.bottom() + below)};
+}
+
+double BlitMask::focusOf(const Rectangle& win) const {
+    const int toward = heading_ < 0 ? -1 : 1;
+    return (win.y + win.bottom()) / 2 + toward * (ahead_ - behind_) / 2;
 }
 
 BlitMask::Strip* BlitMask::find(std::int64_t index) const {
@@ -277,7 +275,7 @@ void BlitMask::prefetch(RenderContext& ctx, const Rectangle& win, int budget) co
     const std::int64_t top = stripOf(std::floor(win.y)), bottom = stripOf(std::ceil(win.bottom()));
     // Nearest first on the side the window is heading to, then the other.
     const int toward = heading_ < 0 ? -1 : 1;
-    const double focus = (win.y + win.bottom()) / 2 + toward * (ahead_ - behind_) / 2;
+    const double focus = focusOf(win);
     for (int side : {toward, -toward}) {
         std::int64_t k = side > 0 ? bottom : top;
         for (; budget > 0 && k >= first && k <= last; k += side) {
@@ -371,20 +369,17 @@ void BlitMask::render(RenderContext& ctx, const Matrix& world, double alpha, con
             // What shows now is captured now; then a little more ahead.
             const double r0 = std::max(rowTop_, std::floor(win.y));
             const double r1 = std::min(rowBottom_, std::ceil(win.bottom()));
-            const int toward = heading_ < 0 ? -1 : 1;
-            const double focus = (win.y + win.bottom()) / 2 + toward * (ahead_ - behind_) / 2;
+            const double focus = focusOf(win);
             int captured = 0;
             shownFirst_ = stripOf(r0);
             shownLast_ = r1 > r0 ? stripOf(r1 - 1) : shownFirst_ - 1;
-            if (r1 > r0) {
-                for (std::int64_t k = stripOf(r0), end = stripOf(r1 - 1); k <= end; ++k) {
-                    if (find(k)) continue;
-                    if (!capture(ctx, k, focus)) {
-                        direct_ = true;
-                        break;
-                    }
-                    ++captured;
+            for (std::int64_t k = shownFirst_; k <= shownLast_; ++k) {
+                if (find(k)) continue;
+                if (!capture(ctx, k, focus)) {
+                    direct_ = true;
+                    break;
                 }
+                ++captured;
             }
             // A second strip when the window moves more than a strip a
             // frame; a jump far away is not followed by a whole band at once.
@@ -408,7 +403,7 @@ void BlitMask::render(RenderContext& ctx, const Matrix& world, double alpha, con
         // No picture could be made: draw the target itself, clipped.
         drawCulled(ctx, *target_, world * rel, a, target_->tint(), onStage);
     } else if (colW_ > 0) {
-        drawStrips(ctx, intersect(win, held), world * rel, a);
+        drawStrips(ctx, win.intersected(held), world * rel, a);
     }
     ctx.popClip();
 }

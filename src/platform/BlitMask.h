@@ -95,6 +95,8 @@ class BlitMask : public DisplayObject {
     void release(Strip& strip) const;
     // The rows kept around the window `win`: [first, second).
     std::pair<double, double> band(const Rectangle& win) const;
+    // The row the window is heading for: strips farthest from it go first.
+    double focusOf(const Rectangle& win) const;
     // The strip that holds target row `row`.
     static std::int64_t stripOf(double row);
 

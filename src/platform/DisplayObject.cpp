@@ -255,8 +255,9 @@ Rectangle DisplayObjectContainer::localBounds() const {
     bool any = !(r.width == 0 && r.height == 0);
     for (const auto& c : children_) {
         if (c->timelineHidden()) continue;
-        const Rectangle cb = c->getBounds(nullptr);
-        if (cb.width == 0 && cb.height == 0 && c->localBounds().width == 0) continue;
+        const Rectangle own = c->localBounds();
+        const Rectangle cb = c->localMatrix().transform(own);
+        if (cb.width == 0 && cb.height == 0 && own.width == 0) continue;
         r = any ? r.united(cb) : cb;
         any = true;
     }
@@ -265,16 +266,12 @@ Rectangle DisplayObjectContainer::localBounds() const {
 
 DisplayObject* DisplayObjectContainer::hitTest(Point local) {
     if (!visible() || timelineHidden()) return nullptr;
-    if (mouseChildren) {
+    // Without mouseChildren, a touch on a child is the container's own.
+    if (mouseChildren || mouseEnabled) {
         for (int i = numChildren() - 1; i >= 0; --i) {
             DisplayObject* c = children_[i].get();
             const Point p = c->localMatrix().inverted().apply(local);
-            if (DisplayObject* hit = c->hitTest(p)) return hit;
-        }
-    } else if (mouseEnabled) {
-        for (int i = numChildren() - 1; i >= 0; --i) {
-            DisplayObject* c = children_[i].get();
-            if (c->hitTest(c->localMatrix().inverted().apply(local))) return this;
+            if (DisplayObject* hit = c->hitTest(p)) return mouseChildren ? hit : this;
         }
     }
     if (mouseEnabled && hitsArea(local)) return this;

@@ -31,6 +31,13 @@ struct Rectangle {
         const double r = std::max(right(), o.right()), b = std::max(bottom(), o.bottom());
         return {l, t, r - l, b - t};
     }
+    // The common part; empty (at the overlap's corner) when they do not meet.
+    Rectangle intersected(const Rectangle& o) const {
+        const double l = std::max(x, o.x), t = std::max(y, o.y);
+        const double r = std::min(right(), o.right()), b = std::min(bottom(), o.bottom());
+        if (r <= l || b <= t) return {l, t, 0, 0};
+        return {l, t, r - l, b - t};
+    }
 };
 
 // An affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.

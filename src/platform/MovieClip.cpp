@@ -58,36 +58,25 @@ std::optional<int> MovieClip::resolve(const std::string& frameOrLabel) const {
     return resolve(v);
 }
 
+bool MovieClip::jump(std::optional<int> frame, bool andPlay) {
+    if (!frame) return false;
+    if (!andPlay) stop();
+    show(*frame);
+    if (andPlay) play();
+    return true;
+}
+
 bool MovieClip::gotoAndStop(double frame) {
-    auto f = resolve(frame);
-    if (!f) return false;
-    stop();
-    show(*f);
-    return true;
+    return jump(resolve(frame), false);
 }
-
 bool MovieClip::gotoAndStop(const std::string& frameOrLabel) {
-    auto f = resolve(frameOrLabel);
-    if (!f) return false;
-    stop();
-    show(*f);
-    return true;
+    return jump(resolve(frameOrLabel), false);
 }
-
 bool MovieClip::gotoAndPlay(double frame) {
-    auto f = resolve(frame);
-    if (!f) return false;
-    show(*f);
-    play();
-    return true;
+    return jump(resolve(frame), true);
 }
-
 bool MovieClip::gotoAndPlay(const std::string& frameOrLabel) {
-    auto f = resolve(frameOrLabel);
-    if (!f) return false;
-    show(*f);
-    play();
-    return true;
+    return jump(resolve(frameOrLabel), true);
 }
 
 void MovieClip::nextFrame() {
@@ -106,10 +95,8 @@ void MovieClip::advance() {
     const int next = currentFrame_ >= totalFrames_ ? 1 : currentFrame_ + 1;
     show(next);
     if (auto it = actions_.find(next); it != actions_.end()) {
-        const Liveness self(*this);
-        auto action = it->second;
+        auto action = it->second;  // the action may replace itself
         action(*this);
-        if (!self.alive()) return;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/DisplayObject.h"
@@ -41,6 +42,8 @@ class MovieClip : public Sprite {
   private:
     std::optional<int> resolve(double frame) const;
     std::optional<int> resolve(const std::string& frameOrLabel) const;
+    // Shows the frame, then stops or plays; false when there is none.
+    bool jump(std::optional<int> frame, bool andPlay);
     void show(int frame);
     void advance();
 

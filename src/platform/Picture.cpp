@@ -105,8 +105,8 @@ bool looksLikeSvg(std::string_view b) {
     return head.find("<svg") != std::string_view::npos;
 }
 
-DecodeResult fromSurface(SDL_Surface* s, const char* what) {
-    if (!s) return {nullptr, std::string("not a picture: ") + (what ? what : IMG_GetError())};
+DecodeResult fromSurface(SDL_Surface* s) {
+    if (!s) return {nullptr, std::string("not a picture: ") + IMG_GetError()};
     if (s->w <= 0 || s->h <= 0 || s->w > Picture::kMaxSide || s->h > Picture::kMaxSide) {
         SDL_FreeSurface(s);
         return {nullptr, "picture too large (over 4096 x 4096 pixels)"};
@@ -127,10 +127,7 @@ Picture::Picture(SDL_Surface* surface) : surface_(nullptr) {
 }
 
 Picture::~Picture() {
-    if (generation_ == RenderContext::generation()) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (silhouette_) SDL_DestroyTexture(silhouette_);
-    }
+    dropTextures();
     SDL_FreeSurface(surface_);
 }
 
@@ -150,6 +147,11 @@ std::uint8_t Picture::alphaAt(int x, int y) const {
 }
 
 void Picture::touch() {
+    dropTextures();
+}
+
+void Picture::dropTextures() const {
+    // Copies made for an older renderer went with it.
     if (generation_ == RenderContext::generation()) {
         if (texture_) SDL_DestroyTexture(texture_);
         if (silhouette_) SDL_DestroyTexture(silhouette_);
@@ -198,7 +200,7 @@ DecodeResult decodePicture(std::string_view bytes) {
         return {nullptr, "not a picture: unknown format"};
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return fromSurface(IMG_Load_RW(rw, 1), nullptr);
+    return fromSurface(IMG_Load_RW(rw, 1));
 }
 
 DecodeResult decodeSvg(std::string_view svg, int width, int height) {
@@ -219,7 +221,7 @@ DecodeResult decodeSvg(std::string_view svg, int width, int height) {
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     SDL_Surface* s = IMG_LoadSVG_RW(rw);
     SDL_RWclose(rw);
-    return fromSurface(s, nullptr);
+    return fromSurface(s);
 }
 
 DecodeResult loadPictureFile(const std::string& path) {

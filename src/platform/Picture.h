@@ -38,6 +38,8 @@ class Picture {
     void touch();
 
   private:
+    void dropTextures() const;
+
     SDL_Surface* surface_;
     mutable SDL_Texture* texture_ = nullptr;
     mutable SDL_Texture* silhouette_ = nullptr;

@@ -130,17 +130,15 @@ void RenderContext::fillPolygon(const std::vector<Point>& points, const Matrix& 
         SDL_RenderFillRectF(renderer_, &r);
         return;
     }
+    std::vector<Point> onStage(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) onStage[i] = world.apply(points[i]);
+    if (offScreen(onStage.data(), int(onStage.size()))) return;
     std::vector<SDL_Vertex> v(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const Point p = world.apply(points[i]);
-        v[i].position = {float(p.x), float(p.y)};
+        v[i].position = {float(onStage[i].x), float(onStage[i].y)};
         v[i].color = c;
         v[i].tex_coord = {0, 0};
     }
-    std::vector<Point> world_points(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i)
-        world_points[i] = {v[i].position.x, v[i].position.y};
-    if (offScreen(world_points.data(), int(world_points.size()))) return;
     std::vector<int> idx;
     idx.reserve((points.size() - 2) * 3);
     for (int i = 1; i + 1 < int(points.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
@@ -188,14 +186,7 @@ void RenderContext::endTarget() {
 }
 
 void RenderContext::pushClip(const Rectangle& r) {
-    Rectangle c = r;
-    if (!clips_.empty()) {
-        const Rectangle& o = clips_.back();
-        const double l = std::max(c.x, o.x), t = std::max(c.y, o.y);
-        const double rr = std::min(c.right(), o.right()), b = std::min(c.bottom(), o.bottom());
-        c = {l, t, std::max(0.0, rr - l), std::max(0.0, b - t)};
-    }
-    clips_.push_back(c);
+    clips_.push_back(clips_.empty() ? r : r.intersected(clips_.back()));
     applyClip();
 }
 

@@ -200,7 +200,7 @@ void TextField::render(RenderContext& ctx, const Matrix& world, double alpha,
         texture_ = nullptr;
         textureGeneration_ = RenderContext::generation();
     }
-    if (!texture_ || texW_ != w || texH_ != h || !laidOutTexture_) {
+    if (!texture_ || !laidOutTexture_) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = nullptr;
         SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -230,8 +230,6 @@ void TextField::render(RenderContext& ctx, const Matrix& world, double alpha,
         SDL_FreeSurface(canvas);
         if (!texture_) return;
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-        texW_ = w;
-        texH_ = h;
         laidOutTexture_ = true;
     }
     ctx.drawMask(texture_, w, h, {0, 0, double(w), double(h)}, world, tinted(format_.color, tint),

@@ -83,7 +83,6 @@ class TextField : public DisplayObject {
     mutable std::shared_ptr<Font> font_;
     mutable SDL_Texture* texture_ = nullptr;
     mutable std::uint64_t textureGeneration_ = 0;
-    mutable int texW_ = 0, texH_ = 0;
     mutable bool laidOutTexture_ = false;
 };
 
