@@ -1,6 +1,7 @@
 // Creating the symbols of a live-matches list: 20 score cells, each with two
-// logo holders (icon set and spinner). Pictures are shared after the first
-// creation, so this measures the display objects only. Goal: under 2 ms.
+// logo holders (icon set and spinner). Pictures are rasterized once, the first
+// time they show, and captions converted once; both are done before timing,
+// so this measures the display objects only. Goal: under 2 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,8 @@ void BM_LiveListCells(benchmark::State& state) {
         state.SkipWithError(lib.error().c_str());
         return;
     }
-    lib.create(assets::cls::LiveScoreCell);  // rasterize the shared pictures once
+    (void)lib.preloadPictures();
+    lib.create(assets::cls::LiveScoreCell);  // converts the static captions once
     for (auto _ : state) {
         auto box = lib.create(assets::cls::ScoreLoaderBox);
         for (int i = 0; i < 20; ++i) {
@@ -42,7 +44,12 @@ void BM_OneSymbol(benchmark::State& state, const char* name) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     platform::Runtime::get().reset();
     auto& lib = assets::Library::shared();
-    lib.create(name);
+    if (!lib.ok()) {
+        state.SkipWithError(lib.error().c_str());
+        return;
+    }
+    (void)lib.preloadPictures();
+    lib.create(name);  // converts the static captions once
     for (auto _ : state) {
         auto sym = lib.create(name);
         benchmark::DoNotOptimize(sym.get());

@@ -52,8 +52,6 @@ std::string fill(const std::string& templ, std::mt19937& rng) {
         if (templ[i] == '{' && i + 2 < templ.size() && templ[i + 2] == '}') {
             switch (templ[i + 1]) {
                 case 'c':
-                    out += kClubs[pick(kClubs.size())];
-                    break;
                 case 'd':
                     out += kClubs[pick(kClubs.size())];
                     break;

@@ -244,10 +244,12 @@ std::unique_ptr<DisplayObject> Library::makeElement(const ElementDef& e, std::st
     return obj;
 }
 
-platform::PicturePtr Library::elementPicture(const ElementDef& e) {
+platform::PicturePtr Library::elementPicture(const ElementDef& e, std::string* error) {
     if (!e.pictureTried) {
         e.pictureTried = true;
-        e.picture = picture(e.src, rasterSide(e.w), rasterSide(e.h));
+        e.picture = picture(e.src, rasterSide(e.w), rasterSide(e.h), error);
+    } else if (error) {
+        *error = e.picture ? std::string() : "cannot draw " + e.src;
     }
     return e.picture;
 }
@@ -279,9 +281,7 @@ bool Library::preloadPictures(std::string* error) {
         for (const auto& e : catalogue_.find(name)->elements) {
             if (e.kind != ElementKind::Art) continue;
             std::string err;
-            e.pictureTried = true;
-            e.picture = picture(e.src, rasterSide(e.w), rasterSide(e.h), &err);
-            if (!e.picture) {
+            if (!elementPicture(e, &err)) {
                 if (error) *error = e.where + ": " + err;
                 return false;
             }

@@ -79,7 +79,7 @@ class Library {
                                                       int nesting);
     bool buildInto(const SymbolDef& s, platform::DisplayObjectContainer& into, std::string& error,
                    int nesting);
-    platform::PicturePtr elementPicture(const ElementDef& e);
+    platform::PicturePtr elementPicture(const ElementDef& e, std::string* error = nullptr);
     const std::u16string& shownText(const ElementDef& e);
 
     std::string folder_;

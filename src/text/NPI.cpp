@@ -218,6 +218,19 @@ void appendConvertedLine(std::u16string_view chars, std::u16string& out) {
     }
 }
 
+// Calls `fn` with every line of `text` (split at line feeds, which are left
+// out), in order; an empty text is one empty line.
+template <class Fn>
+void forEachLine(std::u16string_view text, Fn&& fn) {
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = text.find(u'\n', from);
+        fn(text.substr(from, at == std::u16string_view::npos ? at : at - from));
+        if (at == std::u16string_view::npos) return;
+        from = at + 1;
+    }
+}
+
 inline bool inClass(std::u16string_view cls, std::u16string_view element) {
     return !element.empty() && cls.find(element) != std::u16string_view::npos;
 }
@@ -445,28 +458,18 @@ std::optional<std::u16string> NPI::ConvertToNPI2(const std::optional<std::u16str
 
     if (!justify) {
         out.reserve(source.size() + source.size() / 8 + 4);
-        std::size_t from = 0;
-        for (std::size_t k = 0;; ++k) {
-            const std::size_t at = source.find(u'\n', from);
-            const std::size_t end = at == std::u16string_view::npos ? source.size() : at;
-            appendConvertedLine(source.substr(from, end - from), out);
-            appendSeparator(out, k);
-            if (at == std::u16string_view::npos) break;
-            from = at + 1;
-        }
+        std::size_t k = 0;
+        forEachLine(source, [&](std::u16string_view line) {
+            appendConvertedLine(line, out);
+            appendSeparator(out, k++);
+        });
         out.pop_back();
         return out;
     }
 
     std::vector<std::u16string> lines;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = source.find(u'\n', from);
-        const std::size_t end = at == std::u16string_view::npos ? source.size() : at;
-        appendConvertedLine(source.substr(from, end - from), lines.emplace_back());
-        if (at == std::u16string_view::npos) break;
-        from = at + 1;
-    }
+    forEachLine(source,
+                [&](std::u16string_view line) { appendConvertedLine(line, lines.emplace_back()); });
     double widest = 0;
     for (const auto& line : lines) widest = std::max(widest, TestWidth(line));
     const double target = widest + TestWidth(std::u16string(2, kKashida));
