@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
+#include <optional>
+
+#include "text/GlyphMap.h"
 
 namespace tandemlark::platform {
 
@@ -50,29 +51,16 @@ std::string fontPath(const std::string& face) {
     return kFontsDir + "/dejavu/DejaVuSans.ttf";
 }
 
-// NPI code -> code point, read from the glyph map; digits become Persian.
-const std::unordered_map<char16_t, char32_t>& npiGlyphMap() {
-    static const std::unordered_map<char16_t, char32_t> map = [] {
-        std::unordered_map<char16_t, char32_t> m;
-        for (char16_t d = u'0'; d <= u'9'; ++d) m[d] = U'\u06F0' + (d - u'0');
-        std::ifstream in(kAssetsDir + "/fonts/npi-glyphmap.txt");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-            std::istringstream ls(line);
-            std::string from, to;
-            if (!(ls >> from >> to)) continue;
-            try {
-                const unsigned long f = std::stoul(from, nullptr, 16);
-                const unsigned long t = std::stoul(to, nullptr, 16);
-                if (f <= 0xffff && t <= 0x10ffff) m[char16_t(f)] = char32_t(t);
-            } catch (...) {
-                continue;  // a malformed line is skipped
-            }
-        }
+// The NPI face's glyph map (NPI code -> code point; digits become Persian).
+// Without a readable map every code shows as itself.
+const GlyphMap* npiGlyphMap() {
+    static const std::optional<GlyphMap> map = [] {
+        std::string error;
+        auto m = GlyphMap::load(kAssetsDir + "/fonts/npi-glyphmap.txt", &error);
+        if (!m) std::fprintf(stderr, "glyph map: %s\n", error.c_str());
         return m;
     }();
-    return map;
+    return map ? &*map : nullptr;
 }
 
 }  // namespace
@@ -123,11 +111,8 @@ Font::~Font() {
 }
 
 char32_t Font::shownCodePoint(char16_t unit) const {
-    if (npi_) {
-        const auto& map = npiGlyphMap();
-        if (auto it = map.find(unit); it != map.end()) return it->second;
-    }
-    return unit;
+    const GlyphMap* map = npi_ ? npiGlyphMap() : nullptr;
+    return map ? map->map(unit) : unit;
 }
 
 const Font::Glyph& Font::glyph(char16_t unit) {
