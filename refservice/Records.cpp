@@ -1,7 +1,6 @@
 #include "refservice/Records.h"
 
-#include <initializer_list>
-
+#include "service/Fields.h"
 #include "service/Record.h"
 
 namespace tandemlark::refservice {
@@ -10,17 +9,6 @@ namespace {
 
 using service::OperationDef;
 namespace op = service::op;
-
-std::string join(std::initializer_list<std::string> fields) {
-    std::string out;
-    bool first = true;
-    for (const auto& f : fields) {
-        if (!first) out += service::Record::SEPARATOR;
-        out += f;
-        first = false;
-    }
-    return out;
-}
 
 std::string_view numberParamName(std::string_view op) {
     if (op == op::GET_NEWS || op == op::GET_ALBUMS) return "pageIndex";
@@ -108,9 +96,16 @@ std::variant<Answer, Fault> LiveService::call(const OperationContract& contract,
         std::vector<std::string> records;
         if (number >= 0 && number < 1000) {
             for (const auto& n : store_.news(number * kPageSize, kPageSize)) {
+                namespace f = service::field::news;
                 const std::string id = std::to_string(n.id);
-                records.push_back(join({pictures + "/news/" + id + "/list.jpg", n.date, n.title,
-                                        n.summary, id, std::to_string(n.views)}));
+                service::RecordFields<f::COUNT_OF_FIELDS> r;
+                r[f::PHOTO] = pictures + "/news/" + id + "/list.jpg";
+                r[f::DATE] = n.date;
+                r[f::TITLE] = n.title;
+                r[f::SUMMARY] = n.summary;
+                r[f::ID] = id;
+                r[f::COUNT] = std::to_string(n.views);
+                records.push_back(r.join());
             }
         }
         return Answer{std::move(records)};
@@ -118,18 +113,28 @@ std::variant<Answer, Fault> LiveService::call(const OperationContract& contract,
     if (name == op::GET_NEWS_DETAIL) {
         const auto n = store_.newsItem(number, true);
         if (!n) return Fault{true, "There is no news item " + std::to_string(number) + "."};
-        return Answer{join({pictures + "/news/" + std::to_string(n->id) + "/article.jpg", n->date,
-                            n->title, n->body, std::to_string(n->views)})};
+        namespace f = service::field::article;
+        service::RecordFields<f::COUNT_OF_FIELDS> r;
+        r[f::PHOTO] = pictures + "/news/" + std::to_string(n->id) + "/article.jpg";
+        r[f::DATE] = n->date;
+        r[f::TITLE] = n->title;
+        r[f::TEXT] = n->body;
+        r[f::COUNT] = std::to_string(n->views);
+        return Answer{r.join()};
     }
     if (name == op::GET_ALBUMS) {
         std::vector<std::string> records;
         if (number >= 0 && number < 1000) {
             for (const auto& a : store_.albums(number * kPageSize, kPageSize)) {
+                namespace f = service::field::album;
                 const std::string id = std::to_string(a.id);
-                records.push_back(join({id, a.title,
-                                        pictures + "/albums/" + id + "/" +
-                                            std::to_string(a.coverPosition) + "/thumb.jpg",
-                                        std::to_string(a.photoCount)}));
+                service::RecordFields<f::COUNT_OF_FIELDS> r;
+                r[f::ID] = id;
+                r[f::TITLE] = a.title;
+                r[f::THUMB] = pictures + "/albums/" + id + "/" + std::to_string(a.coverPosition) +
+                              "/thumb.jpg";
+                r[f::COUNT] = std::to_string(a.photoCount);
+                records.push_back(r.join());
             }
         }
         return Answer{std::move(records)};
@@ -141,16 +146,27 @@ std::variant<Answer, Fault> LiveService::call(const OperationContract& contract,
         for (const auto& p : store_.photos(album->id)) {
             const std::string base = pictures + "/albums/" + std::to_string(p.albumId) + "/" +
                                      std::to_string(p.position);
-            records.push_back(join({p.landscape ? "l" : "p", p.title.empty() ? "-" : p.title,
-                                    base + "/thumb.jpg", base + "/large.jpg", album->title}));
+            namespace f = service::field::albumImage;
+            service::RecordFields<f::COUNT_OF_FIELDS> r;
+            r[f::ORIENTATION] = p.landscape ? "l" : "p";
+            r[f::TITLE] = p.title.empty() ? "-" : p.title;
+            r[f::THUMB] = base + "/thumb.jpg";
+            r[f::LARGE] = base + "/large.jpg";
+            r[f::ALBUM_TITLE] = album->title;
+            records.push_back(r.join());
         }
         return Answer{std::move(records)};
     }
     if (name == op::GET_MATCH_GROUPS) {
         std::vector<std::string> records;
         for (const auto& g : store_.groups()) {
+            namespace f = service::field::group;
             const std::string id = std::to_string(g.id);
-            records.push_back(join({id, g.title, pictures + "/groups/" + id + "/icon.png"}));
+            service::RecordFields<f::COUNT_OF_FIELDS> r;
+            r[f::ID] = id;
+            r[f::TITLE] = g.title;
+            r[f::ICON] = pictures + "/groups/" + id + "/icon.png";
+            records.push_back(r.join());
         }
         return Answer{std::move(records)};
     }
@@ -162,21 +178,38 @@ std::variant<Answer, Fault> LiveService::call(const OperationContract& contract,
             if (!host || !guest) continue;
             const MatchState s = live_.state(m);
             const std::string note = m.round + " - " + host->stadium + " (" + host->city + ")";
-            records.push_back(
-                join({std::to_string(m.id), std::to_string(m.competition), note,
-                      std::to_string(host->id), std::to_string(guest->id), host->name,
-                      logoReference(*host, baseUrl, 50), guest->name,
-                      logoReference(*guest, baseUrl, 50), std::to_string(s.status), m.date,
-                      m.kickoff, std::to_string(s.hostGoals), std::to_string(s.guestGoals)}));
+            namespace f = service::field::liveMatch;
+            service::RecordFields<f::COUNT_OF_FIELDS> r;
+            r[f::ID] = std::to_string(m.id);
+            r[f::COMPETITION] = std::to_string(m.competition);
+            r[f::NOTE] = note;
+            r[f::HOST_ID] = std::to_string(host->id);
+            r[f::GUEST_ID] = std::to_string(guest->id);
+            r[f::HOST_NAME] = host->name;
+            r[f::HOST_LOGO] = logoReference(*host, baseUrl, 50);
+            r[f::GUEST_NAME] = guest->name;
+            r[f::GUEST_LOGO] = logoReference(*guest, baseUrl, 50);
+            r[f::STATUS] = std::to_string(s.status);
+            r[f::DATE] = m.date;
+            r[f::TIME] = m.kickoff;
+            r[f::HOST_GOALS] = std::to_string(s.hostGoals);
+            r[f::GUEST_GOALS] = std::to_string(s.guestGoals);
+            records.push_back(r.join());
         }
         return Answer{std::move(records)};
     }
     if (name == op::GET_MATCH_REPORTS) {
         std::vector<std::string> records;
         if (const auto m = store_.match(number)) {
-            for (const auto& line : live_.state(*m).report)
-                records.push_back(
-                    join({line.time, std::to_string(line.kind), line.name, line.description}));
+            namespace f = service::field::report;
+            for (const auto& line : live_.state(*m).report) {
+                service::RecordFields<f::COUNT_OF_FIELDS> r;
+                r[f::TIME] = line.time;
+                r[f::KIND] = std::to_string(line.kind);
+                r[f::NAME] = line.name;
+                r[f::INFO] = line.description;
+                records.push_back(r.join());
+            }
         }
         return Answer{std::move(records)};
     }
@@ -187,31 +220,58 @@ std::variant<Answer, Fault> LiveService::call(const OperationContract& contract,
         if (!m || !host || !guest)
             return Fault{true, "There is no match " + std::to_string(number) + "."};
         const MatchState s = live_.state(*m);
-        return Answer{join({host->name, guest->name, logoReference(*host, baseUrl, 80),
-                            logoReference(*guest, baseUrl, 80), std::to_string(s.hostGoals),
-                            std::to_string(s.guestGoals), std::to_string(s.status), s.time})};
+        namespace f = service::field::scoreboard;
+        service::RecordFields<f::COUNT_OF_FIELDS> r;
+        r[f::HOST_NAME] = host->name;
+        r[f::GUEST_NAME] = guest->name;
+        r[f::HOST_LOGO] = logoReference(*host, baseUrl, 80);
+        r[f::GUEST_LOGO] = logoReference(*guest, baseUrl, 80);
+        r[f::HOST_GOALS] = std::to_string(s.hostGoals);
+        r[f::GUEST_GOALS] = std::to_string(s.guestGoals);
+        r[f::STATUS] = std::to_string(s.status);
+        r[f::TIME] = s.time;
+        return Answer{r.join()};
     }
     if (name == op::GET_LEAGUE_TABLE) {
         std::vector<std::string> records;
         for (const auto& r : store_.standings()) {
-            records.push_back(
-                join({r.name, std::to_string(r.played()), std::to_string(r.clubId),
-                      std::to_string(r.won), std::to_string(r.drawn), std::to_string(r.lost),
-                      std::to_string(r.goalsFor), std::to_string(r.goalsAgainst),
-                      signedNumber(r.difference()), std::to_string(r.points())}));
+            namespace f = service::field::table;
+            service::RecordFields<f::COUNT_OF_FIELDS> row;
+            row[f::NAME] = r.name;
+            row[f::PLAYED] = std::to_string(r.played());
+            row[f::CLUB_ID] = std::to_string(r.clubId);
+            row[f::WON] = std::to_string(r.won);
+            row[f::DRAWN] = std::to_string(r.drawn);
+            row[f::LOST] = std::to_string(r.lost);
+            row[f::GOALS_FOR] = std::to_string(r.goalsFor);
+            row[f::GOALS_AGAINST] = std::to_string(r.goalsAgainst);
+            row[f::DIFFERENCE] = signedNumber(r.difference());
+            row[f::POINTS] = std::to_string(r.points());
+            records.push_back(row.join());
         }
         return Answer{std::move(records)};
     }
     if (name == op::GET_CLUBS_LIST_BY_VER) {
         std::vector<std::string> records;
-        for (const auto& c : store_.clubs(true))
-            records.push_back(join({std::to_string(c.id), c.name, logoReference(c, baseUrl, 50)}));
+        namespace f = service::field::club;
+        for (const auto& c : store_.clubs(true)) {
+            service::RecordFields<f::COUNT_OF_FIELDS> r;
+            r[f::ID] = std::to_string(c.id);
+            r[f::NAME] = c.name;
+            r[f::LOGO] = logoReference(c, baseUrl, 50);
+            records.push_back(r.join());
+        }
         return Answer{std::move(records)};
     }
     if (name == op::GET_CLUB_DETAIL_BY_VER) {
         const auto c = store_.club(number);
         if (!c) return Fault{true, "There is no club " + std::to_string(number) + "."};
-        return Answer{join({c->name, logoReference(*c, baseUrl, 80), c->description})};
+        namespace f = service::field::clubDetail;
+        service::RecordFields<f::COUNT_OF_FIELDS> r;
+        r[f::NAME] = c->name;
+        r[f::LOGO] = logoReference(*c, baseUrl, 80);
+        r[f::TEXT] = c->description;
+        return Answer{r.join()};
     }
     return Fault{true, "Unknown operation."};
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Sections.h"
 #include "app/TreeDump.h"
 #include "net/HttpClient.h"
 #include "pages/Environment.h"
@@ -44,6 +45,7 @@ Session::Session(const Options& options) {
         Runtime::get().reset(std::make_shared<platform::RealClock>());
         renderer_ = platform::Renderer::window("Sorvan");
     }
+    registerSections();
     stage_ = std::make_unique<platform::Stage>();
     shell_ = &stage_->add(std::make_unique<Container>());
 }

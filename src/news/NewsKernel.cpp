@@ -3,6 +3,7 @@
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
 #include "platform/Tween.h"
+#include "service/Fields.h"
 #include "service/Operations.h"
 
 namespace tandemlark {
@@ -18,7 +19,7 @@ NewsKernel::NewsKernel() : Page(assets::cls::NewsKernel, kArticleStyle) {
 
 void NewsKernel::init() {
     if (listLoader_mc) listLoader_mc->setAlpha(0);
-    openService(this, &NewsKernel::BuildServiceRequest);
+    openService(this, &NewsKernel::BuildServiceRequest, &NewsKernel::DisplayError);
 }
 
 void NewsKernel::BuildServiceRequest(soap::LoadEvent&) {
@@ -28,6 +29,7 @@ void NewsKernel::BuildServiceRequest(soap::LoadEvent&) {
 }
 
 void NewsKernel::DisplayResult(soap::ResultEvent& e) {
+    namespace f = service::field::article;
     if (!listLoader_mc) return;
     platform::Tween::to(*listLoader_mc, 0.5, platform::TweenVars{.alpha = 1});
     if (preloader_mc) {
@@ -41,15 +43,15 @@ void NewsKernel::DisplayResult(soap::ResultEvent& e) {
         auto* t = listLoader_mc->child<platform::TextField>(field);
         if (t && record.has(index)) t->setText(setFarsiText(record.text(index)));
     };
-    setText("date_txt", 1);
-    setText("title_txt", 2);
-    setText("text_txt", 3);
-    setText("count_txt", 4);
+    setText("date_txt", f::DATE);
+    setText("title_txt", f::TITLE);
+    setText("text_txt", f::TEXT);
+    setText("count_txt", f::COUNT);
     auto* photo = listLoader_mc->child<platform::MovieClip>("photo_mc");
-    if (photo && record.has(0)) {
+    if (photo && record.has(f::PHOTO)) {
         if (auto* indicator = photo->getChildByName("preloader_mc")) {
             _preloader = std::make_unique<PreloaderPhoto>();
-            _preloader->startLoadFile(record.text(0), *photo, *indicator);
+            _preloader->startLoadFile(record.text(f::PHOTO), *photo, *indicator);
         }
     }
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "pages/ListBox.h"
 #include "pages/Page.h"
-#include "pages/PhotoChain.h"
-#include "platform/Timer.h"
-#include "widgets/ScrollMOTION.h"
 
 namespace tandemlark {
 
@@ -20,36 +17,22 @@ class NewsList : public Page {
     NewsList();
 
     // Read-only views for tests.
-    platform::DisplayObjectContainer* scoreLoaderBox() const { return _scoreLoaderBox; }
-    platform::DisplayObjectContainer* kernelCells() const { return _kernelCells; }
-    ScrollMOTION* scrollMotion() const { return _scrollMotion; }
-    const std::vector<std::string>& listId() const { return _listId; }
-    bool photosLoaded() const { return _photoChain.ended(); }
-    std::size_t photosInChain() const { return _photoChain.current(); }
+    const pages::ListBox& list() const { return _list; }
+    platform::DisplayObjectContainer* scoreLoaderBox() const { return _list.box(); }
+    platform::DisplayObjectContainer* kernelCells() const { return _list.cells(); }
+    ScrollMOTION* scrollMotion() const { return _list.scroller(); }
+    const std::vector<std::string>& listId() const { return _list.ids(); }
+    bool photosLoaded() const { return _list.picturesDone(); }
+    std::size_t photosInChain() const { return _list.picturesInChain(); }
 
   private:
     void init();
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
-    void loadPhotosNews();
-    void watchDog(platform::TimerEvent& e);
-    void createScrollMotion();
-    void runMainMenuFunction(platform::Event& e);
+    void runMainMenuFunction(std::size_t row, double id);
 
-    double _totalCell = 0;
-    double _hCell = 0;
-    pages::PhotoChain _photoChain;
-    platform::MovieClip* _kernelCells = nullptr;
-    ScrollMOTION* _scrollMotion = nullptr;
-    std::vector<std::string> _listId;
-    std::vector<std::string> _listBoxPhotoNews;
-    std::vector<platform::MovieClip*> _listBoxPhoto;
-    std::unique_ptr<platform::Timer> _watchDog;
-    bool _firstLoad = true;
-    platform::MovieClip* _scoreLoaderBox = nullptr;
-    double _idPageNews = 0;
-
+    pages::ListBox _list;
     platform::MovieClip* extraNote_mc = nullptr;
     platform::MovieClip* preloaderBar_mc = nullptr;
 };

@@ -5,13 +5,13 @@
 namespace tandemlark {
 
 Page::Page(std::string symbol, pages::FarsiStyle style)
-    : Requester(std::move(symbol)), _NPI(pages::makeConverter()), style_(style) {
+    : Requester(std::move(symbol)), _npi(pages::makeConverter()), style_(style) {
     preloader_mc = child<platform::MovieClip>("preloader_mc");
     error_txt = child<platform::TextField>("error_txt");
 }
 
 std::u16string Page::setFarsiText(const std::string& text) {
-    _exportFarsi = pages::convertFarsi(_NPI, style_, text);
+    _exportFarsi = pages::convertFarsi(_npi, style_, text);
     return _exportFarsi;
 }
 

@@ -1,11 +1,17 @@
 #include "pages/PhotoChain.h"
 
+#include "pages/Logo.h"
 #include "platform/Runtime.h"
-#include "platform/Timer.h"
 
 namespace tandemlark::pages {
 
+Photo photoIn(platform::DisplayObjectContainer* holder, std::string url, bool logo) {
+    return {std::move(url), holder, holder ? holder->getChildByName("preloader_mc") : nullptr,
+            logo};
+}
+
 void PhotoChain::start(std::vector<Photo> photos, std::function<void()> onEnd) {
+    cancel();
     photos_ = std::move(photos);
     holderLives_.clear();
     for (const auto& p : photos_)
@@ -13,61 +19,68 @@ void PhotoChain::start(std::vector<Photo> photos, std::function<void()> onEnd) {
     current_ = 0;
     ended_ = false;
     onEnd_ = std::move(onEnd);
-    if (photos_.empty()) {
-        // Nothing to load: the end comes later, never inside start.
-        defer([this] { finish(); });
+    ++run_;
+    starting_ = true;
+    loadFrom(0);
+    starting_ = false;
+}
+
+void PhotoChain::cancel() {
+    // The loader that just finished may be dispatching: it goes at the end of
+    // the frame, and it no longer reaches this chain.
+    if (_preloader) {
+        _preloader->removeEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoChain::loaded);
+        _preloader->removeEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoChain::loaded);
+        platform::disposeLater(_preloader);
+    }
+    ended_ = true;
+    onEnd_ = nullptr;
+}
+
+void PhotoChain::loadFrom(std::size_t index) {
+    if (_preloader) {
+        _preloader->removeEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoChain::loaded);
+        _preloader->removeEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoChain::loaded);
+        platform::disposeLater(_preloader);
+    }
+    // Built-in logos and pictures without a holder settle here and now; the
+    // first picture to download stops the walk.
+    for (current_ = index; current_ < photos_.size(); ++current_) {
+        const Photo& photo = photos_[current_];
+        const bool holderAlive = photo.holder && holderLives_[current_].alive();
+        if (!holderAlive) continue;
+        if (photo.logo && showBuiltInLogo(*photo.holder, photo.url)) continue;
+        if (!photo.indicator) continue;
+        _preloader = std::make_unique<PreloaderPhoto>();
+        _preloader->addEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoChain::loaded);
+        _preloader->addEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoChain::loaded);
+        _preloader->startLoadFile(photo.url, *photo.holder, *photo.indicator);
         return;
     }
-    loadCurrent();
-}
-
-void PhotoChain::loadCurrent() {
-    // The loader that just finished may be dispatching: it goes at the end of
-    // the frame.
-    if (_preloader)
-        platform::Runtime::get().disposeLater(
-            std::shared_ptr<PreloaderPhoto>(std::move(_preloader)));
-    const Photo& photo = photos_[current_];
-    _preloader = std::make_unique<PreloaderPhoto>();
-    _preloader->addEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoChain::loaded);
-    _preloader->addEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoChain::loaded);
-    if (photo.holder && photo.indicator && holderLives_[current_].alive()) {
-        _preloader->startLoadFile(photo.url, *photo.holder, *photo.indicator);
-    } else {
-        // A cell without its holder: nothing to load into; the chain goes on.
-        defer([this] {
-            platform::Event skipped(PreloaderPhoto::LOAD_FAILED);
-            loaded(skipped);
+    if (starting_) {
+        // The end comes later, never inside start.
+        platform::Runtime::get().callLater(*this, [this, run = run_] {
+            if (run == run_) finish();
         });
+        return;
     }
-}
-
-void PhotoChain::defer(std::function<void()> step) {
-    if (deferred_)
-        platform::Runtime::get().disposeLater(
-            std::shared_ptr<platform::Timer>(std::move(deferred_)));
-    deferred_ = std::make_unique<platform::Timer>(0, 1);
-    deferred_->addEventListener(platform::TimerEvent::TIMER, *this,
-                                [step](platform::Event&) { step(); });
-    deferred_->start();
+    finish();
 }
 
 void PhotoChain::loaded(platform::Event&) {
     if (ended_) return;
-    const std::size_t k = current_;
-    current_ = k + 1;
-    if (k + 1 < photos_.size()) {
-        loadCurrent();
-    } else {
-        finish();
-    }
+    loadFrom(current_ + 1);
 }
 
 void PhotoChain::finish() {
     if (ended_) return;
     ended_ = true;
     current_ = photos_.size();
-    if (onEnd_) onEnd_();
+    // The end callback may drop the chain's owner: nothing of the chain is
+    // touched afterwards.
+    auto onEnd = std::move(onEnd_);
+    onEnd_ = nullptr;
+    if (onEnd) onEnd();
 }
 
 }  // namespace tandemlark::pages

@@ -37,6 +37,16 @@ void Runtime::disposeLater(std::shared_ptr<void> object) {
     if (object) disposals_.push_back(std::move(object));
 }
 
+void Runtime::callLater(const Tracked& owner, std::function<void()> fn) {
+    // A ticker that removes itself before it runs: tickers added during a
+    // frame run from the next one.
+    auto id = std::make_shared<TickerId>(0);
+    *id = addTicker(Phase::Timers, owner, [this, id, fn = std::move(fn)] {
+        removeTicker(*id);
+        fn();
+    });
+}
+
 void Runtime::addBusyProbe(const Tracked& owner, std::function<bool()> probe) {
     probes_.push_back({Liveness(owner), std::move(probe)});
 }

@@ -36,6 +36,10 @@ class Runtime {
     // (removed during a dispatch or a tick).
     void disposeLater(std::shared_ptr<void> object);
 
+    // Runs `fn` once on the next frame (in the timer phase), unless its owner
+    // has gone by then. Never runs inside this call.
+    void callLater(const Tracked& owner, std::function<void()> fn);
+
     // Reports whether some owner still has work in flight (requests, tweens).
     // Used by scripted sessions to wait until everything settles.
     void addBusyProbe(const Tracked& owner, std::function<bool()> probe);
@@ -71,6 +75,13 @@ class Runtime {
     TickerId nextId_ = 1;
     std::uint64_t frames_ = 0;
 };
+
+// Hands an owned object to the end of the current frame: it may be the one
+// dispatching right now. The pointer is empty afterwards.
+template <class T>
+void disposeLater(std::unique_ptr<T>& owned) {
+    if (owned) Runtime::get().disposeLater(std::shared_ptr<T>(std::move(owned)));
+}
 
 // Milliseconds since the runtime's clock started.
 inline double getTimer() {

@@ -5,15 +5,16 @@
 #include "assets/ClassNames.h"
 #include "assets/Library.h"
 #include "pages/Environment.h"
+#include "pages/PageTable.h"
 #include "pages/PhotoFeed.h"
 #include "pages/Requester.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/System.h"
 #include "platform/Tween.h"
+#include "service/Fields.h"
 #include "service/Operations.h"
 #include "shell/LineMenu.h"
-#include "shell/PageTable.h"
 
 namespace tandemlark {
 
@@ -28,7 +29,7 @@ constexpr double kLockX = -55.8;
 constexpr double kUpdateWinX = 39.3;
 }  // namespace
 
-Container::Container() : _NPI(pages::makeConverter()) {
+Container::Container() : _npi(pages::makeConverter()) {
     auto& library = assets::Library::shared();
     library.registerClass(assets::cls::LineMenu, [] { return std::make_unique<LineMenu>(); });
     std::string error;
@@ -96,7 +97,7 @@ void Container::setDefualt() {
 
 void Container::creatNewPage() {
     // 1. Header and back button.
-    if (_idPage >= 3) {
+    if (_idPage >= service::page::FIRST_SECTION_PAGE) {
         if (lineMenu_mc) {
             lineMenu_mc->setY(kLineMenuY);
             Tween::to(*lineMenu_mc, 1, TweenVars{.alpha = 1});
@@ -143,9 +144,9 @@ void Container::creatNewPage() {
     }
     pages_mc->addChild(std::move(page));
 
-    if (_idPage == 0) startSplashTimer(500, &Container::hideSorvanFarsi);
-    if (_idPage == 1) startSplashTimer(1000, &Container::hideSoftware);
-    if (_idPage == 2) {
+    if (_idPage == service::page::SPLASH_FARSI) startSplashTimer(500, &Container::hideSorvanFarsi);
+    if (_idPage == service::page::SPLASH_SOFTWARE) startSplashTimer(1000, &Container::hideSoftware);
+    if (_idPage == service::page::MAIN_MENU) {
         _backList.push_back(_idPage);
         _backListData.push_back(_idData);
         if (adver_mc) Tween::to(*adver_mc, 1, TweenVars{.alpha = 1});
@@ -155,9 +156,7 @@ void Container::creatNewPage() {
 void Container::startSplashTimer(double ms, void (Container::*handler)(platform::TimerEvent&)) {
     // The old timer may be the one dispatching right now: it goes at the end
     // of the frame.
-    if (_logosTimer)
-        platform::Runtime::get().disposeLater(
-            std::shared_ptr<platform::Timer>(std::move(_logosTimer)));
+    platform::disposeLater(_logosTimer);
     _logosTimer = std::make_unique<platform::Timer>(ms);
     _logosTimer->addEventListener(platform::TimerEvent::TIMER, this, handler);
     _logosTimer->start();
@@ -174,11 +173,10 @@ void Container::displayNewPage() {
 void Container::hideNewPage() {
     // A page that has already gone (its exit ended) has nothing to hide.
     if (!currentPage()) return;
-    _lastPage = _currentPage;
     const double w = platform::Stage::kWidth;
     // Each exit removes its own page, so two quick changes remove each page
     // once.
-    platform::DisplayObject* leaving = _lastPage;
+    platform::DisplayObject* leaving = _currentPage;
     const platform::Liveness leavingLife(*leaving);
     Tween::to(
         *leaving, 0.5,
@@ -233,7 +231,7 @@ void Container::hideSorvanFarsi(platform::TimerEvent&) {
     _logosTimer->removeEventListener(platform::TimerEvent::TIMER, this,
                                      &Container::hideSorvanFarsi);
     hideNewPage();
-    _idPage = 1;
+    _idPage = service::page::SPLASH_SOFTWARE;
     creatNewPage();
 }
 
@@ -241,7 +239,7 @@ void Container::hideSoftware(platform::TimerEvent&) {
     _logosTimer->stop();
     _logosTimer->removeEventListener(platform::TimerEvent::TIMER, this, &Container::hideSoftware);
     hideNewPage();
-    _idPage = 2;
+    _idPage = service::page::MAIN_MENU;
     creatNewPage();
 }
 
@@ -276,29 +274,21 @@ void Container::exitApplication() {
 }
 
 std::u16string Container::setFarsiText(const std::string& text) {
-    _exportFarsi = pages::convertFarsi(_NPI, pages::kTitleStyle, text);
+    _exportFarsi = pages::convertFarsi(_npi, pages::kTitleStyle, text);
     return _exportFarsi;
 }
 
 // ---------------------------------------------------------------------------
-// Login, version check and update link. Each step makes a new connection;
-// each "load" handler takes its operation from the connection made last.
-
-soap::WebService* Container::newConnection() {
-    _movieWebService = connections_.open();
-    return _movieWebService;
-}
+// Login, version check and update link: three requests of their own, the
+// first two running at the same time.
 
 void Container::callServer() {
-    newConnection()->addEventListener(soap::LoadEvent::LOAD, this, &Container::BuildServiceRequest);
+    _login.open(this, &Container::BuildServiceRequest, &Container::DisplayError);
 }
 
 void Container::BuildServiceRequest(soap::LoadEvent&) {
-    _serviceOperation =
-        &_movieWebService->getOperation(std::string(service::op::LOGIN_USER_BY_VER));
-    _serviceOperation->addEventListener(soap::FaultEvent::FAULT, this, &Container::DisplayError);
-    _serviceOperation->addEventListener(soap::ResultEvent::RESULT, this, &Container::DisplayResult);
-    pages::sendOperation(*_serviceOperation, service::op::LOGIN_USER_BY_VER);
+    _login.send(service::op::LOGIN_USER_BY_VER, 0, this, &Container::DisplayResult,
+                &Container::DisplayError);
 }
 
 void Container::DisplayResult(soap::ResultEvent&) {
@@ -306,23 +296,19 @@ void Container::DisplayResult(soap::ResultEvent&) {
     creatNewPage();
 }
 
-void Container::DisplayError(soap::FaultEvent&) {
+void Container::DisplayError(soap::FaultEvent& e) {
+    // The fault's texts never carry the access text.
+    std::fprintf(stderr, "sorvan: login failed: %s\n", e.faultString.c_str());
     if (error_txt) error_txt->setText(setFarsiText(pages::CONNECTION_ERROR));
 }
 
 void Container::callServerUp() {
-    newConnection()->addEventListener(soap::LoadEvent::LOAD, this,
-                                      &Container::BuildServiceRequestUp);
+    _version.open(this, &Container::BuildServiceRequestUp, &Container::DisplayErrorUp);
 }
 
 void Container::BuildServiceRequestUp(soap::LoadEvent&) {
-    _serviceOperationUp =
-        &_movieWebService->getOperation(std::string(service::op::CURRENT_VERSION));
-    _serviceOperationUp->addEventListener(soap::FaultEvent::FAULT, this,
-                                          &Container::DisplayErrorUp);
-    _serviceOperationUp->addEventListener(soap::ResultEvent::RESULT, this,
-                                          &Container::DisplayResultUp);
-    pages::sendOperation(*_serviceOperationUp, service::op::CURRENT_VERSION);
+    _version.send(service::op::CURRENT_VERSION, 0, this, &Container::DisplayResultUp,
+                  &Container::DisplayErrorUp);
 }
 
 void Container::DisplayResultUp(soap::ResultEvent& e) {
@@ -332,28 +318,22 @@ void Container::DisplayResultUp(soap::ResultEvent& e) {
     if (!_currentVer || *_currentVer != _ver) callServerUpdate();
 }
 
-void Container::DisplayErrorUp(soap::FaultEvent&) {
-    std::fprintf(stderr, "Error !\n");
+void Container::DisplayErrorUp(soap::FaultEvent& e) {
+    std::fprintf(stderr, "Error ! the version check failed: %s\n", e.faultString.c_str());
 }
 
 void Container::callServerUpdate() {
-    newConnection()->addEventListener(soap::LoadEvent::LOAD, this,
-                                      &Container::BuildServiceRequestUpdate);
+    _updateLink.open(this, &Container::BuildServiceRequestUpdate, &Container::DisplayErrorUpdate);
 }
 
 void Container::BuildServiceRequestUpdate(soap::LoadEvent&) {
-    _serviceOperationUpdate =
-        &_movieWebService->getOperation(std::string(service::op::GET_UPDATE_LINK));
-    _serviceOperationUpdate->addEventListener(soap::FaultEvent::FAULT, this,
-                                              &Container::DisplayErrorUpdate);
-    _serviceOperationUpdate->addEventListener(soap::ResultEvent::RESULT, this,
-                                              &Container::DisplayResultUpdate);
-    pages::sendOperation(*_serviceOperationUpdate, service::op::GET_UPDATE_LINK);
+    _updateLink.send(service::op::GET_UPDATE_LINK, 0, this, &Container::DisplayResultUpdate,
+                     &Container::DisplayErrorUpdate);
 }
 
-void Container::DisplayResultUpdate(soap::ResultEvent& e) {
-    const std::string* text = e.result.text();
-    _currentVerLink = text ? std::optional<std::string>(*text) : std::nullopt;
+void Container::DisplayResultUpdate(soap::ResultEvent&) {
+    // The window opens the maker's site from the settings, whatever link the
+    // service names.
     runUpdateWin();
 }
 
@@ -367,8 +347,7 @@ void Container::runUpdateWin() {
 }
 
 void Container::getNewVer(platform::MouseEvent&) {
-    request = pages::settings().makerSite;
-    platform::navigateToURL(request);
+    platform::navigateToURL(pages::settings().makerSite);
     if (update_btn)
         update_btn->removeEventListener(platform::MouseEvent::CLICK, this, &Container::getNewVer);
     if (updateLock_mc) updateLock_mc->setX(kOffStage);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pages/Connections.h"
 #include "pages/FarsiText.h"
+#include "pages/ServiceRequest.h"
 #include "platform/Event.h"
 #include "platform/MovieClip.h"
 #include "platform/TextField.h"
@@ -84,31 +84,24 @@ class Container : public platform::MovieClip {
     void DisplayErrorUpdate(soap::FaultEvent& e);
     void runUpdateWin();
     void getNewVer(platform::MouseEvent& e);
-    soap::WebService* newConnection();
 
     std::string _ver = "2.0";
     std::optional<std::string> _currentVer;
-    std::optional<std::string> _currentVerLink;
-    soap::WebService* _movieWebService = nullptr;
-    soap::Operation* _serviceOperation = nullptr;
-    soap::Operation* _serviceOperationUpdate = nullptr;
-    soap::Operation* _serviceOperationUp = nullptr;
-    std::string request;
     double _idPage = 0;
     double _idData = 0;
-    NPI _NPI;
+    NPI _npi;
     std::u16string _exportFarsi;
     platform::MovieClip* _currentPage = nullptr;
     platform::Liveness _currentLife;
-    platform::MovieClip* _lastPage = nullptr;
     std::unique_ptr<platform::Timer> _logosTimer;
     std::vector<double> _backList;
     std::vector<double> _backListData;
     bool _backActive = false;
 
-    // Every connection the shell made; each stays until the shell goes, so an
-    // answer on an earlier one still arrives.
-    pages::Connections connections_;
+    // The login, the version check and the update link.
+    pages::ServiceRequest _login;
+    pages::ServiceRequest _version;
+    pages::ServiceRequest _updateLink;
 };
 
 }  // namespace tandemlark

@@ -27,6 +27,8 @@ inline constexpr const char* NO_SUCH_OPERATION = "Client.NoSuchMethod";
 inline constexpr const char* ARGUMENTS = "Client.Argument";
 inline constexpr const char* TRANSPORT = "Server.Error.Request";
 inline constexpr const char* DECODE = "Client.CouldNotDecode";
+// The service description could not be fetched or read.
+inline constexpr const char* DESCRIPTION = "Client.Description";
 }  // namespace faultcode
 
 // The HTTP request that invokes an operation with positional arguments, or

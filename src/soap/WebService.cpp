@@ -31,7 +31,15 @@ WebService::~WebService() {
     for (auto& h : loads_) h.cancel();
 }
 
+void WebService::close() {
+    closed_ = true;
+    for (auto& h : loads_) h.cancel();
+    loads_.clear();
+    held_.clear();
+}
+
 void WebService::loadWSDL(const std::string& url) {
+    if (closed_) return;
     net::Request req;
     req.url = url;
     loads_.push_back(net::HttpClient::shared().send(
@@ -50,15 +58,16 @@ Operation& WebService::getOperation(std::string_view name) {
 
 void WebService::onDescription(const net::Response& response) {
     std::erase_if(loads_, [](const auto& h) { return !h.active(); });
+    if (closed_) return;
     if (!response.ok()) {
-        loadError_ = response.completed()
-                         ? "the description answered HTTP status " + std::to_string(response.status)
-                         : response.error;
+        failLoad(response.completed()
+                     ? "the description answered HTTP status " + std::to_string(response.status)
+                     : response.error);
         return;
     }
     auto parsed = parseWsdl(response.body);
     if (auto* error = std::get_if<std::string>(&parsed)) {
-        loadError_ = *error;
+        failLoad("not a service description: " + *error);
         return;
     }
     loadError_.clear();
@@ -70,7 +79,15 @@ void WebService::onDescription(const net::Response& response) {
     dispatchEvent(e);
 }
 
+void WebService::failLoad(std::string why) {
+    loadError_ = std::move(why);
+    // Held calls stay held: a later description may still carry them.
+    FaultEvent e(Fault{faultcode::DESCRIPTION, loadError_, {}});
+    dispatchEvent(e);
+}
+
 void Operation::send(std::vector<Argument> args) {
+    if (service_.closed()) return;
     ++pending_;
     if (!service_.ready()) {
         service_.held_.push_back({this, std::move(args)});
@@ -119,6 +136,7 @@ void Operation::deliverLater(std::variant<Result, Fault> outcome,
 void Operation::deliver(std::variant<Result, Fault> outcome,
                         const std::vector<std::string>& secrets) {
     if (pending_ > 0) --pending_;
+    if (service_.closed()) return;
     if (auto* result = std::get_if<Result>(&outcome)) {
         ResultEvent e(std::move(*result));
         dispatchEvent(e);

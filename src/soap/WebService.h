@@ -89,8 +89,10 @@ class Operation : public platform::EventDispatcher {
 // A SOAP client for one service: loads its WSDL description, then invokes its
 // operations by name. LoadEvent::LOAD comes once per successful loadWSDL,
 // later than the call. A description that cannot be fetched or read raises
-// nothing; calls made before the description has loaded are held and sent
-// once it has. Destroying the service ends its requests silently.
+// a FaultEvent::FAULT on the service itself (code "Client.Description", the
+// reason in faultString); calls made before the description has loaded are
+// held and sent once one has (a failed load keeps them held). Destroying or
+// closing the service ends its requests silently.
 class WebService : public platform::EventDispatcher {
   public:
     WebService() = default;
@@ -99,6 +101,11 @@ class WebService : public platform::EventDispatcher {
     void loadWSDL(const std::string& url);
     // The same operation object for the same name, also before the load.
     Operation& getOperation(std::string_view name);
+
+    // Ends every request of the service at once: nothing is dispatched by
+    // it or its operations afterwards, also later in the current frame.
+    void close();
+    bool closed() const { return closed_; }
 
     bool ready() const { return description_.has_value(); }
     const ServiceDescription* description() const {
@@ -115,12 +122,14 @@ class WebService : public platform::EventDispatcher {
     };
 
     void onDescription(const net::Response& response);
+    void failLoad(std::string why);
 
     std::optional<ServiceDescription> description_;
     std::string loadError_;
     std::map<std::string, std::unique_ptr<Operation>, std::less<>> operations_;
     std::vector<HeldCall> held_;
     std::vector<net::RequestHandle> loads_;
+    bool closed_ = false;
 };
 
 }  // namespace tandemlark::soap

@@ -3,14 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "app/Sections.h"
 #include "assets/ClassNames.h"
 #include "net/HttpClient.h"
 #include "pages/Environment.h"
 #include "pages/FarsiText.h"
+#include "pages/PageTable.h"
 #include "pages/Requester.h"
 #include "platform/System.h"
 #include "shell/LineMenu.h"
-#include "shell/PageTable.h"
 #include "support/LiveFixture.h"
 
 namespace tandemlark {
@@ -40,8 +41,14 @@ platform::Point centreOf(const platform::DisplayObject& o) {
 class ShellTest : public LiveFixture {
   protected:
     void SetUp() override {
+        app::registerSections();
+        restoreTable_ = savePageTable();
         for (int n : {3, 4, 5, 6, 7}) registerPage(n, fakeEntry(false, n));
         registerPage(12, fakeEntry(true, std::nullopt));
+    }
+    void TearDown() override {
+        LiveFixture::TearDown();
+        restoreTable_();
     }
 
     std::string current() {
@@ -56,6 +63,8 @@ class ShellTest : public LiveFixture {
         return n;
     }
     FakePage& fake() { return dynamic_cast<FakePage&>(*shell().currentPage()); }
+
+    PageTableCopy restoreTable_;
 
     // From launch to the main menu at rest.
     void reachMainMenu() {

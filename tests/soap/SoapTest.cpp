@@ -241,7 +241,7 @@ TEST_F(SoapTest, LoadComesOnceAndLaterAndHeldCallsGoOutAfterIt) {
     EXPECT_EQ(server.captured().size(), 2u);
 }
 
-TEST_F(SoapTest, UnusableDescriptionRaisesNothingAndKeepsCallsHeld) {
+TEST_F(SoapTest, UnusableDescriptionRaisesAFaultAndKeepsCallsHeld) {
     SoapServer good(liveWsdl());
     good.answer({200, newsDetail("<GetNewsDetailResult>late</GetNewsDetailResult>")});
     LoopbackServer bad([](httplib::Server& s) {
@@ -263,7 +263,13 @@ TEST_F(SoapTest, UnusableDescriptionRaisesNothingAndKeepsCallsHeld) {
     });
     soap::WebService ws;
     int loads = 0;
+    std::vector<std::string> loadFaults;
     ws.addEventListener(soap::LoadEvent::LOAD, owner, [&](platform::Event&) { ++loads; });
+    ws.addEventListener(soap::FaultEvent::FAULT, owner, [&](platform::Event& e) {
+        auto& fault = dynamic_cast<soap::FaultEvent&>(e);
+        EXPECT_EQ(fault.faultCode, soap::faultcode::DESCRIPTION);
+        loadFaults.push_back(fault.faultString);
+    });
     Recorder rec(ws.getOperation("GetNewsDetail"));
     ws.getOperation("GetNewsDetail").send(KEY, 1, "2.0");
     for (const char* path : {"/missing", "/garbage", "/html", "/http-only"}) {
@@ -272,12 +278,16 @@ TEST_F(SoapTest, UnusableDescriptionRaisesNothingAndKeepsCallsHeld) {
         platform::runFrames(*clock, 3);
         EXPECT_EQ(loads, 0) << path;
         EXPECT_FALSE(ws.loadError().empty()) << path;
+        ASSERT_FALSE(loadFaults.empty()) << path;
+        EXPECT_EQ(loadFaults.back(), ws.loadError()) << path;
         EXPECT_EQ(rec.outcome.count(), 0u) << path;
         EXPECT_EQ(ws.getOperation("GetNewsDetail").pending(), 1u);
     }
+    EXPECT_EQ(loadFaults.size(), 4u);
     ws.loadWSDL(good.wsdlUrl());
     ASSERT_TRUE(pumpUntil(*clock, [&] { return rec.outcome.count() == 1; }));
     EXPECT_EQ(loads, 1);
+    EXPECT_EQ(loadFaults.size(), 4u);
     ASSERT_EQ(rec.outcome.results.size(), 1u);
     EXPECT_EQ(*rec.outcome.results[0].text(), "late");
 }

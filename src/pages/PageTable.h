@@ -10,7 +10,8 @@ namespace tandemlark {
 
 // What the shell does with a page number: how to make the page, whether it
 // gets the shell's data identifier, which line-menu tab it selects, and how
-// the shell hears its requests.
+// the shell hears its requests. Each section registers its own pages; the
+// shell only reads the table.
 struct PageEntry {
     enum class Listener { None, NewEvent, ShowPhotoPlayer };
 
@@ -23,10 +24,18 @@ struct PageEntry {
 };
 
 // The page of a number, or null for numbers without one (11, 14, above 15,
-// fractions, NaN, and sections not in this build).
+// fractions, NaN, and sections not registered).
 const PageEntry* pageEntry(double number);
 
-// Registers (or replaces) the page of a number; for page modules and tests.
+// Registers (or replaces) the page of a number.
 void registerPage(int number, PageEntry entry);
+
+// Forgets the page of a number (tests that replace a page put it back).
+void unregisterPage(int number);
+
+// A copy of the whole table, and a way to put such a copy back: tests that
+// change the table restore it.
+using PageTableCopy = std::function<void()>;
+PageTableCopy savePageTable();
 
 }  // namespace tandemlark

@@ -1,0 +1,18 @@
+#include "app/Sections.h"
+
+#include "news/NewsPages.h"
+#include "shell/ShellPages.h"
+
+namespace tandemlark::app {
+
+void registerSections() {
+    // Once per process: tests may replace a page after the first session.
+    static const bool registered = [] {
+        registerShellPages();
+        registerNewsPages();
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace tandemlark::app

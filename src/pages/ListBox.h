@@ -1,0 +1,93 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/ClassNames.h"
+#include "pages/PhotoChain.h"
+#include "platform/MovieClip.h"
+#include "platform/Timer.h"
+#include "widgets/ScrollMOTION.h"
+
+namespace tandemlark::pages {
+
+// The list box of a list page: a box symbol placed on the page at half
+// opacity holding a column of rows (cells); the rows' pictures load one after
+// another; a while after the last one (or at once) the column gets a drag
+// scroller in its window, the box fades to full opacity and the list is
+// ready. A tap on a row whose record identifier is a number is reported with
+// the row and that number; a tap below the last row, or on a row without a
+// number, does nothing.
+//
+// rebuild() replaces the box: the old one goes with its rows, its picture
+// chain, its loaders, its wait and its scroller, and nothing of the old chain
+// reaches the new list. Destroying the ListBox ends everything it started.
+class ListBox : public platform::Tracked {
+  public:
+    struct Layout {
+        double x = 70;
+        double y = 287;
+        double windowWidth = 500;
+        double windowHeight = 540;
+        // The wait after the last picture before the list is ready; 0 for
+        // none.
+        double settleMs = 500;
+        // The library symbol of the box.
+        const char* symbol = assets::cls::ScoreLoaderBox;
+    };
+
+    ListBox(platform::DisplayObjectContainer& page, Layout layout);
+    ~ListBox() override;
+
+    // A new empty box at half opacity, replacing the old one (if any).
+    void rebuild();
+
+    // Appends a row below the others (a row is as high as its cell);
+    // `id` is the record's identifier for taps.
+    platform::MovieClip& addRow(std::unique_ptr<platform::MovieClip> cell, std::string id = {});
+
+    // Loads the pictures one after another; `onReady` runs when the list has
+    // become scrollable (never inside this call).
+    void start(std::vector<Photo> pictures, std::function<void()> onReady = {});
+
+    // Called with the tapped row and its identifier as a number.
+    void onTap(std::function<void(std::size_t row, double id)> handler) {
+        onTap_ = std::move(handler);
+    }
+
+    // Views (null before the first rebuild, the scroller until ready).
+    platform::MovieClip* box() const { return box_; }
+    platform::MovieClip* cells() const { return cells_; }
+    ScrollMOTION* scroller() const { return scroller_; }
+    std::size_t rows() const { return ids_.size(); }
+    double rowHeight() const { return rowHeight_; }
+    const std::vector<std::string>& ids() const { return ids_; }
+    bool picturesDone() const { return chain_ && chain_->ended(); }
+    std::size_t picturesInChain() const { return chain_ ? chain_->current() : 0; }
+    bool ready() const { return ready_; }
+
+  private:
+    void picturesEnded();
+    void settle(platform::TimerEvent& e);
+    void makeScrollable();
+    void tapped(platform::Event& e);
+    void dropBox();
+
+    platform::DisplayObjectContainer& page_;
+    Layout layout_;
+    platform::MovieClip* box_ = nullptr;
+    platform::MovieClip* cells_ = nullptr;
+    ScrollMOTION* scroller_ = nullptr;
+    std::vector<std::string> ids_;
+    double rowHeight_ = 0;
+    double nextY_ = 0;
+    bool ready_ = false;
+    std::unique_ptr<PhotoChain> chain_;
+    std::unique_ptr<platform::Timer> wait_;
+    std::function<void()> onReady_;
+    std::function<void(std::size_t, double)> onTap_;
+};
+
+}  // namespace tandemlark::pages

@@ -1,0 +1,45 @@
+#include "pages/PhotoBatch.h"
+
+#include "pages/Logo.h"
+#include "platform/Runtime.h"
+
+namespace tandemlark::pages {
+
+void PhotoBatch::start(std::vector<Photo> photos, std::function<void()> onEnd) {
+    for (auto& l : loaders_) platform::disposeLater(l);
+    loaders_.clear();
+    settled_ = 0;
+    ended_ = false;
+    onEnd_ = std::move(onEnd);
+    for (const Photo& photo : photos) {
+        const bool builtIn =
+            photo.logo && photo.holder && showBuiltInLogo(*photo.holder, photo.url);
+        if (builtIn || !photo.holder || !photo.indicator) {
+            loaders_.push_back(nullptr);
+            ++settled_;
+            continue;
+        }
+        auto loader = std::make_unique<PreloaderPhoto>();
+        loader->addEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoBatch::settledOne);
+        loader->addEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoBatch::settledOne);
+        loader->startLoadFile(photo.url, *photo.holder, *photo.indicator);
+        loaders_.push_back(std::move(loader));
+    }
+    if (settled_ == loaders_.size())
+        platform::Runtime::get().callLater(*this, [this] { finishIfDone(); });
+}
+
+void PhotoBatch::settledOne(platform::Event&) {
+    ++settled_;
+    finishIfDone();
+}
+
+void PhotoBatch::finishIfDone() {
+    if (ended_ || settled_ < loaders_.size()) return;
+    ended_ = true;
+    auto onEnd = std::move(onEnd_);
+    onEnd_ = nullptr;
+    if (onEnd) onEnd();
+}
+
+}  // namespace tandemlark::pages

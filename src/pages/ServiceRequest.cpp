@@ -1,0 +1,57 @@
+#include "pages/ServiceRequest.h"
+
+#include <cstdio>
+
+#include "pages/Environment.h"
+#include "platform/Runtime.h"
+#include "service/Operations.h"
+
+namespace tandemlark::pages {
+
+ServiceRequest::~ServiceRequest() {
+    // The connection may be the one dispatching right now.
+    release();
+}
+
+void reportUnreachable(const std::string& url, const std::string& why) {
+    std::fprintf(stderr, "sorvan: the service at %s cannot be reached: %s\n", url.c_str(),
+                 why.c_str());
+}
+
+soap::WebService& ServiceRequest::openConnection() {
+    release();
+    connection_ = std::make_unique<soap::WebService>();
+    const std::string url = settings().wsdlUrl();
+    // Reported before the owner hears of it, so the line is written even if
+    // the owner goes in its handler.
+    connection_->addEventListener(soap::FaultEvent::FAULT, reporter_, [url](platform::Event& e) {
+        if (auto* fault = dynamic_cast<soap::FaultEvent*>(&e))
+            reportUnreachable(url, fault->faultString);
+    });
+    connection_->loadWSDL(url);
+    return *connection_;
+}
+
+void ServiceRequest::release() {
+    if (connection_) connection_->close();
+    platform::disposeLater(connection_);
+    operation_ = nullptr;
+}
+
+soap::Operation& ServiceRequest::operationOf(std::string_view name) {
+    // A send before any open gets a connection of its own.
+    if (!connection_) openConnection();
+    operation_ = &connection_->getOperation(name);
+    return *operation_;
+}
+
+void ServiceRequest::sendOn(soap::Operation& operation, double number) {
+    sendOperation(operation, operation.name(), number);
+}
+
+void sendOperation(soap::Operation& operation, std::string_view name, double number) {
+    if (const service::OperationDef* def = service::findOperation(name))
+        operation.send(service::argumentsFor(*def, settings(), number));
+}
+
+}  // namespace tandemlark::pages
