@@ -1,0 +1,262 @@
+// The pieces list pages are built from: the list box with its picture chain,
+// the logo rule, pictures all at once, and the request piece.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+#include "assets/ClassNames.h"
+#include "assets/Library.h"
+#include "net/Loopback.h"
+#include "pages/Environment.h"
+#include "pages/ListBox.h"
+#include "pages/Logo.h"
+#include "pages/PhotoBatch.h"
+#include "pages/ServiceRequest.h"
+#include "widgets/WidgetsFixture.h"
+
+namespace tandemlark {
+namespace {
+
+// Pictures on a loopback server; /held-KEY.png answer only once KEY (or
+// everything) is released.
+class PictureServer {
+  public:
+    PictureServer()
+        : png_(testing::pngBytes(50, 50, "#3366cc")), server_([this](httplib::Server& s) {
+              s.Get(R"(/ok\d*\.png)", [this](const httplib::Request&, httplib::Response& res) {
+                  res.set_content(png_, "image/png");
+              });
+              s.Get(R"(/held-(\w+)\.png)",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        const std::string key = req.matches[1];
+                        std::unique_lock lock(mutex_);
+                        cv_.wait_for(lock, std::chrono::seconds(20),
+                                     [&] { return all_ || released_.count(key) > 0; });
+                        res.set_content(png_, "image/png");
+                    });
+          }) {}
+    ~PictureServer() { release(); }
+    void release(const std::string& key = {}) {
+        {
+            std::lock_guard lock(mutex_);
+            if (key.empty()) all_ = true;
+            released_.insert(key);
+        }
+        cv_.notify_all();
+    }
+    std::string url(const std::string& path) const { return server_.url(path); }
+
+  private:
+    std::string png_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::set<std::string> released_;
+    bool all_ = false;
+    testing::LoopbackServer server_;
+};
+
+class PageKitTest : public testing::StageTest {
+  protected:
+    std::unique_ptr<platform::MovieClip> cell(const char* symbol = assets::cls::LiveScoreCell) {
+        auto c = assets::Library::shared().create(symbol);
+        EXPECT_NE(c, nullptr);
+        return c;
+    }
+    static platform::MovieClip* holderOf(platform::MovieClip& c, const char* name) {
+        return c.child<platform::MovieClip>(name);
+    }
+    static int frameOf(platform::DisplayObjectContainer* holder) {
+        return holder->child<platform::MovieClip>("embed_mc")->currentFrame();
+    }
+    static bool spinning(platform::DisplayObjectContainer* holder) {
+        return holder->getChildByName("preloader_mc")->visible();
+    }
+    bool pump(const std::function<bool()>& done) { return testing::pumpUntil(*clock, done); }
+};
+
+TEST_F(PageKitTest, LogoReferencesNameABuiltInFrameOrAnAddress) {
+    struct Case {
+        std::string reference;
+        bool builtIn;
+        int frame;
+    };
+    // The 50-pixel holder's set has 21 frames.
+    const std::vector<Case> cases{
+        {"5", true, 6},     {"0", true, 1},   {"", true, 1},
+        {"20", true, 21},   {"21", true, 1},  {"-1", true, 1},
+        {"2.5", true, 1},   {" 7 ", true, 8}, {"http://x/a.png", false, 1},
+        {"logo", false, 1},
+    };
+    for (const Case& c : cases) {
+        auto box = cell();
+        auto* holder = holderOf(*box, "photoHost_mc");
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(pages::showBuiltInLogo(*holder, c.reference), c.builtIn) << c.reference;
+        EXPECT_EQ(frameOf(holder), c.frame) << c.reference;
+        EXPECT_EQ(spinning(holder), !c.builtIn) << c.reference;
+    }
+}
+
+TEST_F(PageKitTest, ChainSettlesNumberLogosAtOnceAndDownloadsAddresses) {
+    PictureServer pictures;
+    std::vector<std::unique_ptr<platform::MovieClip>> cells;
+    std::vector<pages::Photo> steps;
+    for (const std::string& ref : {std::string("5"), pictures.url("/ok1.png"), std::string("3")}) {
+        cells.push_back(cell());
+        steps.push_back(pages::photoIn(holderOf(*cells.back(), "photoHost_mc"), ref, true));
+    }
+    pages::PhotoChain chain;
+    int ends = 0;
+    chain.start(steps, [&] { ++ends; });
+    // The first logo settled inside start, the chain moved on to download
+    // the second; the third waits its turn.
+    EXPECT_EQ(frameOf(steps[0].holder), 6);
+    EXPECT_FALSE(spinning(steps[0].holder));
+    EXPECT_EQ(chain.current(), 1u);
+    EXPECT_EQ(frameOf(steps[2].holder), 1);
+    const int before = steps[1].holder->numChildren();
+    ASSERT_TRUE(pump([&] { return ends == 1; }));
+    EXPECT_EQ(steps[1].holder->numChildren(), before + 1) << "the downloaded logo is in";
+    EXPECT_EQ(frameOf(steps[2].holder), 4);
+
+    // Only built-in logos: the chain ends, but not inside start.
+    pages::PhotoChain builtIn;
+    int builtInEnds = 0;
+    builtIn.start({steps[0], steps[2]}, [&] { ++builtInEnds; });
+    EXPECT_EQ(builtInEnds, 0);
+    frames(1);
+    EXPECT_EQ(builtInEnds, 1);
+}
+
+TEST_F(PageKitTest, RebuildingTheListWhileItsChainDownloadsLeavesTheNewListAlone) {
+    PictureServer pictures;
+    platform::MovieClip& page = stage->add(std::make_unique<platform::MovieClip>());
+    pages::ListBox list(page, {});
+    int ready = 0;
+    auto fill = [&](const std::vector<std::string>& urls) {
+        list.rebuild();
+        std::vector<pages::Photo> photos;
+        for (std::size_t i = 0; i < urls.size(); ++i) {
+            auto& row = list.addRow(cell(assets::cls::ListNewsCell), std::to_string(i + 1));
+            photos.push_back(pages::photoIn(holderOf(row, "newsPhoto_mc"), urls[i]));
+        }
+        list.start(std::move(photos), [&] { ++ready; });
+    };
+
+    fill({pictures.url("/held-a.png"), pictures.url("/ok2.png")});
+    platform::Liveness firstBox(*list.box());
+    frames(2);
+    fill({pictures.url("/held-b.png")});
+    fill({pictures.url("/held-c.png"), pictures.url("/ok5.png")});
+    frames(1);
+    EXPECT_FALSE(firstBox.alive()) << "the old box goes with its rows";
+    EXPECT_EQ(page.numChildren(), 1);
+    EXPECT_EQ(list.rows(), 2u);
+    EXPECT_DOUBLE_EQ(list.box()->alpha(), 0.5);
+
+    // The old chains' pictures come in late: the new list does not move on.
+    pictures.release("a");
+    pictures.release("b");
+    testing::pumpUntil(
+        *clock, [] { return false; }, 100);
+    runMs(700);
+    EXPECT_EQ(list.picturesInChain(), 0u);
+    EXPECT_FALSE(list.picturesDone());
+    EXPECT_EQ(list.scroller(), nullptr);
+    EXPECT_EQ(ready, 0);
+
+    // Its own picture: the list becomes ready once, 500 ms after its own last
+    // picture.
+    pictures.release("c");
+    ASSERT_TRUE(pump([&] { return list.picturesDone(); }));
+    EXPECT_EQ(list.picturesInChain(), 2u);
+    EXPECT_EQ(ready, 0);
+    runMs(480);
+    EXPECT_EQ(list.scroller(), nullptr);
+    runMs(40);
+    ASSERT_NE(list.scroller(), nullptr);
+    EXPECT_EQ(ready, 1);
+    runMs(600);
+    EXPECT_DOUBLE_EQ(list.box()->alpha(), 1);
+    EXPECT_EQ(ready, 1);
+}
+
+TEST_F(PageKitTest, TapsNameTheRowAndItsNumberOrNothing) {
+    platform::MovieClip& page = stage->add(std::make_unique<platform::MovieClip>());
+    pages::ListBox list(page, {.settleMs = 0});
+    list.rebuild();
+    for (const char* id : {"11", "x", "517"}) list.addRow(cell(assets::cls::ListNewsCell), id);
+    std::vector<std::pair<std::size_t, double>> taps;
+    list.onTap([&](std::size_t row, double id) { taps.emplace_back(row, id); });
+    list.start({});
+    frames(1);
+    ASSERT_NE(list.scroller(), nullptr) << "no wait when the layout says none";
+    for (double y : {90.0, 270.0, 365.0, 560.0}) {
+        stage->pointerDown(300, 287 + y);
+        frames(1);
+        stage->pointerUp(300, 287 + y);
+        frames(1);
+    }
+    // The second row's identifier is not a number; 560 is below the last row.
+    EXPECT_EQ(taps, (std::vector<std::pair<std::size_t, double>>{{0, 11}, {2, 517}}));
+}
+
+TEST_F(PageKitTest, BatchStartsEveryPictureAtOnceAndAFailureStaysInItsBox) {
+    PictureServer pictures;
+    std::vector<std::unique_ptr<platform::MovieClip>> boxes;
+    std::vector<pages::Photo> photos;
+    for (const char* path : {"/held-1.png", "/missing.png", "/ok3.png"}) {
+        boxes.push_back(cell(assets::cls::BoxSmallPhoto));
+        photos.push_back(
+            pages::photoIn(holderOf(*boxes.back(), "newsPhoto_mc"), pictures.url(path)));
+    }
+    const int empty = photos[0].holder->numChildren();
+    pages::PhotoBatch batch;
+    int ends = 0;
+    batch.start(photos, [&] { ++ends; });
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(batch.loader(i)->loading()) << i;
+    // The third arrives while the first is still held.
+    ASSERT_TRUE(pump([&] { return batch.settled() == 2; }));
+    EXPECT_EQ(photos[2].holder->numChildren(), empty + 1);
+    EXPECT_EQ(photos[0].holder->numChildren(), empty);
+    EXPECT_EQ(ends, 0);
+    pictures.release();
+    ASSERT_TRUE(pump([&] { return ends == 1; }));
+    EXPECT_EQ(photos[0].holder->numChildren(), empty + 1);
+    EXPECT_EQ(photos[1].holder->numChildren(), empty) << "the failure touched only its box";
+}
+
+// A request owner that counts what reaches it.
+struct Owner : platform::Tracked {
+    int loads = 0, results = 0, faults = 0;
+    pages::ServiceRequest request;
+    void onLoad(soap::LoadEvent&) { ++loads; }
+    void onResult(soap::ResultEvent&) { ++results; }
+    void onFault(soap::FaultEvent&) { ++faults; }
+};
+
+TEST_F(PageKitTest, RequestsReleaseTheirEarlierConnectionAndReportAnUnreachableService) {
+    // Nothing listens on port 1 of the loopback address: refused at once.
+    pages::settings().host = "127.0.0.1:1";
+    Owner owner;
+    ::testing::internal::CaptureStderr();
+    owner.request.open(&owner, &Owner::onLoad, &Owner::onFault);
+    const platform::Liveness first(*owner.request.connection());
+    owner.request.open(&owner, &Owner::onLoad, &Owner::onFault);
+    frames(1);
+    EXPECT_FALSE(first.alive()) << "one connection per request";
+    ASSERT_TRUE(pump([&] { return owner.faults > 0; }));
+    frames(2);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(owner.faults, 1) << "the released connection says nothing";
+    EXPECT_EQ(owner.loads, 0);
+    EXPECT_NE(err.find(pages::settings().wsdlUrl()), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+}  // namespace
+}  // namespace tandemlark
