@@ -13,6 +13,9 @@ namespace {
 using testing::FakeService;
 using testing::LiveFixture;
 
+constexpr pages::FarsiStyle kListStyle{35, false, false};
+constexpr pages::FarsiStyle kArticleStyle{50, false, false};
+
 std::string record(const std::vector<std::string>& fields) {
     std::string r;
     for (std::size_t i = 0; i < fields.size(); ++i) r += (i ? "@@" : "") + fields[i];
@@ -21,8 +24,15 @@ std::string record(const std::vector<std::string>& fields) {
 
 class NewsTest : public LiveFixture {
   protected:
+    // Every field of an item differs from the others and from other items'.
     std::string newsItem(const std::string& photo, const std::string& id) {
-        return record({photo, "1403/08/24", "عنوان خبر " + id, "خلاصه خبر", id, "120"});
+        return record(
+            {photo, "1403/08/" + id, "عنوان خبر " + id, "خلاصه خبر شماره " + id, id, "12" + id});
+    }
+    // A field as the page shows it.
+    std::u16string shown(const std::string& text, pages::FarsiStyle style) {
+        NPI npi = pages::makeConverter();
+        return pages::convertFarsi(npi, style, text);
     }
     void openNews() {
         reachMainMenu();
@@ -47,15 +57,26 @@ TEST_F(NewsTest, ThreeRecordsListThenTheThirdOpensItsArticle) {
     fake.answer("GetNews", FakeService::list({newsItem(fake.picture("ok1.png"), "11"),
                                               newsItem(fake.picture("held2.png"), "22"),
                                               newsItem(fake.picture("ok3.png"), "517")}));
-    fake.answer(
-        "GetNewsDetail",
-        FakeService::text(record({fake.picture("ok4.png"), "1403/08/24", "عنوان", "متن", "7"})));
+    fake.answer("GetNewsDetail", FakeService::text(record({fake.picture("ok4.png"), "1403/08/24",
+                                                           "عنوان", "متن خبر", "7"})));
     startClientOn(fake.hostPort());
     openNews();
     waitForCells();
     auto* cells = news().kernelCells();
     ASSERT_EQ(cells->numChildren(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(cells->getChildAt(i)->y(), 180.0 * i);
+    const std::vector<std::string> ids{"11", "22", "517"};
+    for (int i = 0; i < 3; ++i) {
+        auto* cell = dynamic_cast<platform::DisplayObjectContainer*>(cells->getChildAt(i));
+        EXPECT_DOUBLE_EQ(cell->y(), 180.0 * i);
+        const std::string& id = ids[std::size_t(i)];
+        auto text = [&](const char* name) {
+            return cell->child<platform::TextField>(name)->text();
+        };
+        EXPECT_EQ(text("date_txt"), shown("1403/08/" + id, kListStyle)) << i;
+        EXPECT_EQ(text("title_txt"), shown("عنوان خبر " + id, kListStyle)) << i;
+        EXPECT_EQ(text("text_txt"), shown("خلاصه خبر شماره " + id, kListStyle)) << i;
+        EXPECT_EQ(text("count_txt"), shown("12" + id, kListStyle)) << i;
+    }
     EXPECT_DOUBLE_EQ(news().scoreLoaderBox()->alpha(), 0.5)
         << "half transparent while photos arrive";
     session->advance(1100);  // the second photo is held back by the service
@@ -86,6 +107,17 @@ TEST_F(NewsTest, ThreeRecordsListThenTheThirdOpensItsArticle) {
     ASSERT_NE(version, std::string::npos);
     EXPECT_LT(access, id);
     EXPECT_LT(id, version);
+
+    // The article's fields, each in its own text field.
+    auto& article = dynamic_cast<NewsKernel&>(*shell().currentPage());
+    waitFor([&] { return article.getChildByName("preloader_mc") == nullptr; });
+    auto text = [&](const char* name) {
+        return article.listLoader()->child<platform::TextField>(name)->text();
+    };
+    EXPECT_EQ(text("date_txt"), shown("1403/08/24", kArticleStyle));
+    EXPECT_EQ(text("title_txt"), shown("عنوان", kArticleStyle));
+    EXPECT_EQ(text("text_txt"), shown("متن خبر", kArticleStyle));
+    EXPECT_EQ(text("count_txt"), shown("7", kArticleStyle));
 }
 
 TEST_F(NewsTest, AFailingPhotoStillLeadsToAReadyList) {
@@ -135,9 +167,8 @@ TEST_F(NewsTest, FaultShowsTheConnectionMessage) {
     startClientOn(fake.hostPort());
     openNews();
     waitFor([&] { return !news().child<platform::TextField>("error_txt")->text().empty(); });
-    NPI npi = pages::makeConverter();
     EXPECT_EQ(news().child<platform::TextField>("error_txt")->text(),
-              pages::convertFarsi(npi, {35, false, false}, pages::CONNECTION_ERROR));
+              shown(pages::CONNECTION_ERROR, kListStyle));
     EXPECT_FALSE(news().getChildByName("extraNote_mc")->visible());
 }
 
@@ -181,7 +212,7 @@ TEST_F(NewsTest, BackFromTheArticleCreatesTheListAgain) {
     session->advance(600);
     EXPECT_FALSE(first.alive());
     ASSERT_EQ(shell().currentPage()->name(), assets::cls::NewsList);
-    EXPECT_EQ(news()._idData, 0);
+    EXPECT_EQ(shell().backListData(), (std::vector<double>{0, 0}));
     waitForCells();
     EXPECT_GT(news().kernelCells()->numChildren(), 3);
 }

@@ -131,10 +131,19 @@ TEST_F(ShellTest, BackHistoryFollowsTheWorkedExample) {
     EXPECT_EQ(fake()._idData, 517) << "the shell hands the data identifier over";
     session->advance(1000);
 
+    // A second article, then back to the first: the page made anew gets the
+    // identifier of its own visit from the history.
+    fake().ask(12, 900);
+    session->advance(1000);
+    EXPECT_EQ(fake()._idData, 900);
+    tapChild(shell().back_mc);
+    EXPECT_EQ(shell().backListData(), (std::vector<double>{0, 0, 517}));
+    EXPECT_EQ(fake()._idData, 517) << "a step back hands over the earlier identifier";
+    session->advance(1000);
+
     tapChild(shell().back_mc);
     EXPECT_EQ(shell().backList(), (std::vector<double>{2, 6}));
     EXPECT_EQ(shell().backListData(), (std::vector<double>{0, 0}));
-    EXPECT_EQ(fake()._idData, 0);
     EXPECT_LT(shell().currentPage()->x(), -600) << "a step back comes in from the left";
     session->advance(1000);
 
@@ -168,9 +177,15 @@ TEST_F(ShellTest, LineMenuTabSelectsItselfAndResetsTheHistory) {
     EXPECT_DOUBLE_EQ(menu.pageTab(6)->tint().strength, 0);
     screenshot("shell-section-tab-5.png");
 
-    // The selected tab is covered: touching it again asks for nothing.
+    // The selected tab is covered: touching it again asks for nothing, so
+    // the page on show stays the same object.
+    platform::MovieClip* shown = shell().currentPage();
+    const platform::Liveness shownLife(*shown);
     const platform::Point p = centreOf(*menu.louk);
     tap(p.x, p.y);
+    session->advance(1000);
+    EXPECT_TRUE(shownLife.alive());
+    EXPECT_EQ(shell().currentPage(), shown);
     EXPECT_EQ(shell().backList(), (std::vector<double>{2, 5}));
 
     tapChild(shell().back_mc);
