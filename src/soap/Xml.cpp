@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "text/Utf.h"
+
 namespace tandemlark::soap::xml {
 
 bool parse(pugi::xml_document& doc, std::string_view data, std::string& error) {
@@ -105,43 +107,12 @@ std::string textOf(const pugi::xml_node& n) {
     return out;
 }
 
-namespace {
-
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when invalid
-// (overlong, surrogate, beyond U+10FFFF, truncated).
-std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    char32_t min;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
-
-}  // namespace
-
 void appendEscaped(std::string& out, std::string_view text) {
     out.reserve(out.size() + text.size());
     for (std::size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        const std::size_t len = decodeUtf8(text, i, cp);
+        const text::Utf8Step step = text::decodeUtf8At(text, i);
+        const std::size_t len = step.length;
+        const char32_t cp = step.codePoint;
         if (len == 0) {
             out += "\xEF\xBF\xBD";
             ++i;

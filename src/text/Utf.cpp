@@ -34,6 +34,46 @@ char* putUtf8(char* p, char32_t cp) {
 
 }  // namespace
 
+Utf8Step decodeUtf8At(std::string_view s, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) return {1, b0, nullptr};
+    std::size_t len;
+    char32_t cp;
+    char32_t min;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        return {0, 0, "invalid UTF-8 lead byte"};
+    }
+    if (s.size() - i < len) return {0, 0, "truncated UTF-8 sequence"};
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if (!isContinuation(b)) return {0, 0, "invalid UTF-8 continuation byte"};
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min) return {0, 0, "overlong UTF-8 sequence"};
+    if (cp >= 0xD800 && cp <= 0xDFFF) return {0, 0, "UTF-8 encoded surrogate"};
+    if (cp > 0x10FFFF) return {0, 0, "UTF-8 value above U+10FFFF"};
+    return {len, cp, nullptr};
+}
+
+namespace {
+char16_t* putUtf16(char16_t* dst, char32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        *dst++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *dst++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+        *dst++ = static_cast<char16_t>(cp);
+    }
+    return dst;
+}
+}  // namespace
+
 std::optional<std::u16string> utf8ToUtf16(std::string_view utf8, std::string* error) {
     // Never more code units than bytes.
     std::u16string out(utf8.size(), u'\0');
@@ -47,59 +87,13 @@ std::optional<std::u16string> utf8ToUtf16(std::string_view utf8, std::string* er
             ++i;
             continue;
         }
-        // Two-byte sequences (all of Arabic script) take the short road.
-        if (b0 >= 0xC2 && b0 < 0xE0 && i + 1 < n &&
-            isContinuation(static_cast<unsigned char>(utf8[i + 1]))) {
-            *dst++ = static_cast<char16_t>(((b0 & 0x1F) << 6) |
-                                           (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
-            i += 2;
-            continue;
-        }
-        std::size_t len;
-        char32_t cp;
-        char32_t min;
-        if ((b0 & 0xE0) == 0xC0) {
-            len = 2, cp = b0 & 0x1F, min = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            len = 3, cp = b0 & 0x0F, min = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            len = 4, cp = b0 & 0x07, min = 0x10000;
-        } else {
-            setError(error, "invalid UTF-8 lead byte", i);
+        const Utf8Step step = decodeUtf8At(utf8, i);
+        if (step.length == 0) {
+            setError(error, step.problem, i);
             return std::nullopt;
         }
-        if (n - i < len) {
-            setError(error, "truncated UTF-8 sequence", i);
-            return std::nullopt;
-        }
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto b = static_cast<unsigned char>(utf8[i + k]);
-            if (!isContinuation(b)) {
-                setError(error, "invalid UTF-8 continuation byte", i + k);
-                return std::nullopt;
-            }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (cp < min) {
-            setError(error, "overlong UTF-8 sequence", i);
-            return std::nullopt;
-        }
-        if (cp >= 0xD800 && cp <= 0xDFFF) {
-            setError(error, "UTF-8 encoded surrogate", i);
-            return std::nullopt;
-        }
-        if (cp > 0x10FFFF) {
-            setError(error, "UTF-8 value above U+10FFFF", i);
-            return std::nullopt;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            *dst++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-            *dst++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            *dst++ = static_cast<char16_t>(cp);
-        }
-        i += len;
+        dst = putUtf16(dst, step.codePoint);
+        i += step.length;
     }
     out.resize(static_cast<std::size_t>(dst - out.data()));
     return out;
@@ -128,41 +122,15 @@ std::string utf16ToUtf8(std::u16string_view utf16) {
 }
 
 std::u16string utf8ToUtf16Lossy(std::string_view s) {
-    std::u16string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    const auto n = s.size();
-    auto cont = [&](std::size_t k) {
-        return k < n && (static_cast<unsigned char>(s[k]) & 0xc0) == 0x80;
-    };
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xfffd;
-        std::size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if (c >= 0xc2 && c < 0xe0 && cont(i + 1)) {
-            cp = ((c & 0x1f) << 6) | (s[i + 1] & 0x3f);
-            len = 2;
-        } else if (c >= 0xe0 && c < 0xf0 && cont(i + 1) && cont(i + 2)) {
-            cp = ((c & 0x0f) << 12) | ((s[i + 1] & 0x3f) << 6) | (s[i + 2] & 0x3f);
-            len = 3;
-            if (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff)) cp = 0xfffd;
-        } else if (c >= 0xf0 && c < 0xf5 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3f) << 12) | ((s[i + 2] & 0x3f) << 6) |
-                 (s[i + 3] & 0x3f);
-            len = 4;
-            if (cp < 0x10000 || cp > 0x10ffff) cp = 0xfffd;
-        }
-        i += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(char16_t(0xd800 + (cp >> 10)));
-            out.push_back(char16_t(0xdc00 + (cp & 0x3ff)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
+    std::u16string out(s.size(), u'\0');
+    char16_t* dst = out.data();
+    for (std::size_t i = 0; i < s.size();) {
+        const Utf8Step step = decodeUtf8At(s, i);
+        // A byte that starts no well-formed sequence shows as U+FFFD.
+        dst = putUtf16(dst, step.length ? step.codePoint : 0xFFFD);
+        i += step.length ? step.length : 1;
     }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
     return out;
 }
 
