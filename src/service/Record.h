@@ -23,8 +23,8 @@ class Record {
     std::optional<std::string> field(std::size_t i) const;
     // The field, or "" when absent.
     const std::string& text(std::size_t i) const;
-    // The field as the client's Number: empty (or blank) text gives 0, other
-    // text that is not a number NaN, an absent field NaN.
+    // The field as a number (see toNumber): empty (or blank) text gives 0,
+    // other text that is not a number NaN, an absent field NaN.
     double number(std::size_t i) const;
 
     const std::vector<std::string>& fields() const { return fields_; }
@@ -36,9 +36,10 @@ class Record {
 // Splits a record text at every "@@".
 std::vector<std::string> splitRecord(std::string_view text);
 
-// Text to Number as the client's scripting runtime converts it: surrounding
-// white space ignored; empty text 0; decimal with optional sign, fraction and
-// exponent; "0x" hexadecimal; "Infinity" with optional sign; anything else NaN.
+// The service's texts as numbers (identifiers, codes, logo references):
+// surrounding white space ignored; empty text 0; decimal with optional sign,
+// fraction and exponent; "0x" hexadecimal; "Infinity" with optional sign;
+// anything else NaN, which every reader checks for.
 double toNumber(std::string_view text);
 
 }  // namespace tandemlark::service

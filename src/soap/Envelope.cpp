@@ -21,8 +21,9 @@ std::string toChars(double v) {
     return std::string(buf, r.ptr);
 }
 
-// What a text-typed slot receives for a number: the scripting runtime's own
-// rendering (whole numbers without a fraction).
+// What a text-typed slot receives for a number: the shortest text that reads
+// back as the same number, whole numbers without a fraction, as the service
+// expects from its clients.
 std::string numberAsText(double v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
