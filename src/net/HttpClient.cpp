@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "platform/Runtime.h"
 
@@ -83,10 +84,18 @@ std::string allowedScheme(const std::string& url) {
     return scheme == "http" || scheme == "https" ? scheme : std::string();
 }
 
+std::string timedOut(double limitMs) {
+    char text[64];
+    std::snprintf(text, sizeof text, "timed out after %g s", limitMs / 1000);
+    return text;
+}
+
 std::string describe(CURLcode code, const Transfer& t) {
     if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         return "the answer is larger than " + std::to_string(t.request.maxBytes) + " bytes";
-    if (code == CURLE_OPERATION_TIMEDOUT) return "the request timed out";
+    if (code == CURLE_OPERATION_TIMEDOUT) return timedOut(t.request.timeoutMs);
+    if (code == CURLE_COULDNT_CONNECT) return "the connection was refused";
+    if (code == CURLE_COULDNT_RESOLVE_HOST) return "unknown host";
     if (code == CURLE_UNSUPPORTED_PROTOCOL) return "the address uses a scheme other than http(s)";
     if (code == CURLE_TOO_MANY_REDIRECTS) return "too many redirects";
     std::string text = curl_easy_strerror(code);
@@ -247,7 +256,7 @@ void HttpClient::poll() {
     const double now = platform::Runtime::get().now();
     for (auto& t : transfers_) {
         if (!t->finished && now - t->startedMs >= t->request.timeoutMs)
-            finish(*t, "the request timed out");
+            finish(*t, timedOut(t->request.timeoutMs));
     }
 
     // Take the finished ones out first: a completion may send new requests or

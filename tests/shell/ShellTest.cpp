@@ -192,6 +192,34 @@ TEST_F(ShellTest, LineMenuTabSelectsItselfAndResetsTheHistory) {
     EXPECT_EQ(current(), assets::cls::MainMenu);
 }
 
+TEST_F(ShellTest, AServiceThatCannotBeReachedSaysSoOnScreenAndOnStandardError) {
+    // Nothing listens on port 1 of the loopback address.
+    ::testing::internal::CaptureStderr();
+    startClientOn("127.0.0.1:1");
+    waitFor([&] { return !shell().error_txt->text().empty(); });
+    session->advance(100);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    NPI npi = pages::makeConverter();
+    EXPECT_EQ(shell().error_txt->text(),
+              pages::convertFarsi(npi, pages::kTitleStyle, pages::CONNECTION_ERROR));
+    EXPECT_TRUE(shell().preloader_mc->visible());
+    EXPECT_NE(err.find("http://127.0.0.1:1/uploads/dorvex/liveservice.asmx?wsdl"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("refused"), std::string::npos) << err;
+    EXPECT_EQ(err.find(testing::kAccessText), std::string::npos) << "the secret stays secret";
+}
+
+TEST_F(ShellTest, ARefusedLoginWritesTheServiceFaultNotTheAccessText) {
+    ::testing::internal::CaptureStderr();
+    startClient({}, "not-the-access-text-0123456789");
+    waitFor([&] { return !shell().error_txt->text().empty(); });
+    session->advance(100);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("login failed: The access text is not valid."), std::string::npos) << err;
+    EXPECT_EQ(err.find("not-the-access-text"), std::string::npos) << err;
+}
+
 TEST_F(ShellTest, UpdateWindowComesOnlyForAnotherVersion) {
     std::vector<std::string> opened;
     platform::setUrlOpener([&](const std::string& url) {
