@@ -2,6 +2,7 @@
 
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
+#include "pages/ScrollableText.h"
 #include "platform/Tween.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
@@ -47,6 +48,11 @@ void NewsKernel::DisplayResult(soap::ResultEvent& e) {
     setText("title_txt", f::TITLE);
     setText("text_txt", f::TEXT);
     setText("count_txt", f::COUNT);
+    // A long article can be dragged within its text field.
+    if (auto* text = listLoader_mc->child<platform::TextField>("text_txt")) {
+        _articleText = text;
+        _textScroller = pages::scrollWhenTaller(*text);
+    }
     auto* photo = listLoader_mc->child<platform::MovieClip>("photo_mc");
     if (photo && record.has(f::PHOTO)) {
         if (auto* indicator = photo->getChildByName("preloader_mc")) {

@@ -4,6 +4,7 @@
 
 #include "pages/Page.h"
 #include "widgets/PreloaderPhoto.h"
+#include "widgets/ScrollMOTION.h"
 
 namespace tandemlark {
 
@@ -14,6 +15,10 @@ class NewsKernel : public Page {
     NewsKernel();
 
     platform::MovieClip* listLoader() const { return listLoader_mc; }
+    // The article's text field (in the box, or in its scroller when the text
+    // is taller than the field) and that scroller.
+    platform::TextField* articleText() const { return _articleText; }
+    ScrollMOTION* textScroller() const { return _textScroller; }
 
   private:
     void init();
@@ -23,6 +28,8 @@ class NewsKernel : public Page {
 
     std::unique_ptr<PreloaderPhoto> _preloader;
     platform::MovieClip* listLoader_mc = nullptr;
+    platform::TextField* _articleText = nullptr;
+    ScrollMOTION* _textScroller = nullptr;
 };
 
 }  // namespace tandemlark

@@ -6,6 +6,7 @@
 #include "pages/Environment.h"
 #include "support/FakeService.h"
 #include "support/LiveFixture.h"
+#include "widgets/ScrollMOTION.h"
 
 namespace tandemlark {
 namespace {
@@ -118,6 +119,49 @@ TEST_F(NewsTest, ThreeRecordsListThenTheThirdOpensItsArticle) {
     EXPECT_EQ(text("title_txt"), shown("عنوان", kArticleStyle));
     EXPECT_EQ(text("text_txt"), shown("متن خبر", kArticleStyle));
     EXPECT_EQ(text("count_txt"), shown("7", kArticleStyle));
+    EXPECT_EQ(article.textScroller(), nullptr) << "a text that fits does not move";
+}
+
+TEST_F(NewsTest, ALongArticleCanBeDraggedToItsLastLine) {
+    std::string body;
+    for (int i = 1; i <= 60; ++i)
+        body += "این جمله شماره " + std::to_string(i) + " از متن خبر است. ";
+    body += "پایان";
+    fake.answer("GetNews", FakeService::list({newsItem(fake.picture("ok1.png"), "5")}));
+    fake.answer(
+        "GetNewsDetail",
+        FakeService::text(record({fake.picture("ok4.png"), "1403/08/24", "عنوان", body, "7"})));
+    startClientOn(fake.hostPort());
+    openNews();
+    waitForCells();
+    waitForChainEnd();
+    session->advance(1100);
+    tap(320, 287 + 90);
+    auto& article = dynamic_cast<NewsKernel&>(*shell().currentPage());
+    waitFor([&] { return article.getChildByName("preloader_mc") == nullptr; });
+    session->advance(1100);
+    ScrollMOTION* scroller = article.textScroller();
+    ASSERT_NE(scroller, nullptr);
+    platform::TextField* text = article.articleText();
+    EXPECT_DOUBLE_EQ(scroller->window().height, 388);
+    EXPECT_GT(text->boxHeight(), 388 * 2);
+    screenshot("news-article-long-top.png");
+
+    // Drag the text up, again and again, until it rests.
+    for (int k = 0; k < 8; ++k) {
+        session->stage().pointerDown(320, 740);
+        session->frame();
+        for (int step = 1; step <= 10; ++step) {
+            session->stage().pointerMove(320, 740 - 33 * step);
+            session->frame();
+        }
+        session->stage().pointerUp(320, 410);
+        session->advance(300);
+    }
+    session->advance(3000);
+    const double bottom = scroller->movingClip()->y() + text->boxHeight();
+    EXPECT_NEAR(bottom, scroller->window().height, 1) << "the last line rests at the bottom";
+    screenshot("news-article-long-end.png");
 }
 
 TEST_F(NewsTest, AFailingPhotoStillLeadsToAReadyList) {
@@ -205,7 +249,8 @@ TEST_F(NewsTest, BackFromTheArticleCreatesTheListAgain) {
     session->settle(3000);
     session->advance(1000);
     auto& article = dynamic_cast<NewsKernel&>(*shell().currentPage());
-    EXPECT_FALSE(article.listLoader()->child<platform::TextField>("text_txt")->text().empty());
+    ASSERT_NE(article.articleText(), nullptr);
+    EXPECT_FALSE(article.articleText()->text().empty());
     screenshot("news-article.png");
 
     tapCentre(shell().back_mc);
