@@ -477,10 +477,15 @@ std::shared_ptr<const Picture> PictureMaker::make(std::string_view path) {
         if (!ph) return nullptr;
         const auto seed =
             static_cast<std::uint64_t>(*albumId) * 1000003 + static_cast<std::uint64_t>(*position);
-        if (p[3] == "thumb.jpg") return jpegPicture(photo(ph->scene, seed, 110, 110));
-        if (p[3] == "large.jpg")
-            return jpegPicture(ph->landscape ? photo(ph->scene, seed, 800, 550)
-                                             : photo(ph->scene, seed, 550, 800));
+        if (p[3] == "thumb.jpg" && ph->picture != "no-thumb")
+            return jpegPicture(photo(ph->scene, seed, 110, 110));
+        if (p[3] == "large.jpg" && ph->picture != "no-large") {
+            // The viewer's photo band is 480 wide: portrait photos stand in it,
+            // landscape ones lie across it.
+            const int k = ph->picture == "oversize" ? 2 : 1;
+            return jpegPicture(ph->landscape ? photo(ph->scene, seed, 720 * k, 480 * k)
+                                             : photo(ph->scene, seed, 480 * k, 720 * k));
+        }
         return nullptr;
     }
     if (p.size() == 3 && p[0] == "groups" && p[2] == "icon.png") {

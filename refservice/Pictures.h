@@ -18,7 +18,8 @@ struct Picture {
 // Draws the pictures that the records name, on first request, and keeps
 // them. Paths (below /pictures/):
 //   news/ID/list.jpg 110x110, news/ID/article.jpg 220x110,
-//   albums/ID/POS/thumb.jpg 110x110, albums/ID/POS/large.jpg 800x550 or 550x800,
+//   albums/ID/POS/thumb.jpg 110x110, albums/ID/POS/large.jpg 720x480 or 480x720
+//   (twice that for an oversize photo; a photo may lack either picture),
 //   groups/ID/icon.png 128x128, clubs/ID/logo50.png, clubs/ID/logo80.png.
 // Anything else, or an identifier the store does not know, gives nothing.
 class PictureMaker {

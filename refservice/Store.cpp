@@ -47,7 +47,7 @@ Album readAlbum(const Statement& s) {
 }
 
 Photo readPhoto(const Statement& s) {
-    return Photo{s.integer(0), s.integer(1), s.text(2), s.text(3) == "l", s.integer(4)};
+    return Photo{s.integer(0), s.integer(1), s.text(2), s.text(3) == "l", s.integer(4), s.text(5)};
 }
 
 Group readGroup(const Statement& s) {
@@ -95,7 +95,7 @@ constexpr const char* kAlbumColumns =
     "SELECT a.id, a.title, (SELECT COUNT(*) FROM photos p WHERE p.album_id = a.id), "
     "COALESCE((SELECT MIN(position) FROM photos p WHERE p.album_id = a.id), 0) FROM albums a ";
 constexpr const char* kPhotoColumns =
-    "SELECT album_id, position, title, orientation, scene FROM photos ";
+    "SELECT album_id, position, title, orientation, scene, picture FROM photos ";
 constexpr const char* kGroupColumns =
     "SELECT id, title, competition, icon_style FROM match_groups ";
 constexpr const char* kClubColumns =

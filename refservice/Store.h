@@ -36,6 +36,9 @@ struct Photo {
     std::string title;  // "-" when the photo has none
     bool landscape = true;
     int scene = 0;  // which kind of picture is drawn for it
+    // How its pictures are served: "ok", "no-thumb" or "no-large" (that
+    // picture is not found), "oversize" (the large picture at twice the size).
+    std::string picture = "ok";
 };
 
 struct Group {

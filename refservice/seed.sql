@@ -15,6 +15,10 @@ CREATE TABLE photos (
   title TEXT NOT NULL DEFAULT '-',
   orientation TEXT NOT NULL CHECK (orientation IN ('l', 'p')),
   scene INTEGER NOT NULL,
+  -- how its pictures are served: 'ok'; 'no-thumb' or 'no-large' (that picture
+  -- is not found); 'oversize' (the large picture is twice the usual size)
+  picture TEXT NOT NULL DEFAULT 'ok'
+    CHECK (picture IN ('ok', 'no-thumb', 'no-large', 'oversize')),
   PRIMARY KEY (album_id, position));
 CREATE TABLE match_groups (
   id INTEGER PRIMARY KEY,
@@ -243,6 +247,19 @@ INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (36, 2
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (36, 23, '-', 'l', 4);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (36, 24, '-', 'p', 5);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (36, 25, 'گل برتر نیم‌فصل به انتخاب هواداران', 'l', 1);
+INSERT INTO albums (id, title, sort) VALUES (37, 'پوستر رسمی فصل جدید', 6);
+INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (37, 1, 'پوستر فصل با حضور کاپیتان‌های لیگ', 'p', 3);
+INSERT INTO albums (id, title, sort) VALUES (38, 'ورزشگاه تازه ساز زاینده', 7);
+INSERT INTO photos (album_id, position, title, orientation, scene, picture) VALUES (38, 1, 'نمای بیرونی ورزشگاه در غروب', 'l', 2, 'ok');
+INSERT INTO photos (album_id, position, title, orientation, scene, picture) VALUES (38, 2, '-', 'p', 4, 'ok');
+INSERT INTO photos (album_id, position, title, orientation, scene, picture) VALUES (38, 3, 'سکوهای تازه رنگ شده', 'l', 1, 'oversize');
+INSERT INTO photos (album_id, position, title, orientation, scene, picture) VALUES (38, 4, '-', 'l', 0, 'no-thumb');
+INSERT INTO photos (album_id, position, title, orientation, scene, picture) VALUES (38, 5, 'رختکن میزبان', 'p', 5, 'ok');
+INSERT INTO photos (album_id, position, title, orientation, scene, picture) VALUES (38, 6, 'تابلوی امتیازات', 'l', 2, 'no-large');
+INSERT INTO photos (album_id, position, title, orientation, scene, picture) VALUES (38, 7, '-', 'p', 3, 'oversize');
+INSERT INTO photos (album_id, position, title, orientation, scene, picture) VALUES (38, 8, '-', 'l', 4, 'ok');
+INSERT INTO photos (album_id, position, title, orientation, scene, picture) VALUES (38, 9, 'چمن هیبریدی ورزشگاه', 'l', 1, 'ok');
+INSERT INTO photos (album_id, position, title, orientation, scene, picture) VALUES (38, 10, '-', 'p', 0, 'ok');
 INSERT INTO match_groups (id, title, competition, icon_style, sort) VALUES (1, 'لیگ برتر ایران', 1, 0, 0);
 INSERT INTO match_groups (id, title, competition, icon_style, sort) VALUES (2, 'جام حذفی', 2, 1, 1);
 INSERT INTO match_groups (id, title, competition, icon_style, sort) VALUES (3, 'لیگ قهرمانان آسیا', 3, 2, 2);

@@ -671,6 +671,16 @@ def small_things():
                                          'stroke="#ffffff" stroke-opacity="0.6" stroke-width="2"') +
                                   '<path d="M18,35 L30,23 L42,35" fill="none" stroke="#ffffff" '
                                   'stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>'))
+    # A photo that could not be loaded: a picture frame torn by a red slash.
+    write("viewer/photo-failed.svg",
+          svg(96, 96, rect(6, 14, 84, 68, "#ffffff", 8, 'fill-opacity="0.12"') +
+              rect(6, 14, 84, 68, "none", 8,
+                   'stroke="#ffffff" stroke-opacity="0.8" stroke-width="4"') +
+              circle(66, 34, 7, "#ffffff", 'fill-opacity="0.7"') +
+              poly([(14, 74), (36, 46), (50, 62), (60, 52), (82, 74)], "#ffffff",
+                   'fill-opacity="0.7"') +
+              '<path d="M18,88 L78,8" stroke="#ff3300" stroke-width="7" '
+              'stroke-linecap="round"/>'))
 
 
 def splashes():

@@ -138,6 +138,8 @@ const Child kChildren[] = {
     {cls::PhotoPlayer, "count_mc.count_txt", Kind::Text, NA, NA, 40.9, 175.9},
     {cls::PhotoPlayer, "bar_mc", Kind::Clip, 13.3, -23.0, 90.1, 1000.5},
     {cls::PhotoPlayer, "bar_mc.bar_txt", Kind::Text, NA, NA, 40.9, 990},
+    {cls::PhotoPlayer, "loading_mc", Kind::Clip, 360, 480},
+    {cls::PhotoPlayer, "failed_mc", Kind::Clip, 441, 278},
     {cls::PhotoLargeLoader, "preloader_mc", Kind::Clip, 275, 400},
     {cls::ScrollSWIPE, "mask_mc", Kind::Clip, 0, 0, 480, 660},
     {cls::ScrollSWIPE, "kernel_mc", Kind::Clip, 0, 0, 480, 660},

@@ -288,14 +288,14 @@ TEST_F(RefServiceTest, NewsListAndArticle) {
 
 TEST_F(RefServiceTest, AlbumsAndTheirPhotos) {
     const auto albums = records("GetAlbums", A(kAccess, 0, "2.0"));
-    ASSERT_EQ(albums.size(), 6u);
+    ASSERT_EQ(albums.size(), 8u);
     bool landscape = false, portrait = false, titled = false, untitled = false;
     for (const auto& a : albums) {
         ASSERT_EQ(a.size(), 4u);
         ASSERT_TRUE(isNumber(a[0]) && isNumber(a[3]));
         EXPECT_TRUE(hasPersian(a[1]));
         const int count = std::stoi(a[3]);
-        EXPECT_TRUE(count >= 5 && count <= 25) << count;
+        EXPECT_TRUE(count >= 1 && count <= 25) << count;
         const auto photos = records("GetAlbumImages", A(kAccess, std::stod(a[0]), "2.0"));
         ASSERT_EQ(static_cast<int>(photos.size()), count);
         for (const auto& p : photos) {
@@ -318,8 +318,19 @@ TEST_F(RefServiceTest, AlbumsAndTheirPhotos) {
         auto it = std::find_if(photos.begin(), photos.end(), [&](auto& p) { return p[0] == kind; });
         ASSERT_NE(it, photos.end());
         const auto size = pictureSize((*it)[3], "image/jpeg");
-        EXPECT_EQ(size, kind[0] == 'l' ? std::make_pair(800, 550) : std::make_pair(550, 800));
+        EXPECT_EQ(size, kind[0] == 'l' ? std::make_pair(720, 480) : std::make_pair(480, 720));
     }
+    // The album with odd pictures: a missing thumbnail, a missing large
+    // picture, and oversize large pictures.
+    const auto odd = records("GetAlbumImages", A(kAccess, 38, "2.0"));
+    ASSERT_EQ(odd.size(), 10u);
+    EXPECT_EQ(http_->Get(odd[3][2].substr(base_.size()))->status, 404);
+    EXPECT_EQ(pictureSize(odd[3][3], "image/jpeg"), std::make_pair(720, 480));
+    EXPECT_EQ(pictureSize(odd[5][2], "image/jpeg"), std::make_pair(110, 110));
+    EXPECT_EQ(http_->Get(odd[5][3].substr(base_.size()))->status, 404);
+    EXPECT_EQ(pictureSize(odd[2][3], "image/jpeg"), std::make_pair(1440, 960));
+    EXPECT_EQ(pictureSize(odd[6][3], "image/jpeg"), std::make_pair(960, 1440));
+    EXPECT_EQ(records("GetAlbumImages", A(kAccess, 37, "2.0")).size(), 1u);
     EXPECT_TRUE(records("GetAlbumImages", A(kAccess, 4242, "2.0")).empty());
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,7 +52,22 @@ class FakeService {
         }
         heldCv_.notify_all();
     }
-    ~FakeService() { releaseHeldPictures(); }
+    // The answers of an operation wait until released (a late answer).
+    void holdAnswers(const std::string& operation) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        heldOperations_.insert(operation);
+    }
+    void releaseAnswers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            heldOperations_.clear();
+        }
+        heldCv_.notify_all();
+    }
+    ~FakeService() {
+        releaseHeldPictures();
+        releaseAnswers();
+    }
 
     std::string hostPort() const { return server_->hostPort(); }
     std::string picture(const std::string& name) const { return server_->url("/pic/" + name); }
@@ -68,8 +84,8 @@ class FakeService {
         return out;
     }
 
-    static std::string png() {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 110, 110, 32, SDL_PIXELFORMAT_ARGB8888);
+    static std::string png(int w = 110, int h = 110) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_FillRect(s, nullptr, 0xff3a7d44);
         std::string out(1 << 20, '\0');
         SDL_RWops* rw = SDL_RWFromMem(out.data(), int(out.size()));
@@ -102,8 +118,10 @@ class FakeService {
             const std::string op = action.substr(action.rfind('/') + 1);
             Answer a;
             {
-                std::lock_guard<std::mutex> lock(mutex_);
+                std::unique_lock<std::mutex> lock(mutex_);
                 calls_[op].push_back(req.body);
+                heldCv_.wait_for(lock, std::chrono::seconds(20),
+                                 [&] { return !heldOperations_.count(op); });
                 a = answers_.count(op) ? answers_[op] : fault();
             }
             std::string body;
@@ -134,6 +152,14 @@ class FakeService {
             static const std::string picture = png();
             res.set_content(picture, "image/png");
         });
+        // A picture of a size: /pic/size-WxH.png.
+        s.Get(R"(/pic/size-(\d{1,4})x(\d{1,4})\.png)", [](const httplib::Request& req,
+                                                          httplib::Response& res) {
+            res.set_content(png(std::stoi(req.matches[1]), std::stoi(req.matches[2])), "image/png");
+        });
+        s.Get("/pic/notpicture.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("this is not a picture", "image/png");
+        });
         s.Get("/pic/missing.png",
               [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     }
@@ -141,6 +167,7 @@ class FakeService {
     std::mutex mutex_;
     std::condition_variable heldCv_;
     bool released_ = false;
+    std::set<std::string> heldOperations_;
     std::map<std::string, Answer> answers_;
     std::map<std::string, std::vector<std::string>> calls_;
     std::string wsdl_;
