@@ -160,7 +160,7 @@ INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (31, 2
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (31, 3, 'تمرین ضربات ایستگاهی', 'l', 1);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (31, 4, '-', 'l', 0);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (31, 5, '-', 'p', 1);
-INSERT INTO albums (id, title, sort) VALUES (32, 'هواداران در ورزشگاه ساحل', 1);
+INSERT INTO albums (id, title, sort) VALUES (32, 'هواداران در ورزشگاه ساحل', 3);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (32, 1, 'سکوی شرقی یک ساعت پیش از بازی', 'p', 4);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (32, 2, '-', 'l', 2);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (32, 3, '-', 'l', 4);
@@ -170,7 +170,7 @@ INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (32, 6
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (32, 7, 'شادی پس از گل دوم', 'p', 4);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (32, 8, '-', 'l', 2);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (32, 9, '-', 'l', 4);
-INSERT INTO albums (id, title, sort) VALUES (33, 'جشن قهرمانی جام حذفی', 2);
+INSERT INTO albums (id, title, sort) VALUES (33, 'جشن قهرمانی جام حذفی', 4);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (33, 1, 'لحظه بالا بردن جام', 'l', 2);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (33, 2, 'کاپیتان در کنار جام قهرمانی', 'l', 1);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (33, 3, '-', 'p', 3);
@@ -183,7 +183,7 @@ INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (33, 9
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (33, 10, '-', 'l', 2);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (33, 11, 'عکس یادگاری بازیکنان', 'l', 1);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (33, 12, '-', 'p', 3);
-INSERT INTO albums (id, title, sort) VALUES (34, 'اردوی تیم ملی در کیش', 3);
+INSERT INTO albums (id, title, sort) VALUES (34, 'اردوی تیم ملی در کیش', 5);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (34, 1, 'نخستین جلسه تمرین در کیش', 'l', 0);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (34, 2, '-', 'p', 5);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (34, 3, '-', 'l', 1);
@@ -200,7 +200,7 @@ INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (34, 1
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (34, 14, 'نشست فنی کادر مربیگری', 'p', 5);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (34, 15, '-', 'l', 1);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (34, 16, '-', 'l', 0);
-INSERT INTO albums (id, title, sort) VALUES (35, 'شب‌های لیگ برتر', 4);
+INSERT INTO albums (id, title, sort) VALUES (35, 'شب‌های لیگ برتر', 6);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (35, 1, '-', 'p', 0);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (35, 2, 'نورافکن‌های ورزشگاه دژ', 'l', 2);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (35, 3, '-', 'l', 4);
@@ -221,7 +221,7 @@ INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (35, 1
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (35, 18, '-', 'l', 4);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (35, 19, 'پایان بازی زیر نور', 'p', 0);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (35, 20, '-', 'l', 2);
-INSERT INTO albums (id, title, sort) VALUES (36, 'بهترین گل‌های نیم‌فصل', 5);
+INSERT INTO albums (id, title, sort) VALUES (36, 'بهترین گل‌های نیم‌فصل', 7);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (36, 1, 'گل قیچی برگردان هفته سوم', 'l', 1);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (36, 2, '-', 'l', 0);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (36, 3, '-', 'p', 4);
@@ -247,9 +247,9 @@ INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (36, 2
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (36, 23, '-', 'l', 4);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (36, 24, '-', 'p', 5);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (36, 25, 'گل برتر نیم‌فصل به انتخاب هواداران', 'l', 1);
-INSERT INTO albums (id, title, sort) VALUES (37, 'پوستر رسمی فصل جدید', 6);
+INSERT INTO albums (id, title, sort) VALUES (37, 'پوستر رسمی فصل جدید', 2);
 INSERT INTO photos (album_id, position, title, orientation, scene) VALUES (37, 1, 'پوستر فصل با حضور کاپیتان‌های لیگ', 'p', 3);
-INSERT INTO albums (id, title, sort) VALUES (38, 'ورزشگاه تازه ساز زاینده', 7);
+INSERT INTO albums (id, title, sort) VALUES (38, 'ورزشگاه تازه ساز زاینده', 1);
 INSERT INTO photos (album_id, position, title, orientation, scene, picture) VALUES (38, 1, 'نمای بیرونی ورزشگاه در غروب', 'l', 2, 'ok');
 INSERT INTO photos (album_id, position, title, orientation, scene, picture) VALUES (38, 2, '-', 'p', 4, 'ok');
 INSERT INTO photos (album_id, position, title, orientation, scene, picture) VALUES (38, 3, 'سکوهای تازه رنگ شده', 'l', 1, 'oversize');

@@ -559,8 +559,8 @@ def cells():
                                        rect(2, 2, 109, 109, "none", 10,
                                             'stroke="#ffffff" stroke-width="4"') +
                                        rect(3, 3, 107, 50, "url(#g)", 8), gloss))
-    b, d = card_bg(500, 120.2, r=14)
-    write("cells/photo.svg", svg(500, 120.2, b, d))
+    b, d = card_bg(500, 120.15, r=14)
+    write("cells/photo.svg", svg(500, 120.15, b, d))
 
     b, d = card_bg(500, 180, top=2, bottom=2, extra=(
         path("M16,2 H484 A16,16 0 0 1 500,18 V34 H0 V18 A16,16 0 0 1 16,2 Z", PALE) +

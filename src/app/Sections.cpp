@@ -1,6 +1,7 @@
 #include "app/Sections.h"
 
 #include "news/NewsPages.h"
+#include "photos/PhotoPages.h"
 #include "shell/ShellPages.h"
 
 namespace tandemlark::app {
@@ -10,6 +11,7 @@ void registerSections() {
     static const bool registered = [] {
         registerShellPages();
         registerNewsPages();
+        registerPhotoPages();
         return true;
     }();
     (void)registered;

@@ -262,7 +262,9 @@ void Container::closePhotoPlayer(platform::Event&) {
     if (lineMenu_mc) lineMenu_mc->setY(kLineMenuY);
     photoPlayer_mc->setVisible(false);
     photoPlayer_mc->setX(kOffStage);
-    if (updateLock_mc) updateLock_mc->setX(kOffStage);
+    // The lock stays while the update window still needs it.
+    const bool updateShowing = updateWin_mc && updateWin_mc->x() != kOffStage;
+    if (updateLock_mc && !updateShowing) updateLock_mc->setX(kOffStage);
 }
 
 void Container::optionsMenuHandler(platform::KeyboardEvent& e) {

@@ -364,7 +364,7 @@ TEST_F(AssetsTest, SymbolSizes) {
         const char* symbol;
         double w, h;
     } sizes[] = {
-        {cls::ListNewsCell, 500, 180},    {cls::ListPhotoCell, 500, 120.2},
+        {cls::ListNewsCell, 500, 180},    {cls::ListPhotoCell, 500, 120.15},
         {cls::LiveScoreCell, 500, 180.3}, {cls::LiveScoreInfoCell, 500, 100},
         {cls::MatchGroupsCell, 500, 175}, {cls::FCCell, 500, 80},
         {cls::CellChart, 500, 101},       {cls::MatchTimeBar, 500, 180},

@@ -1,0 +1,176 @@
+// The photo viewer against the reference service: the time from a tap on a
+// thumbnail to the photo on screen, and the memory the client keeps after
+// stepping through fifty photos.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/Session.h"
+#include "assets/ClassNames.h"
+#include "photos/PhotoPlayer.h"
+#include "photos/SmallPhotoList.h"
+#include "refservice/Server.h"
+#include "shell/Container.h"
+
+namespace {
+
+using namespace tandemlark;
+using Clock = std::chrono::steady_clock;
+
+long residentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A client on the reference service, on the first album's thumbnails.
+class AlbumSession {
+  public:
+    bool open() {
+        refservice::ServiceOptions so;
+        so.listenHost = "127.0.0.1";
+        so.listenPort = 0;
+        so.accessText = "bench-access-text-0123456789a";
+        service_ = std::make_unique<refservice::RefService>(so);
+        if (service_->start()) return false;
+        service_->serveInBackground();
+        app::Options options;
+        options.headless = true;
+        options.manualClock = true;
+        options.settings.host = "127.0.0.1:" + std::to_string(service_->port());
+        options.settings.accessText = so.accessText;
+        session_ = std::make_unique<app::Session>(options);
+        auto& s = *session_;
+        if (!s.waitForNetwork([&] { return s.shell().currentPage() != nullptr; })) return false;
+        s.advance(3000);
+        tap(460, 740);  // the photo button of the main menu
+        s.settle(20000);
+        s.advance(1200);
+        tap(320, 287 + 60);  // the first album
+        if (!s.waitForNetwork([&] { return album() && album()->scrollSwipe(); })) return false;
+        s.advance(1200);
+        return album() && !album()->listCell().empty();
+    }
+    ~AlbumSession() {
+        session_.reset();
+        if (service_) service_->stop();
+    }
+
+    void tap(double x, double y) {
+        session_->stage().pointerDown(x, y);
+        session_->frame();
+        session_->stage().pointerUp(x, y);
+        session_->frame();
+    }
+    void tapCentre(const platform::DisplayObject& o) {
+        const platform::Rectangle b = o.getBounds(nullptr);
+        const platform::Point local{b.x + b.width / 2, b.y + b.height / 2};
+        const platform::Point p = o.parent() ? o.parent()->localToGlobal(local) : local;
+        tap(p.x, p.y);
+    }
+    SmallPhotoList* album() {
+        return dynamic_cast<SmallPhotoList*>(session_->shell().currentPage());
+    }
+    PhotoPlayer& viewer() { return dynamic_cast<PhotoPlayer&>(*session_->shell().photoPlayer_mc); }
+    bool waitForPhoto() {
+        return session_->waitForNetwork([&] {
+            auto* clip = viewer()._photoLargeLoader;
+            return clip && clip->alpha() == 1;
+        });
+    }
+    app::Session& session() { return *session_; }
+
+  private:
+    std::unique_ptr<refservice::RefService> service_;
+    std::unique_ptr<app::Session> session_;
+};
+
+void BM_TapToPhotoShown(benchmark::State& state) {
+    AlbumSession a;
+    if (!a.open()) {
+        state.SkipWithError("cannot reach the album page");
+        return;
+    }
+    const std::size_t photos = a.album()->listCell().size();
+    double coldMs = 0;
+    // The service draws each picture on its first request: once cold, then
+    // every photo once so that the timed taps see drawn pictures.
+    for (std::size_t i = 0; i < photos; ++i) {
+        const auto start = Clock::now();
+        a.tapCentre(*a.album()->listCell()[i]);
+        if (!a.waitForPhoto()) {
+            state.SkipWithError("a photo never showed");
+            return;
+        }
+        if (i == 0)
+            coldMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        a.tapCentre(*a.viewer().close_mc);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto* box = a.album()->listCell()[i++ % photos];
+        const auto start = Clock::now();
+        a.tapCentre(*box);
+        const bool shown = a.waitForPhoto();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!shown) {
+            state.SkipWithError("a photo never showed");
+            return;
+        }
+        a.tapCentre(*a.viewer().close_mc);
+    }
+    state.counters["first_photo_cold_ms"] = coldMs;
+}
+BENCHMARK(BM_TapToPhotoShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+
+void BM_MemoryAfterFiftyPhotos(benchmark::State& state) {
+    AlbumSession a;
+    if (!a.open()) {
+        state.SkipWithError("cannot reach the album page");
+        return;
+    }
+    auto stepThrough = [&](int photos) {
+        for (int i = 0; i < photos; ++i) {
+            a.tapCentre(*a.viewer().pre_btn);
+            if (!a.waitForPhoto()) return false;
+            a.session().advance(100);
+        }
+        return true;
+    };
+    long warm = 0, after50 = 0, after100 = 0;
+    for (auto _ : state) {
+        a.tapCentre(*a.album()->listCell()[0]);
+        // Once round the album first: the service draws each picture on its
+        // first request, in this process.
+        if (!a.waitForPhoto() || !stepThrough(int(a.album()->listCell().size()))) {
+            state.SkipWithError("a photo never showed");
+            return;
+        }
+        warm = residentKb();
+        if (!stepThrough(50)) {
+            state.SkipWithError("a photo never showed");
+            return;
+        }
+        after50 = residentKb();
+        if (!stepThrough(50)) {
+            state.SkipWithError("a photo never showed");
+            return;
+        }
+        after100 = residentKb();
+    }
+    state.counters["rss_warm_kb"] = double(warm);
+    state.counters["growth_50_kb"] = double(after50 - warm);
+    state.counters["growth_next_50_kb"] = double(after100 - after50);
+    // One photo's pixels (480 x 720, four bytes each) for comparison.
+    state.counters["one_photo_kb"] = 480.0 * 720 * 4 / 1024;
+}
+BENCHMARK(BM_MemoryAfterFiftyPhotos)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,151 @@
+#include "photos/PhotoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "assets/ClassNames.h"
+#include "assets/Library.h"
+#include "pages/FarsiText.h"
+
+namespace tandemlark {
+
+namespace {
+
+// A whole number as the scripting runtime prints it (the counter's digits).
+std::string numberText(double v) {
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+        return std::to_string(static_cast<long long>(v));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+const std::string kNone;
+
+}  // namespace
+
+PhotoPlayer::PhotoPlayer() : Requester(assets::cls::PhotoPlayer), _npi(pages::makeConverter()) {
+    kernel_mc = child<platform::MovieClip>("kernel_mc");
+    close_mc = child<platform::MovieClip>("close_mc");
+    next_btn = child<platform::MovieClip>("next_btn");
+    pre_btn = child<platform::MovieClip>("pre_btn");
+    count_mc = child<platform::MovieClip>("count_mc");
+    bar_mc = child<platform::MovieClip>("bar_mc");
+    loading_mc = child<platform::MovieClip>("loading_mc");
+    failed_mc = child<platform::MovieClip>("failed_mc");
+    if (close_mc)
+        close_mc->addEventListener(platform::MouseEvent::CLICK, this, &PhotoPlayer::closeThis);
+}
+
+void PhotoPlayer::playPhoto() {
+    _totalPages = double(feed._imageUrl ? feed._imageUrl->size() : 0) - 1;
+    createSpritPhoto();
+    if (next_btn)
+        next_btn->addEventListener(platform::MouseEvent::CLICK, this, &PhotoPlayer::nextPhoto);
+    if (pre_btn)
+        pre_btn->addEventListener(platform::MouseEvent::CLICK, this, &PhotoPlayer::prePhoto);
+}
+
+std::size_t PhotoPlayer::currentIndex() const {
+    return _currentId >= 0 && std::isfinite(_currentId) ? static_cast<std::size_t>(_currentId)
+                                                        : static_cast<std::size_t>(-1);
+}
+
+const std::string& PhotoPlayer::entry(const std::shared_ptr<std::vector<std::string>>& list) const {
+    const std::size_t i = currentIndex();
+    return list && i < list->size() ? (*list)[i] : kNone;
+}
+
+void PhotoPlayer::createSpritPhoto() {
+    // Only a photo of the album can be shown; anything else shows the first.
+    if (!(_currentId >= 0 && _currentId <= _totalPages) || _currentId != std::floor(_currentId))
+        _currentId = 0;
+
+    if (auto* count = count_mc ? count_mc->child<platform::TextField>("count_txt") : nullptr)
+        count->setText(numberText(_currentId + 1) + " / " + numberText(_totalPages + 1));
+    if (auto* bar = bar_mc ? bar_mc->child<platform::TextField>("bar_txt") : nullptr) {
+        const std::string& title = entry(feed._imageTitle);
+        bar->setText(title == "-" ? std::u16string() : setFarsiText(title));
+    }
+    if (loading_mc) loading_mc->setVisible(true);
+    if (failed_mc) failed_mc->setVisible(false);
+
+    auto clip = assets::Library::shared().create(assets::cls::PhotoLargeLoader);
+    if (!clip) clip = std::make_unique<platform::MovieClip>();
+    clip->setX(0);
+    clip->setY(0);
+    clip->setAlpha(0);
+    platform::DisplayObjectContainer& holder =
+        kernel_mc ? static_cast<platform::DisplayObjectContainer&>(*kernel_mc) : *this;
+    _photoLargeLoader = &holder.add(std::move(clip));
+    loadPhoto(_currentId);
+}
+
+void PhotoPlayer::loadPhoto(double) {
+    _preloader = std::make_unique<PreloaderPhoto>();
+    _preloader->addEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoPlayer::setPhoto);
+    _preloader->addEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoPlayer::photoFailed);
+    platform::DisplayObject* indicator = _photoLargeLoader->getChildByName("preloader_mc");
+    platform::MovieClip noIndicator;
+    _preloader->startLoadFile(entry(feed._imageUrl), *_photoLargeLoader,
+                              indicator ? *indicator : noIndicator);
+}
+
+void PhotoPlayer::setPhoto(platform::Event&) {
+    // Only the loader of the photo shown is alive: an earlier one was dropped
+    // (and its transfer cancelled) when the viewer stepped on.
+    if (!_photoLargeLoader || !_preloader) return;
+    // Only the lower-case "l" marks a landscape photo.
+    const bool landscape = entry(feed._lanscapePortrait) == "l";
+    if (Loader* picture = _preloader->loader()) {
+        const double w = picture->width(), h = picture->height();
+        const double across = landscape ? h : w, along = landscape ? w : h;
+        double scale = 1;
+        if (across > kBandWidth) scale = kBandWidth / across;
+        if (along * scale > kBandLength) scale = kBandLength / along;
+        picture->setScaleX(scale);
+        picture->setScaleY(scale);
+    }
+    _photoLargeLoader->setX(landscape ? kLandscapeX : kPortraitX);
+    _photoLargeLoader->setRotation(landscape ? 90 : 0);
+    _photoLargeLoader->setAlpha(1);
+}
+
+void PhotoPlayer::photoFailed(platform::Event&) {
+    if (loading_mc) loading_mc->setVisible(false);
+    if (failed_mc) failed_mc->setVisible(true);
+}
+
+void PhotoPlayer::nextPhoto(platform::MouseEvent&) {
+    _currentId = _currentId > 0 ? _currentId - 1 : _totalPages;
+    removePhoto();
+    createSpritPhoto();
+}
+
+void PhotoPlayer::prePhoto(platform::MouseEvent&) {
+    _currentId = _currentId < _totalPages ? _currentId + 1 : 0;
+    removePhoto();
+    createSpritPhoto();
+}
+
+void PhotoPlayer::closeThis(platform::MouseEvent&) {
+    removePhoto();
+    dispatchEvent(CLICK_BTN);
+}
+
+void PhotoPlayer::removePhoto() {
+    // Dropping the loader cancels its transfer: nothing of it arrives later.
+    _preloader.reset();
+    if (_photoLargeLoader) {
+        if (auto* parent = _photoLargeLoader->parent()) parent->disposeChild(*_photoLargeLoader);
+        _photoLargeLoader = nullptr;
+    }
+}
+
+std::u16string PhotoPlayer::setFarsiText(const std::string& text) {
+    _exportFarsi = pages::convertFarsi(_npi, pages::kTitleStyle, text);
+    return _exportFarsi;
+}
+
+}  // namespace tandemlark
