@@ -269,8 +269,17 @@ TEST_F(PhotosTest, TwentyPhotosPageByNineAndBox12OpensTheViewerOnIt) {
     EXPECT_EQ(albumPage().scrollSwipe()->_totalPages, 2);
     EXPECT_EQ(albumPage().scrollSwipe()->_listPointPage.size(), 3u);
 
-    session->stage().swipe(320, 500, -1);
+    // A sideways stroke that starts and ends on thumbnails turns the page and
+    // opens nothing.
+    session->stage().pointerDown(470, 400);
+    session->frame();
+    session->stage().pointerMove(400, 402);
+    session->frame();
+    session->stage().pointerUp(320, 405);
+    session->frame();
+    EXPECT_FALSE(viewer().visible());
     session->advance(600);
+    EXPECT_DOUBLE_EQ(albumPage().scrollSwipe()->_content->x(), -465);
     EXPECT_EQ(albumPage().scrollSwipe()->_currentPage, 1);
     openViewerOn(12);
     EXPECT_EQ(albumPage()._currentPhotoSelected, 12);
@@ -395,7 +404,9 @@ TEST_F(PhotosTest, ClosingWhileAPhotoLoadsRemovesItAtOnce) {
     ASSERT_NE(viewer()._photoLargeLoader, nullptr);
     EXPECT_DOUBLE_EQ(viewer()._photoLargeLoader->alpha(), 0) << "invisible while it loads";
     const auto history = shell().backListData();
+    const platform::Liveness loader(*viewer().preloader());
     tapCentre(viewer().close_mc);
+    EXPECT_FALSE(loader.alive()) << "its download is cancelled";
     EXPECT_EQ(photoClips(), 0);
     EXPECT_EQ(viewer()._photoLargeLoader, nullptr);
     EXPECT_FALSE(viewer().visible());
