@@ -47,14 +47,10 @@ void PhotoPlayer::playPhoto() {
         pre_btn->addEventListener(platform::MouseEvent::CLICK, this, &PhotoPlayer::prePhoto);
 }
 
-std::size_t PhotoPlayer::currentIndex() const {
-    return _currentId >= 0 && std::isfinite(_currentId) ? static_cast<std::size_t>(_currentId)
-                                                        : static_cast<std::size_t>(-1);
-}
-
-const std::string& PhotoPlayer::entry(const std::shared_ptr<std::vector<std::string>>& list) const {
-    const std::size_t i = currentIndex();
-    return list && i < list->size() ? (*list)[i] : kNone;
+const std::string& PhotoPlayer::entry(const std::shared_ptr<std::vector<std::string>>& list,
+                                      double index) const {
+    if (!list || !(index >= 0 && index < double(list->size()))) return kNone;
+    return (*list)[static_cast<std::size_t>(index)];
 }
 
 void PhotoPlayer::createSpritPhoto() {
@@ -65,14 +61,17 @@ void PhotoPlayer::createSpritPhoto() {
     if (auto* count = count_mc ? count_mc->child<platform::TextField>("count_txt") : nullptr)
         count->setText(numberText(_currentId + 1) + " / " + numberText(_totalPages + 1));
     if (auto* bar = bar_mc ? bar_mc->child<platform::TextField>("bar_txt") : nullptr) {
-        const std::string& title = entry(feed._imageTitle);
+        const std::string& title = entry(feed._imageTitle, _currentId);
         bar->setText(title == "-" ? std::u16string() : setFarsiText(title));
     }
     if (loading_mc) loading_mc->setVisible(true);
     if (failed_mc) failed_mc->setVisible(false);
 
     auto clip = assets::Library::shared().create(assets::cls::PhotoLargeLoader);
-    if (!clip) clip = std::make_unique<platform::MovieClip>();
+    if (!clip) {
+        clip = std::make_unique<platform::MovieClip>();
+        clip->add(std::make_unique<platform::MovieClip>()).setName("preloader_mc");
+    }
     clip->setX(0);
     clip->setY(0);
     clip->setAlpha(0);
@@ -82,14 +81,13 @@ void PhotoPlayer::createSpritPhoto() {
     loadPhoto(_currentId);
 }
 
-void PhotoPlayer::loadPhoto(double) {
+void PhotoPlayer::loadPhoto(double index) {
     _preloader = std::make_unique<PreloaderPhoto>();
     _preloader->addEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoPlayer::setPhoto);
     _preloader->addEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoPlayer::photoFailed);
-    platform::DisplayObject* indicator = _photoLargeLoader->getChildByName("preloader_mc");
-    platform::MovieClip noIndicator;
-    _preloader->startLoadFile(entry(feed._imageUrl), *_photoLargeLoader,
-                              indicator ? *indicator : noIndicator);
+    // The address exactly as the album page delivered it.
+    _preloader->startLoadFile(entry(feed._imageUrl, index), *_photoLargeLoader,
+                              *_photoLargeLoader->getChildByName("preloader_mc"));
 }
 
 void PhotoPlayer::setPhoto(platform::Event&) {
@@ -97,7 +95,7 @@ void PhotoPlayer::setPhoto(platform::Event&) {
     // (and its transfer cancelled) when the viewer stepped on.
     if (!_photoLargeLoader || !_preloader) return;
     // Only the lower-case "l" marks a landscape photo.
-    const bool landscape = entry(feed._lanscapePortrait) == "l";
+    const bool landscape = entry(feed._lanscapePortrait, _currentId) == "l";
     if (Loader* picture = _preloader->loader()) {
         const double w = picture->width(), h = picture->height();
         const double across = landscape ? h : w, along = landscape ? w : h;

@@ -67,10 +67,10 @@ class PhotoPlayer : public Requester, public PhotoViewer {
     // Drops the photo clip and its download.
     void removePhoto();
     std::u16string setFarsiText(const std::string& text);
-    // The entry of one of the album's arrays for the photo shown ("" when the
-    // array is shorter).
-    const std::string& entry(const std::shared_ptr<std::vector<std::string>>& list) const;
-    std::size_t currentIndex() const;
+    // The entry of one of the album's arrays for a photo ("" when the array
+    // has none).
+    const std::string& entry(const std::shared_ptr<std::vector<std::string>>& list,
+                             double index) const;
 
     NPI _npi;
     std::u16string _exportFarsi;
