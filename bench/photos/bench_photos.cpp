@@ -1,7 +1,11 @@
-// The photo viewer against the reference service: the time from a tap on a
-// thumbnail to the photo on screen, and the memory the client keeps after
-// stepping through fifty photos.
+// The photo viewer against the reference service (its own process, so that
+// only the client is measured): the time from a tap on a thumbnail to the
+// photo on screen, and the memory the client keeps after stepping through
+// fifty photos.
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,8 +17,9 @@
 #include "assets/ClassNames.h"
 #include "photos/PhotoPlayer.h"
 #include "photos/SmallPhotoList.h"
-#include "refservice/Server.h"
 #include "shell/Container.h"
+
+extern char** environ;
 
 namespace {
 
@@ -28,22 +33,57 @@ long residentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+constexpr const char* kAccess = "bench-access-text-0123456789a";
+
+// The reference service in a process of its own on a loopback port.
+class ServiceProcess {
+  public:
+    bool start() {
+        int out[2];
+        if (pipe(out) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const char* argv[] = {SORVAN_REFSERVICE, "--listen", "127.0.0.1:0",
+                              "--access-text",   kAccess,    nullptr};
+        const bool spawned = posix_spawn(&pid_, SORVAN_REFSERVICE, &actions, nullptr,
+                                         const_cast<char**>(argv), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        std::string line;
+        char c = 0;
+        while (spawned && read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        close(out[0]);
+        // "listening on 127.0.0.1:PORT"
+        const auto colon = line.rfind(':');
+        if (!spawned || colon == std::string::npos) return false;
+        hostPort_ = "127.0.0.1:" + line.substr(colon + 1);
+        return true;
+    }
+    ~ServiceProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    const std::string& hostPort() const { return hostPort_; }
+
+  private:
+    pid_t pid_ = 0;
+    std::string hostPort_;
+};
+
 // A client on the reference service, on the first album's thumbnails.
 class AlbumSession {
   public:
     bool open() {
-        refservice::ServiceOptions so;
-        so.listenHost = "127.0.0.1";
-        so.listenPort = 0;
-        so.accessText = "bench-access-text-0123456789a";
-        service_ = std::make_unique<refservice::RefService>(so);
-        if (service_->start()) return false;
-        service_->serveInBackground();
+        if (!service_.start()) return false;
         app::Options options;
         options.headless = true;
         options.manualClock = true;
-        options.settings.host = "127.0.0.1:" + std::to_string(service_->port());
-        options.settings.accessText = so.accessText;
+        options.settings.host = service_.hostPort();
+        options.settings.accessText = kAccess;
         session_ = std::make_unique<app::Session>(options);
         auto& s = *session_;
         if (!s.waitForNetwork([&] { return s.shell().currentPage() != nullptr; })) return false;
@@ -56,10 +96,7 @@ class AlbumSession {
         s.advance(1200);
         return album() && !album()->listCell().empty();
     }
-    ~AlbumSession() {
-        session_.reset();
-        if (service_) service_->stop();
-    }
+    ~AlbumSession() { session_.reset(); }
 
     void tap(double x, double y) {
         session_->stage().pointerDown(x, y);
@@ -86,7 +123,7 @@ class AlbumSession {
     app::Session& session() { return *session_; }
 
   private:
-    std::unique_ptr<refservice::RefService> service_;
+    ServiceProcess service_;
     std::unique_ptr<app::Session> session_;
 };
 
