@@ -135,6 +135,7 @@ TEST_F(PhotosTest, FiveAlbumsWaitForTheLastThumbnailThenATapOpensTheThirdAlbum) 
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(rows->getChildAt(i)->y(), kRowHeight * i, 1e-9);
     EXPECT_DOUBLE_EQ(albums().scoreLoaderBox()->alpha(), 0.5);
     EXPECT_TRUE(albums().getChildByName("extraNote_mc")->visible());
+    EXPECT_TRUE(shell().lineMenu_mc->getChildByName("lit7")->visible()) << "the gallery tab";
 
     const std::string call = fake.calls("GetAlbums").at(0);
     const auto access = call.find(testing::kAccessText), page = call.find(">0<"),
