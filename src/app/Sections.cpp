@@ -1,6 +1,7 @@
 #include "app/Sections.h"
 
 #include "news/NewsPages.h"
+#include "scores/ScorePages.h"
 #include "shell/ShellPages.h"
 
 namespace tandemlark::app {
@@ -10,6 +11,7 @@ void registerSections() {
     static const bool registered = [] {
         registerShellPages();
         registerNewsPages();
+        registerScorePages();
         return true;
     }();
     (void)registered;

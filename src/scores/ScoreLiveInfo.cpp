@@ -43,8 +43,7 @@ void ScoreLiveInfo::init() {
 
 void ScoreLiveInfo::timerListener(platform::TimerEvent&) {
     _update->stop();
-    _update->removeEventListener(platform::TimerEvent::TIMER, this,
-                                 &ScoreLiveInfo::timerListener);
+    _update->removeEventListener(platform::TimerEvent::TIMER, this, &ScoreLiveInfo::timerListener);
     init();
 }
 

@@ -13,12 +13,12 @@ namespace tandemlark {
 void registerScorePages() {
     using L = PageEntry::Listener;
     namespace page = service::page;
-    registerPage(page::LIVE_MATCHES, {assets::cls::ScoreLive,
-                                      [] { return std::make_unique<ScoreLive>(); }, true,
-                                      std::nullopt, L::NewEvent});
-    registerPage(page::MATCH_DETAILS, {assets::cls::ScoreLiveInfo,
-                                       [] { return std::make_unique<ScoreLiveInfo>(); }, true,
-                                       std::nullopt, L::None});
+    registerPage(page::LIVE_MATCHES,
+                 {assets::cls::ScoreLive, [] { return std::make_unique<ScoreLive>(); }, true,
+                  std::nullopt, L::NewEvent});
+    registerPage(page::MATCH_DETAILS,
+                 {assets::cls::ScoreLiveInfo, [] { return std::make_unique<ScoreLiveInfo>(); },
+                  true, std::nullopt, L::None});
     assets::Library::shared().registerClass(assets::cls::MatchTimeBar,
                                             [] { return std::make_unique<MatchTimeBar>(); });
 }

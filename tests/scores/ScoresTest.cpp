@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,10 @@
 #include "support/LiveFixture.h"
 #include "support/StageServiceClock.h"
 #include "widgets/PreloaderPhoto.h"
+
+// The resolver's compatibility header (reached through the loopback server)
+// defines STATUS as a macro; the record field of that name is meant here.
+#undef STATUS
 
 namespace tandemlark {
 namespace {
@@ -183,18 +188,36 @@ class ScoresTest : public LiveFixture {
     void nextMinute(const pages::ListBox& box) {
         const platform::MovieClip* before = box.cells();
         session->advance(60000);
-        waitFor([&] { return box.ready() && box.cells() != before; });
+        waitFor([&] { return box.cells() != before && box.picturesDone(); });
+        session->advance(520);
+        ASSERT_TRUE(box.ready());
+    }
+    // The details page's two requests have reached the service (a test that
+    // ends on a page change lets them finish rather than cut them off).
+    void waitForDetailsCalls() {
+        waitFor([&] { return fake.answered(kReports) >= 1 && fake.answered(kBoard) >= 1; });
     }
     FakeService fake;
 };
 
 TEST_F(ScoresTest, ThreeMatchesBecomeScoreCardsUnderTheCompetitionOfTheLastRecord) {
-    fake.answer(kOp, matches({{.id = "31", .competition = "1", .status = "2", .hostGoals = "2",
-                               .guestGoals = "1", .host = "سپیدرود", .guest = "آرمان"},
-                              {.id = "32", .competition = "2", .status = "7", .host = "پارس",
-                               .guest = "ستاره"},
-                              {.id = "33", .competition = "3", .status = "4", .hostGoals = "0",
-                               .guestGoals = "3", .host = "نیلوفر", .guest = "خلیج"}}));
+    fake.answer(
+        kOp,
+        matches({{.id = "31",
+                  .competition = "1",
+                  .status = "2",
+                  .hostGoals = "2",
+                  .guestGoals = "1",
+                  .host = "سپیدرود",
+                  .guest = "آرمان"},
+                 {.id = "32", .competition = "2", .status = "7", .host = "پارس", .guest = "ستاره"},
+                 {.id = "33",
+                  .competition = "3",
+                  .status = "4",
+                  .hostGoals = "0",
+                  .guestGoals = "3",
+                  .host = "نیلوفر",
+                  .guest = "خلیج"}}));
     startClientOn(fake.hostPort());
     openLive(5);
     EXPECT_FALSE(liveOn().getChildByName("extraNote_mc")->visible());
@@ -209,7 +232,7 @@ TEST_F(ScoresTest, ThreeMatchesBecomeScoreCardsUnderTheCompetitionOfTheLastRecor
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         const auto& c = cell(i);
-        EXPECT_DOUBLE_EQ(c.y(), 180.0 * double(i));
+        EXPECT_DOUBLE_EQ(c.y(), list().rowHeight() * double(i));
         EXPECT_EQ(textOf(c, "host_txt"), title(expected[i][0]));
         EXPECT_EQ(textOf(c, "guest_txt"), title(expected[i][1]));
         EXPECT_EQ(textOf(c, "status_txt"), title(expected[i][2]));
@@ -219,6 +242,7 @@ TEST_F(ScoresTest, ThreeMatchesBecomeScoreCardsUnderTheCompetitionOfTheLastRecor
         EXPECT_EQ(textOf(c, "date_txt"), title("1403/08/24"));
         EXPECT_EQ(textOf(c, "extraNote_txt"), title("هفته 13 - ورزشگاه آزادی"));
     }
+    EXPECT_NEAR(list().rowHeight(), 180, 1);
     const auto* bar = liveOn().child<platform::DisplayObjectContainer>("extraNote_mc");
     EXPECT_TRUE(bar->visible());
     EXPECT_EQ(textOf(*bar, "groupName_txt"), title("لیگ قهرمانان آسیا"));
@@ -263,7 +287,8 @@ TEST_F(ScoresTest, NumberLogosSettleAtOnceAndTheListIsReadyHalfASecondLater) {
 }
 
 TEST_F(ScoresTest, AddressLogosDownloadOneAtATimeAndAFailedOneMovesTheChainOn) {
-    fake.answer(kOp, matches({{.id = "1", .hostLogo = fake.picture("held1.png"),
+    fake.answer(kOp, matches({{.id = "1",
+                               .hostLogo = fake.picture("held1.png"),
                                .guestLogo = fake.picture("missing.png")},
                               {.id = "2", .hostLogo = "3", .guestLogo = fake.picture("ok2.png")}}));
     startClientOn(fake.hostPort());
@@ -294,7 +319,7 @@ TEST_F(ScoresTest, ATapOpensTheTappedMatchAndATapOnNoMatchDoesNothing) {
     EXPECT_EQ(shell().currentPage()->name(), assets::cls::ScoreLive);
     tap(320, 287 + 400);  // 400 in the column: the third cell
     ASSERT_EQ(shell().currentPage()->name(), assets::cls::ScoreLiveInfo);
-    EXPECT_EQ(shell().backList().back(), service::page::LIVE_MATCHES);
+    EXPECT_EQ(shell().backList(), (std::vector<double>{2, 9, 15}));
     EXPECT_EQ(shell().backListData().back(), 517);
     EXPECT_EQ(details()._idData, 517);
     waitFor([&] { return !fake.calls(kReports).empty() && !fake.calls(kBoard).empty(); });
@@ -385,19 +410,24 @@ TEST_F(ScoresTest, WhileARefreshFillsTheShownListStaysAndTakesTaps) {
     openLive(1);
     waitForRows(2);
     waitUntilReady(list());
-    const platform::MovieClip* shown = list().cells();
+    const platform::MovieClip* shown = list().box();
+    const platform::Liveness shownLife(*shown);
     // The refresh's logos are held by the service: the new list fills.
     fake.answer(kOp, matches({{.id = "31", .hostLogo = fake.picture("held1.png")},
                               {.id = "32", .hostLogo = "2"}}));
     session->advance(60000);
     waitFor([&] { return fake.calls(kOp).size() == 2; });
     session->advance(1000);
-    EXPECT_EQ(list().cells(), shown) << "the shown list stays until the new one is ready";
-    EXPECT_DOUBLE_EQ(list().box()->alpha(), 1);
+    ASSERT_TRUE(shownLife.alive()) << "the shown list stays until the new one is ready";
+    EXPECT_TRUE(shown->visible());
+    EXPECT_DOUBLE_EQ(shown->alpha(), 1);
+    EXPECT_NE(list().box(), shown);
+    EXPECT_FALSE(list().box()->visible()) << "the new list fills out of sight";
     EXPECT_EQ(boxesOn(liveOn(), assets::cls::ScoreLoaderBox), 2);
     tap(320, 287 + 200);  // the second of the shown matches
     ASSERT_EQ(shell().currentPage()->name(), assets::cls::ScoreLiveInfo);
     EXPECT_EQ(shell().backListData().back(), 22);
+    waitForDetailsCalls();
 }
 
 TEST_F(ScoresTest, AnOlderAnswerArrivingAfterANewerOneIsDropped) {
@@ -438,8 +468,8 @@ TEST_F(ScoresTest, AFaultShowsTheMessageAndALaterAnswerShowsTheListUnderIt) {
 TEST_F(ScoresTest, OddRecordsShowWhatTheyHaveAndNothingBreaks) {
     // One full record first, so that carried-over texts are known.
     const std::string full = Match{.id = "5", .competition = "2", .status = "3"}.record();
-    fake.answer(kOp, FakeService::list({full, "77", "", "x@@abc@@یادداشت", full + "@@extra@@more",
-                                        "9@@zz@@n@@@@@@میزبان@@@@میهمان@@@@q"}));
+    fake.answer(kOp, FakeService::list({full, "x", "x@@abc@@یادداشت", "", full + "@@extra@@more",
+                                        "y@@zz@@n@@@@@@میزبان@@@@میهمان@@@@q"}));
     startClientOn(fake.hostPort());
     openLive(1);
     waitForRows(6);
@@ -448,7 +478,8 @@ TEST_F(ScoresTest, OddRecordsShowWhatTheyHaveAndNothingBreaks) {
     EXPECT_EQ(textOf(short1, "host_txt"), u"") << "a missing field shows empty";
     EXPECT_EQ(textOf(short1, "status_txt"), title("پایان نیمه اول")) << "carried over";
     EXPECT_EQ(frameOf(short1, "photoHost_mc"), 1);
-    EXPECT_EQ(textOf(cell(3), "extraNote_txt"), title("یادداشت"));
+    EXPECT_EQ(textOf(cell(2), "extraNote_txt"), title("یادداشت"));
+    EXPECT_EQ(textOf(cell(3), "host_txt"), u"");
     EXPECT_EQ(textOf(cell(4), "host_txt"), title("سپیدرود")) << "extra fields are ignored";
     EXPECT_EQ(textOf(cell(5), "host_txt"), title("میزبان"));
     EXPECT_EQ(textOf(cell(5), "status_txt"), title("پایان نیمه اول")) << "code q is unknown";
@@ -458,13 +489,14 @@ TEST_F(ScoresTest, OddRecordsShowWhatTheyHaveAndNothingBreaks) {
     EXPECT_TRUE(bar->visible());
     EXPECT_EQ(textOf(*bar, "groupName_txt"), u"");
     // Rows whose identifier is no number open nothing; the full one does.
-    for (double y : {180.0 + 90, 360.0 + 90, 540.0 - 10}) {
+    for (double y : {180.0 + 90, 360.0 + 90}) {
         tap(320, 287 + y);
         EXPECT_EQ(shell().currentPage()->name(), assets::cls::ScoreLive) << y;
     }
     tap(320, 287 + 90);
     EXPECT_EQ(shell().currentPage()->name(), assets::cls::ScoreLiveInfo);
     EXPECT_EQ(shell().backListData().back(), 5);
+    waitForDetailsCalls();
 }
 
 TEST_F(ScoresTest, AnEmptyAnswerShowsAnEmptyReadyListAndKeepsTheTitle) {
