@@ -445,6 +445,7 @@ TEST_F(ScoresTest, AnOlderAnswerArrivingAfterANewerOneIsDropped) {
     waitFor([&] { return fake.answered(kOp) == 2; });
     session->settle(2000);
     waitFor([&] { return !platform::Runtime::get().busy(); });
+    session->advance(600);  // a list would be in place by now
     EXPECT_EQ(textOf(cell(0), "hostRe_txt"), title("2")) << "the screen never goes back in time";
 }
 
