@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "assets/ClassNames.h"
+#include "net/HttpClient.h"
 #include "pages/Environment.h"
 #include "pages/FarsiText.h"
 #include "pages/Requester.h"
@@ -444,7 +445,7 @@ TEST_F(ScoresTest, AnOlderAnswerArrivingAfterANewerOneIsDropped) {
     fake.releaseHeldAnswers();
     waitFor([&] { return fake.answered(kOp) == 2; });
     session->settle(2000);
-    waitFor([&] { return !platform::Runtime::get().busy(); });
+    waitFor([&] { return net::HttpClient::shared().inFlight() == 0; });
     session->advance(600);  // a list would be in place by now
     EXPECT_EQ(textOf(cell(0), "hostRe_txt"), title("2")) << "the screen never goes back in time";
 }
@@ -627,6 +628,27 @@ TEST_F(ScoresTest, TheScoreboardShowsItsMatchAndKeepsAKnownStatus) {
     }
     EXPECT_EQ(frameOf(board, "photoHost_mc"), 6);
     EXPECT_EQ(frameOf(board, "photoGuest_mc"), 1) << "a missing logo shows the blank frame";
+}
+
+TEST_F(ScoresTest, AnOlderScoreboardAnswerArrivingAfterANewerOneIsDropped) {
+    fake.answer(kReports, FakeService::list({}));
+    fake.answerNext(kBoard, FakeService::held(FakeService::text("OLD@@B@@1@@2@@0@@0@@2@@10")));
+    fake.answer(kBoard, FakeService::text("NEW@@B@@1@@2@@1@@0@@2@@11"));
+    startClientOn(fake.hostPort());
+    openDetails(42);
+    MatchTimeBar& board = *details().scoreboard();
+    // The first request waits at the service; the page's next request asks
+    // the scoreboard again, as it does every minute.
+    waitFor([&] { return fake.calls(kBoard).size() == 1; });
+    board.init();
+    waitFor([&] { return board.host_txt->text() == title("NEW"); });
+    fake.releaseHeldAnswers();
+    waitFor([&] { return fake.answered(kBoard) == 2; });
+    // Whatever is still on its way arrives before this holds.
+    waitFor([&] { return net::HttpClient::shared().inFlight() == 0; });
+    session->settle(1000);
+    EXPECT_EQ(board.host_txt->text(), title("NEW"));
+    EXPECT_EQ(board.hostRe_txt->text(), title("1"));
 }
 
 TEST_F(ScoresTest, AScoreboardLogoAddressIsDownloadedAgainAndReplacesThePictureBefore) {
