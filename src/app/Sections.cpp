@@ -2,6 +2,7 @@
 
 #include "news/NewsPages.h"
 #include "photos/PhotoPages.h"
+#include "scores/ScorePages.h"
 #include "shell/ShellPages.h"
 
 namespace tandemlark::app {
@@ -12,6 +13,7 @@ void registerSections() {
         registerShellPages();
         registerNewsPages();
         registerPhotoPages();
+        registerScorePages();
         return true;
     }();
     (void)registered;

@@ -35,10 +35,39 @@ void ListBox::dropBox() {
     onReady_ = nullptr;
 }
 
+void ListBox::dropOutgoing() {
+    if (outgoing_.box) {
+        platform::Tween::killTweensOf(*outgoing_.box);
+        page_.disposeChild(*outgoing_.box);
+    }
+    outgoing_ = Outgoing();
+}
+
 void ListBox::rebuild() {
+    dropOutgoing();
     dropBox();
+    makeBox();
+}
+
+void ListBox::refresh() {
+    if (box_ && ready_) {
+        // The shown list stays until its replacement is ready.
+        dropOutgoing();
+        outgoing_ = {box_, scroller_, std::move(ids_), rowHeight_};
+        box_ = nullptr;
+    } else if (!outgoing_.box) {
+        rebuild();
+        return;
+    }
+    dropBox();
+    makeBox();
+    box_->setVisible(false);
+}
+
+void ListBox::makeBox() {
     auto box = assets::Library::shared().create(layout_.symbol);
     if (!box) box = std::make_unique<platform::MovieClip>();
+    box->setName(layout_.symbol);
     box->setX(layout_.x);
     box->setY(layout_.y);
     box->setAlpha(0.5);
@@ -89,7 +118,16 @@ void ListBox::makeScrollable() {
     scroller_->configScroll(0, 0, layout_.windowWidth, layout_.windowHeight,
                             box_->removeChild(*cells_));
     scroller_->addEventListener(ScrollMOTION::CLICK_LINK, this, &ListBox::tapped);
-    platform::Tween::to(*box_, 0.5, platform::TweenVars{.alpha = 1});
+    if (outgoing_.box) {
+        // A refresh: the new list takes the shown one's place at once.
+        if (outgoing_.scroller && outgoing_.ids.size() == ids_.size())
+            scroller_->scrollTo(outgoing_.scroller->scrollPosition());
+        dropOutgoing();
+        box_->setAlpha(1);
+        box_->setVisible(true);
+    } else {
+        platform::Tween::to(*box_, 0.5, platform::TweenVars{.alpha = 1});
+    }
     ready_ = true;
     // The handler may rebuild or drop the list: nothing is touched after.
     auto onReady = std::move(onReady_);
@@ -97,12 +135,17 @@ void ListBox::makeScrollable() {
     if (onReady) onReady();
 }
 
-void ListBox::tapped(platform::Event&) {
-    if (!scroller_ || !(rowHeight_ > 0) || !onTap_) return;
-    const double row = std::floor(scroller_->_idLink / rowHeight_);
+void ListBox::tapped(platform::Event& e) {
+    // The shown list of a refresh that is still filling names its own rows.
+    const bool shown = outgoing_.scroller && e.currentTarget == outgoing_.scroller;
+    ScrollMOTION* scroller = shown ? outgoing_.scroller : scroller_;
+    const std::vector<std::string>& ids = shown ? outgoing_.ids : ids_;
+    const double rowHeight = shown ? outgoing_.rowHeight : rowHeight_;
+    if (!scroller || !(rowHeight > 0) || !onTap_) return;
+    const double row = std::floor(scroller->_idLink / rowHeight);
     // A tap below the last row (or above the first) names no record.
-    if (!(row >= 0 && row < double(ids_.size()))) return;
-    const double id = service::toNumber(ids_[std::size_t(row)]);
+    if (!(row >= 0 && row < double(ids.size()))) return;
+    const double id = service::toNumber(ids[std::size_t(row)]);
     if (!std::isfinite(id)) return;
     auto handler = onTap_;
     handler(std::size_t(row), id);

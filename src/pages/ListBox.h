@@ -44,6 +44,16 @@ class ListBox : public platform::Tracked {
     // A new empty box at half opacity, replacing the old one (if any).
     void rebuild();
 
+    // For a list that refreshes itself: a new empty box that replaces the
+    // shown list only once it is ready, so a refresh never blanks the screen.
+    // Until then the shown list stays as it was (draggable, tappable, taps
+    // naming its own rows) and the new box is hidden; when the new list has
+    // as many rows as the shown one it opens at the same scroll position,
+    // else at its top, and it appears at full opacity. A refresh while an
+    // earlier one is still filling drops that one. With no ready list shown,
+    // the same as rebuild().
+    void refresh();
+
     // Appends a row below the others (a row is as high as its cell);
     // `id` is the record's identifier for taps.
     platform::MovieClip& addRow(std::unique_ptr<platform::MovieClip> cell, std::string id = {});
@@ -74,6 +84,8 @@ class ListBox : public platform::Tracked {
     void makeScrollable();
     void tapped(platform::Event& e);
     void dropBox();
+    void makeBox();
+    void dropOutgoing();
 
     platform::DisplayObjectContainer& page_;
     Layout layout_;
@@ -88,6 +100,15 @@ class ListBox : public platform::Tracked {
     std::unique_ptr<platform::Timer> wait_;
     std::function<void()> onReady_;
     std::function<void(std::size_t, double)> onTap_;
+
+    // The list shown while a refresh fills its replacement.
+    struct Outgoing {
+        platform::MovieClip* box = nullptr;
+        ScrollMOTION* scroller = nullptr;
+        std::vector<std::string> ids;
+        double rowHeight = 0;
+    };
+    Outgoing outgoing_;
 };
 
 }  // namespace tandemlark::pages

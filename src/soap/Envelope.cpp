@@ -246,6 +246,10 @@ std::variant<Result, Fault> decodeResponse(const OperationInfo& op, const net::R
     }
     switch (kind) {
         case ValueKind::String:
+            // Elements inside (a sequence where one text belongs) make no
+            // string: the caller sees an answer of another shape, not an
+            // empty text.
+            if (xml::firstElement(value)) return Result::ofOther(xml::textOf(value));
             return Result::ofText(xml::textOf(value));
         case ValueKind::Array: {
             std::vector<std::string> items;

@@ -81,6 +81,21 @@ bool ScrollMOTION::coasting() const {
     return throw_ && platform::Tween::isActive(throw_);
 }
 
+double ScrollMOTION::scrollPosition() const {
+    return mc ? bounds.top() - mc->y() : 0;
+}
+
+void ScrollMOTION::scrollTo(double position) {
+    if (!mc) return;
+    if (coasting()) {
+        platform::Tween::killTweensOf(*mc);
+        finishMotion();
+    }
+    const double overlap = std::max(0.0, mc->height() - bounds.height);
+    mc->setY(bounds.top() - std::clamp(std::isfinite(position) ? position : 0.0, 0.0, overlap));
+    blitMask->update(true);
+}
+
 void ScrollMOTION::mouseDownHandler(MouseEvent&) {
     _lastPos = mc->y();
     // A running throw stops where it is; its completion does not run.

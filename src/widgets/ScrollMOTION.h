@@ -54,6 +54,13 @@ class ScrollMOTION : public platform::MovieClip {
     // Whether a throw is running.
     bool coasting() const;
 
+    // How far the column is scrolled: 0 at its top, growing as it moves up.
+    double scrollPosition() const;
+    // Puts the column at a scroll position, kept within its limits (a column
+    // shorter than the window stays at its top); a running throw stops. For
+    // a list that replaces another and keeps the reader's place.
+    void scrollTo(double position);
+
     void mouseDownHandler(platform::MouseEvent& event);
     void mouseMoveHandler(platform::MouseEvent& event);
     void mouseUpHandler(platform::MouseEvent& event);

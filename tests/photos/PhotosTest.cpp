@@ -499,13 +499,12 @@ TEST_F(PhotosTest, OddPhotoRecordsShowWhatTheyCan) {
 // The viewer and the update window.
 
 TEST_F(PhotosTest, ClosingTheViewerLeavesTheUpdateWindowsLock) {
-    fake.holdAnswers("CurrentVersion");
-    fake.answer("CurrentVersion", FakeService::text("3.0"));
+    fake.answer("CurrentVersion", FakeService::held(FakeService::text("3.0")));
     fake.answer("GetUpdateLink", FakeService::text("https://sorvan.example/new"));
     fake.answer("GetAlbumImages", FakeService::list({image("p", large(480, 720))}));
     openAlbumPage();
     openViewerOn(0);
-    fake.releaseAnswers();
+    fake.releaseHeldAnswers();
     waitFor([&] { return shell().updateWin_mc->x() != 1500; });
     EXPECT_DOUBLE_EQ(shell().updateLock_mc->x(), -55.8);
     tapCentre(viewer().close_mc);

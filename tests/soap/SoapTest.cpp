@@ -84,6 +84,9 @@ TEST_F(SoapTest, AnswersDecodeToOneTextASequenceOrNothing) {
          "<m:GetNewsDetailResult>x@@y</m:GetNewsDetailResult>\n  </m:GetNewsDetailResponse>\n "
          "</S:Body>\n</S:Envelope>\n\n",
          text("x@@y")},
+        {"elements where one text belongs", "GetNewsDetail",
+         newsDetail("<GetNewsDetailResult><string>a@@b</string></GetNewsDetailResult>"),
+         Result::ofOther("")},
         {"no result element (null)", "GetNewsDetail", newsDetail(""), Result::none()},
         {"nil result", "GetNewsDetail", newsDetail("<GetNewsDetailResult xsi:nil=\"true\"/>"),
          Result::none()},

@@ -27,12 +27,18 @@ class FakeService {
         enum class Kind { Text, List, Fault } kind = Kind::Text;
         std::string text;
         std::vector<std::string> items;
+        // Held answers wait at the service until releaseHeldAnswers().
+        bool held = false;
     };
     static Answer text(std::string t) { return {Answer::Kind::Text, std::move(t), {}}; }
     static Answer list(std::vector<std::string> items) {
         return {Answer::Kind::List, {}, std::move(items)};
     }
     static Answer fault() { return {Answer::Kind::Fault, {}, {}}; }
+    static Answer held(Answer a) {
+        a.held = true;
+        return a;
+    }
 
     FakeService() {
         answers_["LoginUserByVer"] = text("1");
@@ -44,6 +50,25 @@ class FakeService {
         std::lock_guard<std::mutex> lock(mutex_);
         answers_[operation] = std::move(a);
     }
+    // The next call of an operation gets this answer; queued answers are used
+    // in order before the standing one of answer().
+    void answerNext(const std::string& operation, Answer a) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queued_[operation].push_back(std::move(a));
+    }
+    // Lets every held answer go, those waiting now and those still to come.
+    void releaseHeldAnswers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            answersReleased_ = true;
+        }
+        heldCv_.notify_all();
+    }
+    // How many answers of an operation the service has written so far.
+    std::size_t answered(const std::string& operation) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return answered_[operation];
+    }
     // Pictures under /pic/held*.png are answered only once released.
     void releaseHeldPictures() {
         {
@@ -52,21 +77,9 @@ class FakeService {
         }
         heldCv_.notify_all();
     }
-    // The answers of an operation wait until released (a late answer).
-    void holdAnswers(const std::string& operation) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        heldOperations_.insert(operation);
-    }
-    void releaseAnswers() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            heldOperations_.clear();
-        }
-        heldCv_.notify_all();
-    }
     ~FakeService() {
         releaseHeldPictures();
-        releaseAnswers();
+        releaseHeldAnswers();
     }
 
     std::string hostPort() const { return server_->hostPort(); }
@@ -120,9 +133,17 @@ class FakeService {
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 calls_[op].push_back(req.body);
-                heldCv_.wait_for(lock, std::chrono::seconds(20),
-                                 [&] { return !heldOperations_.count(op); });
-                a = answers_.count(op) ? answers_[op] : fault();
+                auto& queue = queued_[op];
+                if (!queue.empty()) {
+                    a = std::move(queue.front());
+                    queue.erase(queue.begin());
+                } else {
+                    a = answers_.count(op) ? answers_[op] : fault();
+                }
+                if (a.held)
+                    heldCv_.wait_for(lock, std::chrono::seconds(20),
+                                     [this] { return answersReleased_; });
+                ++answered_[op];
             }
             std::string body;
             if (a.kind == Answer::Kind::Fault) {
@@ -167,8 +188,10 @@ class FakeService {
     std::mutex mutex_;
     std::condition_variable heldCv_;
     bool released_ = false;
-    std::set<std::string> heldOperations_;
+    bool answersReleased_ = false;
     std::map<std::string, Answer> answers_;
+    std::map<std::string, std::vector<Answer>> queued_;
+    std::map<std::string, std::size_t> answered_;
     std::map<std::string, std::vector<std::string>> calls_;
     std::string wsdl_;
     std::unique_ptr<LoopbackServer> server_;

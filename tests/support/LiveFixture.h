@@ -21,14 +21,16 @@ inline constexpr const char* kAccessText = "test-access-text-0123456789ab";
 
 class LiveFixture : public ::testing::Test {
   protected:
-    // Starts the service, then the client on it.
+    // Starts the service, then the client on it. The live matches play on
+    // `clock` when one is given, else on wall time.
     void startClient(refservice::ServiceOptions serviceOptions = {},
-                     std::string clientAccess = kAccessText) {
+                     std::string clientAccess = kAccessText,
+                     std::shared_ptr<refservice::ServiceClock> clock = nullptr) {
         serviceOptions.listenHost = "127.0.0.1";
         serviceOptions.listenPort = 0;
         serviceOptions.keepAliveSeconds = 1;
         if (serviceOptions.accessText.empty()) serviceOptions.accessText = kAccessText;
-        service = std::make_unique<refservice::RefService>(serviceOptions);
+        service = std::make_unique<refservice::RefService>(serviceOptions, std::move(clock));
         const auto error = service->start();
         ASSERT_FALSE(error) << *error;
         service->serveInBackground();

@@ -1,0 +1,205 @@
+// The live matches page over time: the memory an hour of minute refreshes
+// leaves behind, and what one refresh costs the frames it runs in.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Session.h"
+#include "net/HttpClient.h"
+#include "pages/Requester.h"
+#include "platform/Runtime.h"
+#include "refservice/Clock.h"
+#include "refservice/Server.h"
+#include "scores/ScoreLive.h"
+#include "service/Fields.h"
+#include "shell/Container.h"
+
+namespace {
+
+using namespace tandemlark;
+using Clock = std::chrono::steady_clock;
+
+long residentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+int countObjects(const platform::DisplayObject& o) {
+    int n = 1;
+    if (const auto* c = dynamic_cast<const platform::DisplayObjectContainer*>(&o))
+        for (int i = 0; i < c->numChildren(); ++i) n += countObjects(*c->getChildAt(i));
+    return n;
+}
+
+// The reference service, its matches on a clock the benchmark moves, and the
+// client on the live matches of the first group, ready.
+class LiveScene {
+  public:
+    bool open(benchmark::State& state) {
+        refservice::ServiceOptions so;
+        so.listenPort = 0;
+        so.accessText = "bench-access-text-0123456789a";
+        service_ = std::make_unique<refservice::RefService>(so, clock_);
+        if (service_->start()) {
+            state.SkipWithError("cannot start the reference service");
+            return false;
+        }
+        service_->serveInBackground();
+        app::Options options;
+        options.headless = true;
+        options.manualClock = true;
+        options.settings.host = "127.0.0.1:" + std::to_string(service_->port());
+        options.settings.accessText = so.accessText;
+        session_ = std::make_unique<app::Session>(options);
+        session_->waitForNetwork([&] { return session_->shell().currentPage() != nullptr; });
+        session_->advance(3000);
+        auto* menu = dynamic_cast<Requester*>(session_->shell().currentPage());
+        if (!menu) {
+            state.SkipWithError("no main menu");
+            return false;
+        }
+        menu->_idPage = service::page::LIVE_MATCHES;
+        menu->_idData = 1;
+        menu->dispatchEvent(Requester::CLICK_BTN);
+        page_ = dynamic_cast<ScoreLive*>(session_->shell().currentPage());
+        if (!page_ || !session_->waitForNetwork([&] { return page_->list().picturesDone(); })) {
+            state.SkipWithError("the live list did not come");
+            return false;
+        }
+        session_->advance(1100);
+        draw();
+        return true;
+    }
+    ~LiveScene() {
+        session_.reset();
+        if (service_) service_->stop();
+    }
+
+    // One frame: while a request is in flight stage time stands still (as in
+    // the tests), else it moves on by a frame. How long the frame's work and
+    // drawing took, in ms.
+    double step() {
+        const bool waiting = platform::Runtime::get().busy();
+        if (waiting) net::HttpClient::shared().waitForActivity(5);
+        const auto t0 = Clock::now();
+        if (waiting) {
+            platform::Runtime::get().tick();
+        } else {
+            session_->frame();
+        }
+        draw();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    // A minute of play at the service and of stage time at the client, up to
+    // the frame that builds the refresh's cards; that frame's time in ms.
+    std::optional<double> untilAnswer() {
+        clock_->advance(60);
+        const platform::MovieClip* shown = page_->list().cells();
+        const double start = platform::Runtime::get().now();
+        session_->advance(55000);
+        while (platform::Runtime::get().now() - start < 120000) {
+            const double ms = step();
+            if (page_->list().cells() != shown) return ms;
+        }
+        return std::nullopt;
+    }
+    // Frames until the new list is ready and shown: the worst frame and the
+    // frame that shows the new list.
+    void untilShown(double& worstMs, double& swapMs) {
+        worstMs = swapMs = 0;
+        while (!page_->list().ready()) {
+            const double ms = step();
+            worstMs = std::max(worstMs, ms);
+            if (page_->list().ready()) swapMs = ms;
+        }
+    }
+    void draw() { session_->renderer().draw(session_->stage()); }
+    ScoreLive& page() { return *page_; }
+    app::Session& session() { return *session_; }
+
+  private:
+    std::shared_ptr<refservice::ManualServiceClock> clock_ =
+        std::make_shared<refservice::ManualServiceClock>();
+    std::unique_ptr<refservice::RefService> service_;
+    std::unique_ptr<app::Session> session_;
+    ScoreLive* page_ = nullptr;
+};
+
+// An hour of stage time on the live list, refreshing every minute: the
+// resident memory after the first refresh and after the sixtieth, and the
+// display objects on the page (one list's worth is all that should stay).
+// The reference service runs in the same process, so its caches count too.
+void BM_LiveListHour(benchmark::State& state) {
+    LiveScene scene;
+    if (!scene.open(state)) return;
+    long firstKb = 0, halfKb = 0, lastKb = 0;
+    int firstObjects = 0, lastObjects = 0;
+    for (auto _ : state) {
+        for (int minute = 1; minute <= 60; ++minute) {
+            double worst = 0, swap = 0;
+            if (!scene.untilAnswer()) {
+                state.SkipWithError("a refresh did not come");
+                return;
+            }
+            scene.untilShown(worst, swap);
+            scene.session().advance(600);
+            scene.draw();
+            if (minute == 30) halfKb = residentKb();
+            if (minute == 1) {
+                firstKb = residentKb();
+                firstObjects = countObjects(scene.page());
+            }
+        }
+        lastKb = residentKb();
+        lastObjects = countObjects(scene.page());
+    }
+    state.counters["rss_after_first_kb"] = double(firstKb);
+    state.counters["rss_after_half_hour_kb"] = double(halfKb);
+    state.counters["rss_after_hour_kb"] = double(lastKb);
+    state.counters["growth_kb"] = double(lastKb - firstKb);
+    state.counters["page_objects_first"] = firstObjects;
+    state.counters["page_objects_hour"] = lastObjects;
+}
+BENCHMARK(BM_LiveListHour)->Unit(benchmark::kSecond)->Iterations(1);
+
+// One refresh of the live list (ten matches, built-in logos): the frame that
+// builds the new cards from the answer, the frame that puts the new list in
+// place of the old one (drawn), and the worst frame in between.
+void BM_LiveListRefreshFrame(benchmark::State& state) {
+    LiveScene scene;
+    if (!scene.open(state)) return;
+    double buildSum = 0, swapSum = 0, worstMax = 0;
+    for (auto _ : state) {
+        const auto answered = scene.untilAnswer();
+        if (!answered) {
+            state.SkipWithError("a refresh did not come");
+            return;
+        }
+        const double build = *answered;
+        double worst = 0, swap = 0;
+        scene.untilShown(worst, swap);
+        scene.session().advance(600);
+        buildSum += build;
+        swapSum += swap;
+        worstMax = std::max({worstMax, worst, build});
+        state.SetIterationTime(std::max(worst, build) / 1000.0);
+    }
+    const double n = double(state.iterations());
+    state.counters["build_frame_ms"] = buildSum / n;
+    state.counters["swap_frame_ms"] = swapSum / n;
+    state.counters["worst_frame_ms"] = worstMax;
+}
+BENCHMARK(BM_LiveListRefreshFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

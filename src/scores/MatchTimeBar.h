@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pages/ServiceRequest.h"
+#include "platform/MovieClip.h"
+#include "platform/TextField.h"
+#include "platform/Timer.h"
+#include "soap/WebService.h"
+#include "text/NPI.h"
+#include "widgets/PreloaderPhoto.h"
+
+namespace tandemlark {
+
+// The scoreboard at the top of the match details page: both sides with their
+// names and logos, the goals, the status and the time of one match. It has a
+// request of its own and asks nothing until the details page writes the match
+// into `_idData` and calls `init`; from then on it asks again every minute
+// for as long as it exists. Only the newest request is ever answered, and
+// everything it started ends with it.
+class MatchTimeBar : public platform::MovieClip {
+  public:
+    MatchTimeBar();
+
+    // Asks for the match now and keeps the minute refresh running (a
+    // running refresh keeps its rhythm).
+    void init();
+
+    double _idData = 0;
+
+    // Read-only views for tests.
+    const platform::Timer& updateTimer() const { return *_update; }
+    // The download of a logo under way, if any.
+    const PreloaderPhoto* hostDownload() const { return host_.loading.get(); }
+    const PreloaderPhoto* guestDownload() const { return guest_.loading.get(); }
+
+    platform::TextField* time_txt = nullptr;
+    platform::TextField* guest_txt = nullptr;
+    platform::TextField* host_txt = nullptr;
+    platform::TextField* status_txt = nullptr;
+    platform::TextField* guestRe_txt = nullptr;
+    platform::MovieClip* photoHost_mc = nullptr;
+    platform::TextField* hostRe_txt = nullptr;
+    platform::MovieClip* photoGuest_mc = nullptr;
+
+  private:
+    void timerListener(platform::TimerEvent& e);
+    void BuildServiceRequest(soap::LoadEvent& e);
+    void DisplayResult(soap::ResultEvent& e);
+    void DisplayError(soap::FaultEvent& e);
+    std::u16string setFarsiText(const std::string& text);
+    // One logo holder: the downloaded picture it shows (if any) and the
+    // download that will replace it. A holder shows one picture at most, so
+    // a logo downloaded again every minute does not pile up.
+    struct LogoSlot {
+        platform::MovieClip* holder = nullptr;
+        std::unique_ptr<PreloaderPhoto> shown;
+        std::unique_ptr<PreloaderPhoto> loading;
+    };
+    // A built-in logo at once (dropping a downloaded one), else a download
+    // that replaces the shown picture when it is in.
+    void showLogo(LogoSlot& slot, const std::string& reference);
+    void logoArrived(LogoSlot& slot);
+
+    pages::ServiceRequest _request;
+    LogoSlot host_;
+    LogoSlot guest_;
+    NPI _npi;
+    std::u16string _exportFarsi;
+    std::string _statusGame;
+    std::unique_ptr<platform::Timer> _update;
+};
+
+}  // namespace tandemlark

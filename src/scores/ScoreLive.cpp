@@ -1,0 +1,116 @@
+#include "scores/ScoreLive.h"
+
+#include "assets/ClassNames.h"
+#include "assets/Library.h"
+#include "pages/Answers.h"
+#include "service/Fields.h"
+#include "service/Operations.h"
+
+namespace tandemlark {
+
+namespace {
+constexpr double kRefreshMs = 60000;
+}  // namespace
+
+ScoreLive::ScoreLive()
+    : Page(assets::cls::ScoreLive, pages::kTitleStyle),
+      _list(*this, pages::ListBox::Layout{.symbol = assets::cls::ScoreLoaderBox}) {
+    _update = std::make_unique<platform::Timer>(kRefreshMs);
+    extraNote_mc = child<platform::MovieClip>("extraNote_mc");
+    preloaderBar_mc = child<platform::MovieClip>("preloaderBar_mc");
+    if (extraNote_mc) extraNote_mc->setVisible(false);
+    _list.onTap([this](std::size_t row, double id) { runMainMenuFunction(row, id); });
+    init();
+}
+
+void ScoreLive::init() {
+    // A new request releases the one before it, answered or not: an older
+    // answer never shows over a newer one.
+    openService(this, &ScoreLive::BuildServiceRequest, &ScoreLive::DisplayError);
+    _update->addEventListener(platform::TimerEvent::TIMER, this, &ScoreLive::timerListener);
+    _update->start();
+}
+
+void ScoreLive::timerListener(platform::TimerEvent&) {
+    _update->stop();
+    _update->removeEventListener(platform::TimerEvent::TIMER, this, &ScoreLive::timerListener);
+    init();
+}
+
+void ScoreLive::BuildServiceRequest(soap::LoadEvent&) {
+    // The shell has written the group identifier into _idData by now.
+    sendOperation(service::op::GET_LIVE_MATCHES_BY_VER, _idData, this, &ScoreLive::DisplayResult,
+                  &ScoreLive::DisplayError);
+}
+
+void ScoreLive::DisplayResult(soap::ResultEvent& e) {
+    if (_firstLoad) {
+        if (preloader_mc) {
+            disposeChild(*preloader_mc);
+            preloader_mc = nullptr;
+        }
+        _firstLoad = false;
+    }
+    namespace f = service::field::liveMatch;
+    const auto records = pages::listRecords(e.result);
+    _totalCell = double(records.size()) - 1;
+    // The new list replaces the shown one once it is ready.
+    _list.refresh();
+    std::vector<pages::Photo> hostLogos, guestLogos;
+    auto& library = assets::Library::shared();
+    for (const service::Record& _listData : records) {
+        auto cell = library.create(assets::cls::LiveScoreCell);
+        if (!cell) continue;
+        _hCell = cell->height();
+        // A field the record lacks shows empty.
+        auto setText = [&](const char* name, const std::string& text) {
+            if (auto* t = cell->child<platform::TextField>(name)) t->setText(setFarsiText(text));
+        };
+        setText("extraNote_txt", _listData.text(f::NOTE));
+        setText("host_txt", _listData.text(f::HOST_NAME));
+        setText("guest_txt", _listData.text(f::GUEST_NAME));
+        if (const auto status = service::statusText(_listData.text(f::STATUS)))
+            _statusGame = std::string(*status);
+        setText("status_txt", _statusGame);
+        setText("date_txt", _listData.text(f::DATE));
+        setText("time_txt", _listData.text(f::TIME));
+        setText("hostRe_txt", _listData.text(f::HOST_GOALS));
+        setText("guestRe_txt", _listData.text(f::GUEST_GOALS));
+        hostLogos.push_back(pages::photoIn(cell->child<platform::MovieClip>("photoHost_mc"),
+                                           _listData.text(f::HOST_LOGO), true));
+        guestLogos.push_back(pages::photoIn(cell->child<platform::MovieClip>("photoGuest_mc"),
+                                            _listData.text(f::GUEST_LOGO), true));
+        _list.addRow(std::move(cell), _listData.text(f::ID));
+    }
+    if (!records.empty()) {
+        // The competition is named by the last record.
+        if (const auto name = service::competitionText(records.back().text(f::COMPETITION)))
+            _idGroup = std::string(*name);
+        if (extraNote_mc) {
+            extraNote_mc->setVisible(true);
+            if (auto* title = extraNote_mc->child<platform::TextField>("groupName_txt"))
+                title->setText(setFarsiText(_idGroup));
+        }
+    }
+    // Host logos first, then guest logos, one at a time.
+    hostLogos.insert(hostLogos.end(), guestLogos.begin(), guestLogos.end());
+    _list.start(std::move(hostLogos), [this] { listReady(); });
+}
+
+void ScoreLive::listReady() {
+    if (preloaderBar_mc) preloaderBar_mc->setVisible(false);
+}
+
+void ScoreLive::runMainMenuFunction(std::size_t, double id) {
+    // The page is left: it asks the service no more.
+    _update->stop();
+    _update->removeEventListener(platform::TimerEvent::TIMER, this, &ScoreLive::timerListener);
+    requestPage(service::page::MATCH_DETAILS, id);
+}
+
+void ScoreLive::DisplayError(soap::FaultEvent&) {
+    // A list already shown stays; the next refresh comes as planned.
+    showConnectionError();
+}
+
+}  // namespace tandemlark

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pages/ListBox.h"
+#include "pages/Page.h"
+#include "platform/Timer.h"
+
+namespace tandemlark {
+
+// Page 9: the matches of one competition group as score cards (logos, names,
+// score, status, date, time and a note line) under the competition's name.
+// It asks again every minute while it exists; each answer replaces the list
+// and a list as long as the one shown keeps its scroll position. A tap on a
+// match asks for its details (page 15) and ends the refreshes.
+class ScoreLive : public Page {
+  public:
+    ScoreLive();
+
+    // Read-only views for tests.
+    const pages::ListBox& list() const { return _list; }
+    const platform::Timer& updateTimer() const { return *_update; }
+
+  private:
+    void init();
+    void timerListener(platform::TimerEvent& e);
+    void BuildServiceRequest(soap::LoadEvent& e);
+    void DisplayResult(soap::ResultEvent& e);
+    void DisplayError(soap::FaultEvent& e);
+    void listReady();
+    void runMainMenuFunction(std::size_t row, double id);
+
+    double _totalCell = 0;
+    double _hCell = 0;
+    pages::ListBox _list;
+    // Both carry over: a cell with an unknown status code repeats the status
+    // of the cell before it, an unknown competition code keeps the title.
+    std::string _statusGame;
+    std::string _idGroup;
+    std::unique_ptr<platform::Timer> _update;
+    bool _firstLoad = true;
+
+    platform::MovieClip* extraNote_mc = nullptr;
+    platform::MovieClip* preloaderBar_mc = nullptr;
+};
+
+}  // namespace tandemlark

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "pages/ListBox.h"
+#include "pages/Page.h"
+#include "platform/Timer.h"
+
+namespace tandemlark {
+
+class MatchTimeBar;
+
+// Page 15: one match, its scoreboard (the child `machInfoBox_mc`, which asks
+// for its own data) above the match report, a column of event lines with
+// their pictures. Both ask again every minute while the page exists; each
+// report answer replaces the list, keeping the scroll position when the
+// report has as many lines as before. A tap on a line does nothing.
+class ScoreLiveInfo : public Page {
+  public:
+    ScoreLiveInfo();
+
+    // Read-only views for tests.
+    const pages::ListBox& list() const { return _list; }
+    MatchTimeBar* scoreboard() const { return machInfoBox_mc; }
+
+  private:
+    void init();
+    void timerListener(platform::TimerEvent& e);
+    void BuildServiceRequest(soap::LoadEvent& e);
+    void DisplayResult(soap::ResultEvent& e);
+    void DisplayError(soap::FaultEvent& e);
+
+    double _totalCell = 0;
+    double _hCell = 0;
+    pages::ListBox _list;
+    std::unique_ptr<platform::Timer> _update;
+    bool _firstLoad = true;
+
+    MatchTimeBar* machInfoBox_mc = nullptr;
+};
+
+}  // namespace tandemlark
