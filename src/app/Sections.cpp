@@ -1,5 +1,7 @@
 #include "app/Sections.h"
 
+#include "clubs/ClubPages.h"
+#include "competitions/CompetitionPages.h"
 #include "news/NewsPages.h"
 #include "shell/ShellPages.h"
 
@@ -10,6 +12,8 @@ void registerSections() {
     static const bool registered = [] {
         registerShellPages();
         registerNewsPages();
+        registerCompetitionPages();
+        registerClubPages();
         return true;
     }();
     (void)registered;

@@ -17,11 +17,13 @@ ScrollMOTION* showDraggableText(TextField& field, std::u16string text) {
     field.setVisible(true);
     platform::DisplayObjectContainer* parent = field.parent();
     const double gutter = TextField::kGutter;
-    if (!parent || field.numLines() == 0 || field.textHeight() + 2 * gutter <= field.boxHeight())
-        return nullptr;
-
+    if (!parent || field.numLines() == 0) return nullptr;
+    const double lineHeight = field.textHeight() / double(field.numLines());
+    // Blank lines at the end carry nothing: the text ends with its last words.
     const auto lines = std::make_shared<std::vector<std::u16string>>(field.lines());
-    const double lineHeight = field.textHeight() / double(lines->size());
+    while (!lines->empty() && lines->back().find_first_not_of(u' ') == std::u16string::npos)
+        lines->pop_back();
+    if (double(lines->size()) * lineHeight + 2 * gutter <= field.boxHeight()) return nullptr;
     // A piece holds about a box of lines: few pieces exist at a time.
     const std::size_t perPiece =
         std::size_t(std::max(1.0, std::floor((field.boxHeight() - 2 * gutter) / lineHeight)));
