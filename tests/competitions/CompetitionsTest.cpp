@@ -131,6 +131,7 @@ TEST_F(CompetitionsTest, IconsGoOnPastAFailureAndOnlyNumberedGroupsOpen) {
                   pictures[i])
             << i;
 
+    // The middle of a cell, also where the page's message line lies.
     tapCentre(cells[1]->child<platform::DisplayObject>("title_txt"));
     EXPECT_EQ(shell().currentPage()->name(), assets::cls::MatchGroups)
         << "an identifier that is not a number opens nothing";
@@ -198,7 +199,10 @@ TEST_F(CompetitionsTest, SixteenRowsNumberedFromTheTopThenDraggedToTheEnd) {
     session->settle(3000);
     screenshot("league-table-top.png");
 
-    // The body starts at 329.1 on the stage; drag well past the end.
+    // The body starts at 329.1 on the stage. A drag that starts where the
+    // page's message line lies moves the table too; then well past the end.
+    dragUp(525, 150);
+    EXPECT_LT(chart().scrollMotion()->movingClip()->y(), -100);
     dragUp(780, 400);
     dragUp(780, 400);
     dragUp(780, 400);
