@@ -2,8 +2,8 @@
 
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
-#include "pages/DraggableText.h"
 #include "pages/Logo.h"
+#include "pages/ScrollableText.h"
 #include "platform/Tween.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
@@ -43,8 +43,12 @@ void FCInfo::DisplayResult(soap::ResultEvent& e) {
     const service::Record record = pages::oneRecord(e.result).value_or(service::Record());
     if (auto* name = listLoader_mc->child<platform::TextField>("name_txt"))
         name->setText(setFarsiText(record.text(detail::NAME)));
-    if (auto* info = listLoader_mc->child<platform::TextField>("info_txt"))
-        _textScroller = pages::showDraggableText(*info, setFarsiText(record.text(detail::TEXT)));
+    if (auto* info = listLoader_mc->child<platform::TextField>("info_txt")) {
+        info->setText(setFarsiText(record.text(detail::TEXT)));
+        // A text taller than its field can be dragged within it.
+        _clubText = info;
+        _textScroller = pages::scrollWhenTaller(*info);
+    }
     showLogo(record.text(detail::LOGO));
 }
 

@@ -21,6 +21,8 @@ class FCInfo : public Page {
     // The scroller of a club text taller than its field; null otherwise.
     ScrollMOTION* textScroller() const { return _textScroller; }
     const PreloaderPhoto* logoLoader() const { return _preloader.get(); }
+    // The club text's field (inside the scroller when the text is taller).
+    platform::TextField* clubText() const { return _clubText; }
 
   private:
     void init();
@@ -31,6 +33,7 @@ class FCInfo : public Page {
 
     std::unique_ptr<PreloaderPhoto> _preloader;
     ScrollMOTION* _textScroller = nullptr;
+    platform::TextField* _clubText = nullptr;
     bool _shown = false;
     platform::MovieClip* listLoader_mc = nullptr;
 };

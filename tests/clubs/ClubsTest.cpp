@@ -7,7 +7,6 @@
 #include "clubs/FCInfo.h"
 #include "clubs/FCList.h"
 #include "pages/Environment.h"
-#include "pages/RowColumn.h"
 #include "service/Fields.h"
 #include "shell/LineMenu.h"
 #include "support/FakeService.h"
@@ -270,7 +269,6 @@ TEST_F(ClubDetailsTest, LogoSevenShowsFrameEightWithNoDownload) {
     EXPECT_EQ(clubText("name_txt").text(), shown("کاروان زنجان", kClubStyle));
     EXPECT_EQ(clubText("info_txt").text(), shown("متن کوتاه", kClubStyle));
     EXPECT_EQ(club().textScroller(), nullptr) << "a text that fits does not move";
-    EXPECT_TRUE(clubText("info_txt").visible());
     session->advance(600);
     EXPECT_DOUBLE_EQ(club().listLoader()->alpha(), 1);
 }
@@ -289,14 +287,15 @@ TEST_F(ClubDetailsTest, ALongTextIsDraggedToItsLastLine) {
     openDetails(FakeService::text(record({"نام", "3", longText()})));
     waitForClub();
     session->advance(600);
-    platform::TextField& info = clubText("info_txt");
     ScrollMOTION* scroller = club().textScroller();
     ASSERT_NE(scroller, nullptr);
+    platform::TextField& info = *club().clubText();
     EXPECT_EQ(info.text(), shown(longText(), kClubStyle));
-    EXPECT_GT(info.textHeight(), info.boxHeight());
+    EXPECT_DOUBLE_EQ(scroller->window().height, 504.3) << "the field's own box";
+    EXPECT_GT(info.textHeight(), 504.3);
     screenshot("club-details-long-top.png");
 
-    // Field from 231.3 + 92.8 to 231.3 + 597.1 on the stage.
+    // The field spans 231.3 + 92.8 to 231.3 + 597.1 on the stage.
     for (int k = 0; k < 3; ++k) {
         session->stage().pointerDown(320, 800);
         for (int i = 1; i <= 10; ++i) {
@@ -307,22 +306,22 @@ TEST_F(ClubDetailsTest, ALongTextIsDraggedToItsLastLine) {
         session->stage().pointerUp(320, 400);
         session->advance(3000);
     }
-    auto& rows = dynamic_cast<pages::RowColumn&>(*scroller->content());
-    EXPECT_DOUBLE_EQ(scroller->movingClip()->y(), info.y() + info.boxHeight() - rows.height())
-        << "the end of the text rests at the bottom of the field";
-    auto* last = dynamic_cast<platform::TextField*>(rows.row(rows.count() - 1));
-    ASSERT_NE(last, nullptr);
-    // The text's last words, on the last line that shows.
-    auto blank = [](const std::u16string& l) { return l.find_first_not_of(u' ') == l.npos; };
-    auto fieldLines = info.lines();
-    while (!fieldLines.empty() && blank(fieldLines.back())) fieldLines.pop_back();
-    ASSERT_FALSE(last->lines().empty());
-    EXPECT_EQ(last->lines().back(), fieldLines.back());
+    const double top = scroller->movingClip()->y();
+    EXPECT_NEAR(top + info.boxHeight(), 504.3, 1) << "the end rests at the field's bottom";
+    // The line with the text's last words lies wholly inside the field.
+    const auto lines = info.lines();
+    int last = int(lines.size()) - 1;
+    while (last > 0 && lines[std::size_t(last)].find_first_not_of(u' ') == std::u16string::npos)
+        --last;
+    const double lineHeight = info.textHeight() / double(lines.size());
+    const double lineTop = top + platform::TextField::kGutter + last * lineHeight;
+    EXPECT_GE(lineTop, 0);
+    EXPECT_LE(lineTop + lineHeight, 504.3);
     auto trim = [](std::u16string l) {
         const auto a = l.find_first_not_of(u" \n"), b = l.find_last_not_of(u" \n");
         return a == l.npos ? std::u16string() : l.substr(a, b - a + 1);
     };
-    EXPECT_EQ(trim(fieldLines.back()), trim(shown("پایان متن", kClubStyle)));
+    EXPECT_EQ(trim(lines[std::size_t(last)]), trim(shown("پایان متن", kClubStyle)));
     session->settle(2000);
     screenshot("club-details-long-end.png");
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "pages/DraggableText.h"
 #include "pages/RowColumn.h"
 #include "platform/Font.h"
 #include "widgets/ScrollMOTION.h"
@@ -93,81 +92,6 @@ TEST_F(RowColumnTest, ALongColumnKeepsOnlyTheRowsNearTheWindow) {
     ASSERT_NE(rows.row(9999), nullptr);
     EXPECT_LE(rows.rowsMade(), bound);
     EXPECT_LT(made, 200) << "rows are made as they come near, not all at once";
-}
-
-class DraggableTextTest : public testing::StageTest {
-  protected:
-    platform::TextField& makeField() {
-        auto& holder = stage->add(std::make_unique<platform::MovieClip>());
-        holder.setY(100);
-        auto& f = holder.add(std::make_unique<platform::TextField>(496, 504));
-        f.setFormat({platform::Font::TAHOMA, 30, 0x333333, platform::TextAlign::Right});
-        f.setMultiline(true);
-        f.setWordWrap(true);
-        f.setX(2.2);
-        f.setY(92.8);
-        return f;
-    }
-    static std::u16string linesOfText(int n) {
-        std::u16string text;
-        for (int i = 0; i < n; ++i) {
-            if (i) text += u'\n';
-            text += u"line " + platform::utf8ToUtf16(std::to_string(i));
-        }
-        return text;
-    }
-};
-
-TEST_F(DraggableTextTest, ATextThatFitsStaysInItsFieldAndDoesNotMove) {
-    platform::TextField& field = makeField();
-    EXPECT_EQ(pages::showDraggableText(field, linesOfText(5)), nullptr);
-    EXPECT_TRUE(field.visible());
-    EXPECT_EQ(field.parent()->numChildren(), 1);
-    EXPECT_EQ(field.numLines(), 5);
-}
-
-TEST_F(DraggableTextTest, ALongTextIsDraggedWithinTheFieldToItsLastLine) {
-    platform::TextField& field = makeField();
-    ScrollMOTION* scroller = pages::showDraggableText(field, linesOfText(60));
-    ASSERT_NE(scroller, nullptr);
-    EXPECT_FALSE(field.visible());
-    EXPECT_EQ(field.numLines(), 60) << "the field keeps the text";
-    EXPECT_DOUBLE_EQ(scroller->window().x, 2.2);
-    EXPECT_DOUBLE_EQ(scroller->window().y, 92.8);
-    EXPECT_DOUBLE_EQ(scroller->window().height, 504);
-    const double lineHeight = field.textHeight() / 60;
-    auto& rows = dynamic_cast<RowColumn&>(*scroller->content());
-    EXPECT_DOUBLE_EQ(rows.height(), 60 * lineHeight + 2 * platform::TextField::kGutter);
-
-    // Drag up far and let go: the text rests with its end at the field's
-    // bottom, and the last piece holds the last line at its place.
-    for (int k = 0; k < 3; ++k) {
-        stage->pointerDown(250, 680);
-        for (int i = 1; i <= 6; ++i) {
-            frames(1);
-            stage->pointerMove(250, 680 - 80 * i);
-        }
-        stage->pointerUp(250, 200);
-        runMs(3000);
-    }
-    const double y = scroller->movingClip()->y();
-    EXPECT_DOUBLE_EQ(y, 92.8 + 504 - rows.height());
-    auto* last = dynamic_cast<platform::TextField*>(rows.row(rows.count() - 1));
-    ASSERT_NE(last, nullptr);
-    ASSERT_FALSE(last->lines().empty());
-    EXPECT_EQ(last->lines().back(), u"line 59");
-    const double lastLineTop =
-        last->y() + platform::TextField::kGutter + double(last->numLines() - 1) * lineHeight;
-    EXPECT_DOUBLE_EQ(lastLineTop, platform::TextField::kGutter + 59 * lineHeight);
-    // Every piece that exists shows the lines the field laid out there.
-    const auto all = field.lines();
-    for (std::size_t i = 0; i < rows.count(); ++i) {
-        auto* piece = dynamic_cast<platform::TextField*>(rows.row(i));
-        if (!piece) continue;
-        const std::size_t first = std::size_t(std::lround(piece->y() / lineHeight));
-        const auto shown = piece->lines();
-        for (std::size_t k = 0; k < shown.size(); ++k) EXPECT_EQ(shown[k], all[first + k]);
-    }
 }
 
 }  // namespace
