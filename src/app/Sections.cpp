@@ -1,5 +1,7 @@
 #include "app/Sections.h"
 
+#include "clubs/ClubPages.h"
+#include "competitions/CompetitionPages.h"
 #include "news/NewsPages.h"
 #include "photos/PhotoPages.h"
 #include "scores/ScorePages.h"
@@ -14,6 +16,8 @@ void registerSections() {
         registerNewsPages();
         registerPhotoPages();
         registerScorePages();
+        registerCompetitionPages();
+        registerClubPages();
         return true;
     }();
     (void)registered;

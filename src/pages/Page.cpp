@@ -8,6 +8,9 @@ Page::Page(std::string symbol, pages::FarsiStyle style)
     : Requester(std::move(symbol)), _npi(pages::makeConverter()), style_(style) {
     preloader_mc = child<platform::MovieClip>("preloader_mc");
     error_txt = child<platform::TextField>("error_txt");
+    // The message line lies over the middle of the page, in front of the
+    // lists of some pages: it must never take their touches.
+    if (error_txt) error_txt->mouseEnabled = false;
 }
 
 std::u16string Page::setFarsiText(const std::string& text) {

@@ -103,7 +103,10 @@ void ScrollMOTION::mouseDownHandler(MouseEvent&) {
     throw_ = 0;
     y1 = y2 = mc->y();
     t1 = t2 = platform::getTimer();
-    mc->startDrag(false, platform::Rectangle{bounds.x, kDragTop, 0, kDragHeight});
+    // Free far beyond both ends, also for a column taller than the usual
+    // limit: a touch never makes the column jump.
+    const double dragTop = std::min(kDragTop, bounds.top() - mc->height() + kDragTop);
+    mc->startDrag(false, platform::Rectangle{bounds.x, dragTop, 0, kDragHeight});
     mc->removeEventListener(Event::ENTER_FRAME, this, &ScrollMOTION::enterFrameHandler);
     mc->addEventListener(Event::ENTER_FRAME, this, &ScrollMOTION::enterFrameHandler);
     // The release may come anywhere on the stage.

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <httplib.h>
 #include <pugixml.hpp>
 
@@ -609,7 +610,9 @@ TEST(RefServiceStore, StartsRefusingWithoutAccessTextAndKeepsAFileStore) {
     RefService refused(none);
     EXPECT_TRUE(refused.start().has_value());
 
-    const std::string path = ::testing::TempDir() + "/refservice-store.db";
+    // Named per process: other test runs on the machine may use the folder.
+    const std::string path =
+        ::testing::TempDir() + "/refservice-store-" + std::to_string(::getpid()) + ".db";
     std::remove(path.c_str());
     std::string error;
     {

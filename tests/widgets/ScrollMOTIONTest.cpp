@@ -195,6 +195,16 @@ TEST_F(ScrollMOTIONTest, TapOnAScrolledColumnReportsTheCellUnderTheFinger) {
     EXPECT_EQ(std::floor(taps[0] / 100), std::floor((offset + 10) / 100)) << "the cell index";
 }
 
+TEST_F(ScrollMOTIONTest, TouchOnAVeryTallColumnFarDownDoesNotMakeItJump) {
+    makeScroller(1500);  // 150,000 pixels
+    const double far = kWinY - 140000;
+    scroller->movingClip()->setY(far);
+    tapAt(inWindow(10));
+    EXPECT_DOUBLE_EQ(scrollY(), far) << "the drag holds the column where it is";
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_DOUBLE_EQ(taps[0], 140010);
+}
+
 TEST_F(ScrollMOTIONTest, ReleaseOutsideTheScrollerEndsTheDrag) {
     makeScroller(10);
     stage->pointerDown(kX, inWindow(300));

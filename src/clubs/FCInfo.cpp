@@ -1,0 +1,70 @@
+#include "clubs/FCInfo.h"
+
+#include "assets/ClassNames.h"
+#include "pages/Answers.h"
+#include "pages/Logo.h"
+#include "pages/ScrollableText.h"
+#include "platform/Tween.h"
+#include "service/Fields.h"
+#include "service/Operations.h"
+
+namespace tandemlark {
+
+namespace {
+// The club's texts are broken into lines of 35 characters.
+constexpr pages::FarsiStyle kClubStyle{35, false, false};
+}  // namespace
+
+FCInfo::FCInfo() : Page(assets::cls::FCInfo, kClubStyle) {
+    listLoader_mc = child<platform::MovieClip>("listLoader_mc");
+    init();
+}
+
+void FCInfo::init() {
+    if (listLoader_mc) listLoader_mc->setAlpha(0);
+    openService(this, &FCInfo::BuildServiceRequest, &FCInfo::DisplayError);
+}
+
+void FCInfo::BuildServiceRequest(soap::LoadEvent&) {
+    sendOperation(service::op::GET_CLUB_DETAIL_BY_VER, _idData, this, &FCInfo::DisplayResult,
+                  &FCInfo::DisplayError);
+}
+
+void FCInfo::DisplayResult(soap::ResultEvent& e) {
+    if (!listLoader_mc || _shown) return;
+    _shown = true;
+    platform::Tween::to(*listLoader_mc, 0.5, platform::TweenVars{.alpha = 1});
+    if (preloader_mc) {
+        disposeChild(*preloader_mc);
+        preloader_mc = nullptr;
+    }
+    namespace detail = service::field::clubDetail;
+    // An answer that is not text, or that lacks fields, shows what it has.
+    const service::Record record = pages::oneRecord(e.result).value_or(service::Record());
+    if (auto* name = listLoader_mc->child<platform::TextField>("name_txt"))
+        name->setText(setFarsiText(record.text(detail::NAME)));
+    if (auto* info = listLoader_mc->child<platform::TextField>("info_txt")) {
+        info->setText(setFarsiText(record.text(detail::TEXT)));
+        // A text taller than its field can be dragged within it.
+        _clubText = info;
+        _textScroller = pages::scrollWhenTaller(*info);
+    }
+    showLogo(record.text(detail::LOGO));
+}
+
+void FCInfo::showLogo(const std::string& reference) {
+    auto* holder = listLoader_mc->child<platform::MovieClip>("photo_mc");
+    if (!holder) return;
+    // No reference at all counts as the empty one: the blank picture.
+    if (pages::showBuiltInLogo(*holder, reference)) return;
+    auto* indicator = holder->getChildByName("preloader_mc");
+    if (!indicator) return;
+    _preloader = std::make_unique<PreloaderPhoto>();
+    _preloader->startLoadFile(reference, *holder, *indicator);
+}
+
+void FCInfo::DisplayError(soap::FaultEvent&) {
+    showConnectionError();
+}
+
+}  // namespace tandemlark

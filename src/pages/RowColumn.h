@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/MovieClip.h"
+
+namespace tandemlark {
+class ScrollMOTION;
+}
+
+namespace tandemlark::pages {
+
+// A column of equal rows of which only those near a window exist: a row is
+// made when it comes within reach of the window and dropped when it leaves,
+// so a column of any length costs the same to build, to show and to keep.
+// Row i sits at y = i * rowHeight; the column measures its full height (and
+// the given width) from the start, so a scroller sees the whole column.
+//
+// The rows follow the window of a ScrollMOTION that shows the column (every
+// frame, before the frame is drawn), or a band the owner names.
+class RowColumn : public platform::MovieClip {
+  public:
+    using MakeRow = std::function<std::unique_ptr<platform::DisplayObject>(std::size_t index)>;
+    // Rows are kept this many window heights above and below the window:
+    // more than the scroller's picture keeps around it, so no part of the
+    // picture is ever taken where a row is still missing.
+    static constexpr double kReachInWindows = 3;
+
+    // `height` is the column's full height (count * rowHeight when not
+    // given, e.g. shorter when the last row is not full).
+    RowColumn(std::size_t count, double rowHeight, double width, MakeRow makeRow,
+              double height = -1);
+
+    // Makes the rows within reach of the band [top, top + height) of the
+    // column and drops the others.
+    void showBand(double top, double height);
+    // From now on keeps the rows around the scroller's window, each frame.
+    void follow(const ScrollMOTION& scroller);
+
+    std::size_t count() const { return count_; }
+    double rowHeight() const { return rowHeight_; }
+    // Row i if it exists now, else null.
+    platform::DisplayObject* row(std::size_t i) const;
+    std::size_t rowsMade() const { return rows_.size(); }
+
+  private:
+    void followFrame(platform::Event& e);
+
+    std::size_t count_;
+    double rowHeight_;
+    MakeRow makeRow_;
+    std::map<std::size_t, platform::DisplayObject*> rows_;
+    const ScrollMOTION* scroller_ = nullptr;
+    platform::Liveness scrollerLife_;
+};
+
+}  // namespace tandemlark::pages
