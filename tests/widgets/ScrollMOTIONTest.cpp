@@ -205,6 +205,28 @@ TEST_F(ScrollMOTIONTest, TouchOnAVeryTallColumnFarDownDoesNotMakeItJump) {
     EXPECT_DOUBLE_EQ(taps[0], 140010);
 }
 
+TEST_F(ScrollMOTIONTest, ScrollToKeepsWithinTheColumnAndTapsFollowIt) {
+    // Ten cells of 100 in a 540 window can move up by 460; three cannot move.
+    const double nan = std::nan("");
+    const struct {
+        int cells;
+        double asked, shown;
+    } cases[] = {{10, 250, 250}, {10, 0, 0},   {10, -40, 0}, {10, 460, 460},
+                 {10, 900, 460}, {10, nan, 0}, {3, 100, 0}};
+    for (const auto& c : cases) {
+        makeScroller(c.cells);
+        scroller->scrollTo(c.asked);
+        EXPECT_DOUBLE_EQ(scroller->scrollPosition(), c.shown) << c.asked;
+        EXPECT_DOUBLE_EQ(scrollY(), kWinY - c.shown) << c.asked;
+        taps.clear();
+        tapAt(inWindow(10));
+        ASSERT_EQ(taps.size(), 1u);
+        EXPECT_NEAR(taps[0], c.shown + 10, 1e-9) << c.asked;
+        stage->disposeChild(*scroller);
+        frames(1);
+    }
+}
+
 TEST_F(ScrollMOTIONTest, ReleaseOutsideTheScrollerEndsTheDrag) {
     makeScroller(10);
     stage->pointerDown(kX, inWindow(300));
