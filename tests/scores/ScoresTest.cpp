@@ -254,7 +254,8 @@ TEST_F(ScoresTest, ThreeMatchesBecomeScoreCardsUnderTheCompetitionOfTheLastRecor
     const auto calls = fake.calls(kOp);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(carriesInOrder(calls[0], {testing::kAccessText, "5", "2.0"})) << calls[0];
-    screenshot("scores-live-fake.png");
+    session->advance(1100);  // the page has slid in and the list is ready
+    screenshot("scores-live-odd-statuses.png");
 }
 
 TEST_F(ScoresTest, NumberLogosSettleAtOnceAndTheListIsReadyHalfASecondLater) {
