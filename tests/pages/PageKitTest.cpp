@@ -185,6 +185,69 @@ TEST_F(PageKitTest, RebuildingTheListWhileItsChainDownloadsLeavesTheNewListAlone
     EXPECT_EQ(ready, 1);
 }
 
+TEST_F(PageKitTest, ARefreshedListReplacesTheShownOneOnlyWhenReadyAndKeepsItsPlace) {
+    PictureServer pictures;
+    platform::MovieClip& page = stage->add(std::make_unique<platform::MovieClip>());
+    pages::ListBox list(page, {});
+    std::vector<double> taps;
+    list.onTap([&](std::size_t, double id) { taps.push_back(id); });
+    // Rows with identifiers first, first + 1, ...; one held picture or none.
+    auto fill = [&](int rows, int first, const std::string& held = {}) {
+        list.refresh();
+        std::vector<pages::Photo> photos;
+        for (int i = 0; i < rows; ++i) {
+            auto& row = list.addRow(cell(), std::to_string(first + i));
+            if (i == 0 && !held.empty())
+                photos.push_back(pages::photoIn(holderOf(row, "photoHost_mc"), held, true));
+        }
+        list.start(std::move(photos));
+    };
+    auto tapAt = [&](double y) {
+        stage->pointerDown(300, 287 + y);
+        frames(1);
+        stage->pointerUp(300, 287 + y);
+        frames(1);
+    };
+
+    fill(6, 10);
+    runMs(520);
+    ASSERT_TRUE(list.ready());
+    list.scroller()->scrollTo(200);
+    platform::MovieClip* shown = list.box();
+    const platform::Liveness shownLife(*shown);
+
+    // Two refreshes; the first is overtaken while its picture is held.
+    fill(6, 20, pictures.url("/held-a.png"));
+    const platform::Liveness overtaken(*list.box());
+    fill(6, 30, pictures.url("/held-b.png"));
+    runMs(1000);
+    EXPECT_FALSE(overtaken.alive());
+    ASSERT_TRUE(shownLife.alive()) << "the shown list stays while the new one fills";
+    EXPECT_TRUE(shown->visible());
+    EXPECT_FALSE(list.box()->visible());
+    EXPECT_EQ(page.numChildren(), 2);
+    tapAt(90);  // 290 into the shown list, scrolled by 200: its second row
+    EXPECT_EQ(taps, (std::vector<double>{11}));
+
+    pictures.release();
+    ASSERT_TRUE(pump([&] { return list.picturesDone(); }));
+    runMs(520);
+    ASSERT_TRUE(list.ready());
+    EXPECT_FALSE(shownLife.alive());
+    EXPECT_EQ(page.numChildren(), 1);
+    EXPECT_TRUE(list.box()->visible());
+    EXPECT_DOUBLE_EQ(list.box()->alpha(), 1) << "in place at once, no fade from half";
+    EXPECT_DOUBLE_EQ(list.scroller()->scrollPosition(), 200);
+    tapAt(90);
+    EXPECT_EQ(taps, (std::vector<double>{11, 31}));
+
+    // A list of another length opens at its top.
+    fill(5, 40);
+    runMs(520);
+    EXPECT_EQ(page.numChildren(), 1);
+    EXPECT_DOUBLE_EQ(list.scroller()->scrollPosition(), 0);
+}
+
 TEST_F(PageKitTest, TapsNameTheRowAndItsNumberOrNothing) {
     platform::MovieClip& page = stage->add(std::make_unique<platform::MovieClip>());
     pages::ListBox list(page, {.settleMs = 0});
