@@ -3,9 +3,6 @@
 // photo on screen, and the memory the client keeps after stepping through
 // fifty photos.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,8 +15,7 @@
 #include "photos/PhotoPlayer.h"
 #include "photos/SmallPhotoList.h"
 #include "shell/Container.h"
-
-extern char** environ;
+#include "support/ServiceProcess.h"
 
 namespace {
 
@@ -34,45 +30,6 @@ long residentKb() {
 }
 
 constexpr const char* kAccess = "bench-access-text-0123456789a";
-
-// The reference service in a process of its own on a loopback port.
-class ServiceProcess {
-  public:
-    bool start() {
-        int out[2];
-        if (pipe(out) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const char* argv[] = {SORVAN_REFSERVICE, "--listen", "127.0.0.1:0",
-                              "--access-text",   kAccess,    nullptr};
-        const bool spawned = posix_spawn(&pid_, SORVAN_REFSERVICE, &actions, nullptr,
-                                         const_cast<char**>(argv), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        std::string line;
-        char c = 0;
-        while (spawned && read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
-        // "listening on 127.0.0.1:PORT"
-        const auto colon = line.rfind(':');
-        if (!spawned || colon == std::string::npos) return false;
-        hostPort_ = "127.0.0.1:" + line.substr(colon + 1);
-        return true;
-    }
-    ~ServiceProcess() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    const std::string& hostPort() const { return hostPort_; }
-
-  private:
-    pid_t pid_ = 0;
-    std::string hostPort_;
-};
 
 // A client on the reference service, on the first album's thumbnails.
 class AlbumSession {
@@ -123,7 +80,7 @@ class AlbumSession {
     app::Session& session() { return *session_; }
 
   private:
-    ServiceProcess service_;
+    bench::ServiceProcess service_{kAccess};
     std::unique_ptr<app::Session> session_;
 };
 

@@ -1,5 +1,7 @@
-// The live matches page over time: the memory an hour of minute refreshes
-// leaves behind, and what one refresh costs the frames it runs in.
+// The live matches page over time, against the reference service in its own
+// process (its matches playing 120 times faster than wall time, so that the
+// cards change from refresh to refresh): the memory an hour of minute
+// refreshes leaves behind, and what one refresh costs the frames it runs in.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,11 +17,10 @@
 #include "net/HttpClient.h"
 #include "pages/Requester.h"
 #include "platform/Runtime.h"
-#include "refservice/Clock.h"
-#include "refservice/Server.h"
 #include "scores/ScoreLive.h"
 #include "service/Fields.h"
 #include "shell/Container.h"
+#include "support/ServiceProcess.h"
 
 namespace {
 
@@ -40,25 +41,19 @@ int countObjects(const platform::DisplayObject& o) {
     return n;
 }
 
-// The reference service, its matches on a clock the benchmark moves, and the
-// client on the live matches of the first group, ready.
+// The client on the live matches of the first group, ready.
 class LiveScene {
   public:
     bool open(benchmark::State& state) {
-        refservice::ServiceOptions so;
-        so.listenPort = 0;
-        so.accessText = "bench-access-text-0123456789a";
-        service_ = std::make_unique<refservice::RefService>(so, clock_);
-        if (service_->start()) {
+        if (!service_.start()) {
             state.SkipWithError("cannot start the reference service");
             return false;
         }
-        service_->serveInBackground();
         app::Options options;
         options.headless = true;
         options.manualClock = true;
-        options.settings.host = "127.0.0.1:" + std::to_string(service_->port());
-        options.settings.accessText = so.accessText;
+        options.settings.host = service_.hostPort();
+        options.settings.accessText = service_.access();
         session_ = std::make_unique<app::Session>(options);
         session_->waitForNetwork([&] { return session_->shell().currentPage() != nullptr; });
         session_->advance(3000);
@@ -79,10 +74,7 @@ class LiveScene {
         draw();
         return true;
     }
-    ~LiveScene() {
-        session_.reset();
-        if (service_) service_->stop();
-    }
+    ~LiveScene() { session_.reset(); }
 
     // One frame: while a request is in flight stage time stands still (as in
     // the tests), else it moves on by a frame. How long the frame's work and
@@ -99,10 +91,9 @@ class LiveScene {
         draw();
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     }
-    // A minute of play at the service and of stage time at the client, up to
-    // the frame that builds the refresh's cards; that frame's time in ms.
+    // A minute of stage time, up to the frame that builds the refresh's
+    // cards; that frame's time in ms.
     std::optional<double> untilAnswer() {
-        clock_->advance(60);
         const platform::MovieClip* shown = page_->list().cells();
         const double start = platform::Runtime::get().now();
         session_->advance(55000);
@@ -127,9 +118,7 @@ class LiveScene {
     app::Session& session() { return *session_; }
 
   private:
-    std::shared_ptr<refservice::ManualServiceClock> clock_ =
-        std::make_shared<refservice::ManualServiceClock>();
-    std::unique_ptr<refservice::RefService> service_;
+    bench::ServiceProcess service_{"bench-access-text-0123456789a", {"--speed", "120"}};
     std::unique_ptr<app::Session> session_;
     ScoreLive* page_ = nullptr;
 };
@@ -137,7 +126,6 @@ class LiveScene {
 // An hour of stage time on the live list, refreshing every minute: the
 // resident memory after the first refresh and after the sixtieth, and the
 // display objects on the page (one list's worth is all that should stay).
-// The reference service runs in the same process, so its caches count too.
 void BM_LiveListHour(benchmark::State& state) {
     LiveScene scene;
     if (!scene.open(state)) return;
