@@ -29,9 +29,7 @@ class MatchTimeBar : public platform::MovieClip {
 
     double _idData = 0;
 
-    // Read-only views for tests.
-    const platform::Timer& updateTimer() const { return *_update; }
-    // The download of a logo under way, if any.
+    // Read-only views for tests: the download of a logo under way, if any.
     const PreloaderPhoto* hostDownload() const { return host_.loading.get(); }
     const PreloaderPhoto* guestDownload() const { return guest_.loading.get(); }
 

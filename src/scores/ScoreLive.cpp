@@ -53,7 +53,6 @@ void ScoreLive::DisplayResult(soap::ResultEvent& e) {
     }
     namespace f = service::field::liveMatch;
     const auto records = pages::listRecords(e.result);
-    _totalCell = double(records.size()) - 1;
     // The new list replaces the shown one once it is ready.
     _list.refresh();
     std::vector<pages::Photo> hostLogos, guestLogos;
@@ -61,7 +60,6 @@ void ScoreLive::DisplayResult(soap::ResultEvent& e) {
     for (const service::Record& _listData : records) {
         auto cell = library.create(assets::cls::LiveScoreCell);
         if (!cell) continue;
-        _hCell = cell->height();
         // A field the record lacks shows empty.
         auto setText = [&](const char* name, const std::string& text) {
             if (auto* t = cell->child<platform::TextField>(name)) t->setText(setFarsiText(text));

@@ -31,8 +31,6 @@ class ScoreLive : public Page {
     void listReady();
     void runMainMenuFunction(std::size_t row, double id);
 
-    double _totalCell = 0;
-    double _hCell = 0;
     pages::ListBox _list;
     // Both carry over: a cell with an unknown status code repeats the status
     // of the cell before it, an unknown competition code keeps the title.

@@ -66,13 +66,11 @@ void ScoreLiveInfo::DisplayResult(soap::ResultEvent& e) {
     }
     namespace f = service::field::report;
     const auto records = pages::listRecords(e.result);
-    _totalCell = double(records.size()) - 1;
     _list.refresh();
     auto& library = assets::Library::shared();
     for (const service::Record& _listData : records) {
         auto cell = library.create(assets::cls::LiveScoreInfoCell);
         if (!cell) continue;
-        _hCell = cell->height();
         // A field the record lacks shows empty.
         auto setText = [&](const char* name, std::size_t index) {
             if (auto* t = cell->child<platform::TextField>(name))

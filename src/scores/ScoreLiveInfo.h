@@ -30,8 +30,6 @@ class ScoreLiveInfo : public Page {
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
 
-    double _totalCell = 0;
-    double _hCell = 0;
     pages::ListBox _list;
     std::unique_ptr<platform::Timer> _update;
     bool _firstLoad = true;
