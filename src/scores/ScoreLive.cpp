@@ -57,28 +57,28 @@ void ScoreLive::DisplayResult(soap::ResultEvent& e) {
     _list.refresh();
     std::vector<pages::Photo> hostLogos, guestLogos;
     auto& library = assets::Library::shared();
-    for (const service::Record& _listData : records) {
+    for (const service::Record& record : records) {
         auto cell = library.create(assets::cls::LiveScoreCell);
         if (!cell) continue;
         // A field the record lacks shows empty.
         auto setText = [&](const char* name, const std::string& text) {
             if (auto* t = cell->child<platform::TextField>(name)) t->setText(setFarsiText(text));
         };
-        setText("extraNote_txt", _listData.text(f::NOTE));
-        setText("host_txt", _listData.text(f::HOST_NAME));
-        setText("guest_txt", _listData.text(f::GUEST_NAME));
-        if (const auto status = service::statusText(_listData.text(f::STATUS)))
+        setText("extraNote_txt", record.text(f::NOTE));
+        setText("host_txt", record.text(f::HOST_NAME));
+        setText("guest_txt", record.text(f::GUEST_NAME));
+        if (const auto status = service::statusText(record.text(f::STATUS)))
             _statusGame = std::string(*status);
         setText("status_txt", _statusGame);
-        setText("date_txt", _listData.text(f::DATE));
-        setText("time_txt", _listData.text(f::TIME));
-        setText("hostRe_txt", _listData.text(f::HOST_GOALS));
-        setText("guestRe_txt", _listData.text(f::GUEST_GOALS));
+        setText("date_txt", record.text(f::DATE));
+        setText("time_txt", record.text(f::TIME));
+        setText("hostRe_txt", record.text(f::HOST_GOALS));
+        setText("guestRe_txt", record.text(f::GUEST_GOALS));
         hostLogos.push_back(pages::photoIn(cell->child<platform::MovieClip>("photoHost_mc"),
-                                           _listData.text(f::HOST_LOGO), true));
+                                           record.text(f::HOST_LOGO), true));
         guestLogos.push_back(pages::photoIn(cell->child<platform::MovieClip>("photoGuest_mc"),
-                                            _listData.text(f::GUEST_LOGO), true));
-        _list.addRow(std::move(cell), _listData.text(f::ID));
+                                            record.text(f::GUEST_LOGO), true));
+        _list.addRow(std::move(cell), record.text(f::ID));
     }
     if (!records.empty()) {
         // The competition is named by the last record.

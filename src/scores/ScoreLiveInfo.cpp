@@ -68,19 +68,19 @@ void ScoreLiveInfo::DisplayResult(soap::ResultEvent& e) {
     const auto records = pages::listRecords(e.result);
     _list.refresh();
     auto& library = assets::Library::shared();
-    for (const service::Record& _listData : records) {
+    for (const service::Record& record : records) {
         auto cell = library.create(assets::cls::LiveScoreInfoCell);
         if (!cell) continue;
         // A field the record lacks shows empty.
         auto setText = [&](const char* name, std::size_t index) {
             if (auto* t = cell->child<platform::TextField>(name))
-                t->setText(setFarsiText(_listData.text(index)));
+                t->setText(setFarsiText(record.text(index)));
         };
         setText("time_txt", f::TIME);
         if (auto* icons = cell->child<platform::MovieClip>("icons_mc")) {
             // A kind that names no picture (not a number, outside 1 to 9)
             // shows none.
-            const double kind = _listData.number(f::KIND);
+            const double kind = record.number(f::KIND);
             const bool known = kind >= 1 && kind <= kLastEventKind && kind == std::floor(kind);
             if (!icons->gotoAndStop(known ? kind : 1)) icons->stop();
         }
