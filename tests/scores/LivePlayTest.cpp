@@ -106,13 +106,13 @@ TEST_F(LivePlayTest, AMatchReportWithItsEventPicturesUnderTheScoreboard) {
 }
 
 // The scripted session: the service plays on stage time, twenty match
-// minutes to a minute of stage time; the script waits for a refresh and
-// dumps the screen before and after.
+// minutes to a minute of stage time; the script goes from the main menu to
+// the first group's live matches, waits for a refresh and dumps the screen
+// before and after.
 TEST_F(LivePlayTest, AScriptedSessionShowsTheScoreChangeAfterARefresh) {
     auto clock = std::make_shared<testing::StageServiceClock>(20);
     startClient({}, testing::kAccessText, clock);
     clock->follow();
-    openPage(service::page::LIVE_MATCHES, kLeagueGroup);
 
     const std::string out = std::string(SORVAN_BUILD_DIR) + "/screenshots";
     std::filesystem::create_directories(out);
