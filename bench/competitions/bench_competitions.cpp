@@ -5,6 +5,7 @@
 // a plain column does.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -30,7 +31,9 @@ namespace {
 
 constexpr double kRow = 101, kBody = 500;
 
+// Resident memory, after handing freed memory back to the system.
 long residentKb() {
+    malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     statm >> size >> resident;
@@ -56,6 +59,7 @@ struct Scene {
     std::unique_ptr<platform::Stage> stage;
     std::unique_ptr<platform::Renderer> renderer;
     NPI npi = pages::makeConverter();
+    std::unique_ptr<pages::RowColumn> near;
     ScrollMOTION* scroller = nullptr;
 
     Scene() {
@@ -67,19 +71,18 @@ struct Scene {
     }
     ~Scene() {
         stage.reset();
+        near.reset();
         platform::Runtime::get().reset();
     }
     // The table in a scroller on the stage; every row made at once, or only
     // those near the body.
     void open(std::size_t rows, bool onlyNearTheBody) {
         std::unique_ptr<platform::DisplayObject> column;
-        pages::RowColumn* near = nullptr;
         if (onlyNearTheBody) {
-            auto c = std::make_unique<pages::RowColumn>(
+            near = std::make_unique<pages::RowColumn>(
                 rows, kRow, 500, [this](std::size_t i) { return tableRow(npi, i); });
-            c->showBand(0, kBody);
-            near = c.get();
-            column = std::move(c);
+            near->showBand(0, kBody);
+            column = near->takeColumn();
         } else {
             auto c = std::make_unique<platform::MovieClip>();
             for (std::size_t i = 0; i < rows; ++i) {
@@ -111,6 +114,11 @@ struct Scene {
 };
 
 void BM_TableAnswerToFirstFrame(benchmark::State& state) {
+    {
+        // Fonts, glyphs and art are loaded once per process: not measured.
+        Scene warm;
+        warm.open(16, false);
+    }
     for (auto _ : state) {
         Scene scene;
         scene.open(std::size_t(state.range(0)), state.range(1) != 0);
@@ -152,7 +160,7 @@ BENCHMARK(BM_TableAnswerToFirstFrame)
     ->ArgsProduct({{16, 1000, 10000}, {1, 0}})
     ->ArgNames({"rows", "only_near"})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(5);
 BENCHMARK(BM_TableThrownFrame)
     ->ArgsProduct({{16, 10000}, {1, 0}})
     ->ArgNames({"rows", "only_near"})

@@ -63,11 +63,10 @@ void Chart::DisplayResult(soap::ResultEvent& e) {
     if (!_records.empty())
         if (auto probe = assets::Library::shared().create(assets::cls::CellChart))
             _hCell = probe->height();
-    auto column = std::make_unique<pages::RowColumn>(_records.size(), _hCell, kBodyWidth,
-                                                     [this](std::size_t i) { return makeRow(i); });
-    column->showBand(0, kBodyHeight);
-    _kernelCells = column.get();
-    createScrollMotion(std::move(column));
+    _kernelCells = std::make_unique<pages::RowColumn>(_records.size(), _hCell, kBodyWidth,
+                                                      [this](std::size_t i) { return makeRow(i); });
+    _kernelCells->showBand(0, kBodyHeight);
+    createScrollMotion();
 }
 
 std::unique_ptr<platform::DisplayObject> Chart::makeRow(std::size_t index) {
@@ -86,12 +85,12 @@ std::unique_ptr<platform::DisplayObject> Chart::makeRow(std::size_t index) {
     return cell;
 }
 
-void Chart::createScrollMotion(std::unique_ptr<pages::RowColumn> rows) {
+void Chart::createScrollMotion() {
     // Above the panel's art: the rows move in its body, below the headings.
     _scrollMotion->setX(0);
     _scrollMotion->setY(0);
     listLoader_mc->addChild(std::move(_scrollMotionMade));
-    _scrollMotion->configScroll(0, 0, kBodyWidth, kBodyHeight, std::move(rows));
+    _scrollMotion->configScroll(0, 0, kBodyWidth, kBodyHeight, _kernelCells->takeColumn());
     _kernelCells->follow(*_scrollMotion);
 }
 

@@ -21,7 +21,8 @@ class Chart : public Page {
 
     // Read-only views for tests.
     platform::MovieClip* listLoader() const { return listLoader_mc; }
-    pages::RowColumn* kernelCells() const { return _kernelCells; }
+    // The rows of the table (null before the answer).
+    pages::RowColumn* kernelCells() const { return _kernelCells.get(); }
     ScrollMOTION* scrollMotion() const { return _kernelCells ? _scrollMotion : nullptr; }
 
   private:
@@ -29,12 +30,12 @@ class Chart : public Page {
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
-    void createScrollMotion(std::unique_ptr<pages::RowColumn> rows);
+    void createScrollMotion();
     std::unique_ptr<platform::DisplayObject> makeRow(std::size_t index);
 
     double _totalCell = 0;
     double _hCell = 0;
-    pages::RowColumn* _kernelCells = nullptr;
+    std::unique_ptr<pages::RowColumn> _kernelCells;
     std::unique_ptr<ScrollMOTION> _scrollMotionMade;
     ScrollMOTION* _scrollMotion = nullptr;
     std::vector<service::Record> _records;

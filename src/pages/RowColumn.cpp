@@ -12,14 +12,17 @@ RowColumn::RowColumn(std::size_t count, double rowHeight, double width, MakeRow 
                      double height)
     : count_(std::isfinite(rowHeight) && rowHeight > 0 ? count : 0),
       rowHeight_(count_ ? rowHeight : 0),
-      makeRow_(std::move(makeRow)) {
+      makeRow_(std::move(makeRow)),
+      owned_(std::make_unique<platform::MovieClip>()),
+      column_(owned_.get()),
+      columnLife_(*owned_) {
     const double full = height >= 0 ? height : double(count_) * rowHeight_;
     if (count_ && full > 0 && std::isfinite(width) && width > 0) {
         // An invisible area of the column's full size: what a scroller
         // measures, whichever rows exist.
         auto extent = std::make_unique<platform::Shape>();
         extent->addRect({0, 0, width, full}, 0, 0);
-        addChild(std::move(extent));
+        column_->addChild(std::move(extent));
     }
 }
 
@@ -29,7 +32,7 @@ platform::DisplayObject* RowColumn::row(std::size_t i) const {
 }
 
 void RowColumn::showBand(double top, double height) {
-    if (!count_ || !std::isfinite(top) || !std::isfinite(height)) return;
+    if (!column() || !count_ || !std::isfinite(top) || !std::isfinite(height)) return;
     const double reach = kReachInWindows * std::max(height, rowHeight_);
     const double from = std::floor((top - reach) / rowHeight_);
     const double to = std::ceil((top + height + reach) / rowHeight_);
@@ -37,7 +40,7 @@ void RowColumn::showBand(double top, double height) {
     const std::size_t last = std::size_t(std::clamp(to, 0.0, double(count_)));
     for (auto it = rows_.begin(); it != rows_.end();) {
         if (it->first < first || it->first >= last) {
-            disposeChild(*it->second);
+            column_->disposeChild(*it->second);
             it = rows_.erase(it);
         } else {
             ++it;
@@ -48,7 +51,7 @@ void RowColumn::showBand(double top, double height) {
         auto made = makeRow_ ? makeRow_(i) : nullptr;
         if (!made) continue;
         made->setY(double(i) * rowHeight_);
-        rows_[i] = &addChild(std::move(made));
+        rows_[i] = &column_->addChild(std::move(made));
     }
 }
 
@@ -61,12 +64,12 @@ void RowColumn::follow(const ScrollMOTION& scroller) {
 }
 
 void RowColumn::followFrame(platform::Event&) {
-    if (!scroller_ || !scrollerLife_.alive()) return;
+    if (!scroller_ || !scrollerLife_.alive() || !column()) return;
     const platform::Rectangle& window = scroller_->window();
     // Where the column's top is in the scroller's space, and so where the
     // window lies in the column's.
-    const platform::Point origin = scroller_->globalToLocal(localToGlobal({0, 0}));
-    const double scale = scaleY() != 0 ? scaleY() : 1;
+    const platform::Point origin = scroller_->globalToLocal(column_->localToGlobal({0, 0}));
+    const double scale = column_->scaleY() != 0 ? column_->scaleY() : 1;
     showBand((window.y - origin.y) / scale, window.height / scale);
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/EventDispatcher.h"
 #include "platform/MovieClip.h"
 
 namespace tandemlark {
@@ -16,12 +17,16 @@ namespace tandemlark::pages {
 // A column of equal rows of which only those near a window exist: a row is
 // made when it comes within reach of the window and dropped when it leaves,
 // so a column of any length costs the same to build, to show and to keep.
-// Row i sits at y = i * rowHeight; the column measures its full height (and
-// the given width) from the start, so a scroller sees the whole column.
+// Row i sits at y = i * rowHeight in the column; the column measures its
+// full height (and the given width) from the start, so a scroller sees the
+// whole of it.
 //
-// The rows follow the window of a ScrollMOTION that shows the column (every
-// frame, before the frame is drawn), or a band the owner names.
-class RowColumn : public platform::MovieClip {
+// The column itself is a plain clip (a scroller's picture skips its rows
+// outside the part being drawn); this object keeps its rows, following the
+// window of a ScrollMOTION that shows the column (every frame, before the
+// frame is drawn) or a band the owner names. The owner keeps this object as
+// long as the column lives.
+class RowColumn : public platform::EventDispatcher {
   public:
     using MakeRow = std::function<std::unique_ptr<platform::DisplayObject>(std::size_t index)>;
     // Rows are kept this many window heights above and below the window:
@@ -33,6 +38,11 @@ class RowColumn : public platform::MovieClip {
     // given, e.g. shorter when the last row is not full).
     RowColumn(std::size_t count, double rowHeight, double width, MakeRow makeRow,
               double height = -1);
+
+    // The column, for the scroller to take (once); null afterwards.
+    std::unique_ptr<platform::MovieClip> takeColumn() { return std::move(owned_); }
+    // The column wherever it is; null once it is gone.
+    platform::MovieClip* column() const { return columnLife_.alive() ? column_ : nullptr; }
 
     // Makes the rows within reach of the band [top, top + height) of the
     // column and drops the others.
@@ -52,6 +62,9 @@ class RowColumn : public platform::MovieClip {
     std::size_t count_;
     double rowHeight_;
     MakeRow makeRow_;
+    std::unique_ptr<platform::MovieClip> owned_;
+    platform::MovieClip* column_;
+    platform::Liveness columnLife_;
     std::map<std::size_t, platform::DisplayObject*> rows_;
     const ScrollMOTION* scroller_ = nullptr;
     platform::Liveness scrollerLife_;

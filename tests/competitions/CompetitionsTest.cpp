@@ -260,7 +260,7 @@ TEST_F(CompetitionsTest, TenThousandRowsOpenAtOnceAndKeepFewRowsWhileDragged) {
     ASSERT_EQ(rows->count(), 10000u);
     const std::size_t bound = 40;
     EXPECT_LE(rows->rowsMade(), bound) << "rows exist only near the body";
-    EXPECT_DOUBLE_EQ(rows->height(), 10000 * 101.0);
+    EXPECT_DOUBLE_EQ(rows->column()->height(), 10000 * 101.0);
     session->advance(600);
 
     // Far down the table (as many flicks would take it), then flicks to its

@@ -20,19 +20,18 @@ class RowColumnTest : public testing::StageTest {
     // A scroller at the stage's origin with a 500 x 500 window over a
     // column of `count` rows, each a shape named after its index.
     RowColumn& makeList(std::size_t count) {
-        auto column = std::make_unique<RowColumn>(count, kRow, 500, [this](std::size_t i) {
+        list = std::make_unique<RowColumn>(count, kRow, 500, [this](std::size_t i) {
             ++made;
             auto row = std::make_unique<platform::Shape>();
             row->addRect({0, 0, 500, kRow}, i % 2 ? 0xdddddd : 0x3333cc);
             row->setName(std::to_string(i));
             return row;
         });
-        RowColumn& rows = *column;
-        rows.showBand(0, kWindow);
+        list->showBand(0, kWindow);
         scroller = &stage->add(std::make_unique<ScrollMOTION>());
-        scroller->configScroll(0, 0, 500, kWindow, std::move(column));
-        rows.follow(*scroller);
-        return rows;
+        scroller->configScroll(0, 0, 500, kWindow, list->takeColumn());
+        list->follow(*scroller);
+        return *list;
     }
     // Every row that exists sits at its index times the row height.
     static void expectRowsInPlace(const RowColumn& rows) {
@@ -53,6 +52,7 @@ class RowColumnTest : public testing::StageTest {
         runMs(3000);
     }
 
+    std::unique_ptr<RowColumn> list;
     ScrollMOTION* scroller = nullptr;
     int made = 0;
 };
@@ -60,12 +60,12 @@ class RowColumnTest : public testing::StageTest {
 TEST_F(RowColumnTest, AShortColumnIsMadeWholeAndMeasuresItsRows) {
     RowColumn& rows = makeList(16);
     EXPECT_EQ(rows.rowsMade(), 16u);
-    EXPECT_DOUBLE_EQ(rows.height(), 16 * kRow);
+    EXPECT_DOUBLE_EQ(rows.column()->height(), 16 * kRow);
     expectRowsInPlace(rows);
-    RowColumn& none = stage->add(std::make_unique<RowColumn>(0, kRow, 500, nullptr));
+    RowColumn none(0, kRow, 500, nullptr);
     none.showBand(0, kWindow);
     EXPECT_EQ(none.rowsMade(), 0u);
-    EXPECT_DOUBLE_EQ(none.height(), 0);
+    EXPECT_DOUBLE_EQ(none.column()->height(), 0);
 }
 
 TEST_F(RowColumnTest, ALongColumnKeepsOnlyTheRowsNearTheWindow) {
@@ -73,7 +73,7 @@ TEST_F(RowColumnTest, ALongColumnKeepsOnlyTheRowsNearTheWindow) {
     const std::size_t bound =
         std::size_t((kWindow * (1 + 2 * RowColumn::kReachInWindows)) / kRow) + 2;
     EXPECT_LE(rows.rowsMade(), bound);
-    EXPECT_DOUBLE_EQ(rows.height(), 10000 * kRow) << "the scroller sees the whole column";
+    EXPECT_DOUBLE_EQ(rows.column()->height(), 10000 * kRow) << "the scroller sees the whole column";
 
     // The owner moves the column far down: only rows around the window
     // there exist, the first ones are gone.

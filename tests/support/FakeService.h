@@ -111,7 +111,9 @@ class FakeService {
 
     void routes(httplib::Server& s) {
         // A connection that never sends a request does not hold up stopping.
+        // (The server waits for a first request as long as for a next one.)
         s.set_read_timeout(1, 0);
+        s.set_keep_alive_timeout(1);
         std::ifstream in(std::string(SORVAN_TEST_FIXTURES) + "/liveservice.wsdl");
         std::stringstream ss;
         ss << in.rdbuf();
