@@ -28,6 +28,19 @@ std::string record(const std::vector<std::string>& fields) {
 constexpr double kRowHeight = 120.15;
 constexpr double kListTop = 287;
 constexpr pages::FarsiStyle kAlbumStyle{95, false, false};
+// 40 characters: one line of an album row, two at another line length.
+constexpr const char* kLongTitle = "جشن قهرمانی جام حذفی در ورزشگاه بزرگ شهر";
+// 71 characters: one line of the album page and the viewer.
+constexpr const char* kLongerTitle =
+    "آلبوم عکس‌های جشن قهرمانی جام حذفی در ورزشگاه بزرگ شهر با "
+    "حضور "
+    "هواداران";
+
+// A short line over a line longer than the viewer's line length: the
+// viewer's title neither wraps it nor leaves the short line unstretched.
+std::string viewerTitle(int i) {
+    return "عکس " + std::to_string(i) + "\n" + kLongerTitle + " " + kLongerTitle;
+}
 
 class PhotosTest : public LiveFixture {
   protected:
@@ -121,11 +134,12 @@ class PhotosTest : public LiveFixture {
 // The album list.
 
 TEST_F(PhotosTest, FiveAlbumsWaitForTheLastThumbnailThenATapOpensTheThirdAlbum) {
-    fake.answer("GetAlbums",
-                FakeService::list(
-                    {album("31", fake.picture("ok1.png")), album("32", fake.picture("ok2.png")),
-                     album("33", fake.picture("ok3.png")), album("34", fake.picture("ok4.png")),
-                     album("35", fake.picture("held5.png"))}));
+    fake.answer(
+        "GetAlbums",
+        FakeService::list(
+            {album("31", fake.picture("ok1.png")), album("32", fake.picture("ok2.png")),
+             record({"33", kLongTitle, fake.picture("ok3.png"), "12"}),
+             album("34", fake.picture("ok4.png")), album("35", fake.picture("held5.png"))}));
     fake.answer("GetAlbumImages", FakeService::list({image("p", fake.picture("ok.png"))}));
     startClientOn(fake.hostPort());
     openAlbums();
@@ -133,6 +147,13 @@ TEST_F(PhotosTest, FiveAlbumsWaitForTheLastThumbnailThenATapOpensTheThirdAlbum) 
     auto* rows = albums().kernelCells();
     ASSERT_EQ(rows->numChildren(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(rows->getChildAt(i)->y(), kRowHeight * i, 1e-9);
+    NPI npi = pages::makeConverter();
+    const pages::FarsiStyle listStyle{43, false, false};
+    auto* third = dynamic_cast<platform::MovieClip*>(rows->getChildAt(2));
+    EXPECT_EQ(third->child<platform::TextField>("title_txt")->text(),
+              pages::convertFarsi(npi, listStyle, kLongTitle));
+    EXPECT_EQ(third->child<platform::TextField>("count_txt")->text(),
+              pages::convertFarsi(npi, listStyle, "12"));
     EXPECT_DOUBLE_EQ(albums().scoreLoaderBox()->alpha(), 0.5);
     EXPECT_TRUE(albums().getChildByName("extraNote_mc")->visible());
     EXPECT_TRUE(shell().lineMenu_mc->getChildByName("lit7")->visible()) << "the gallery tab";
@@ -235,7 +256,7 @@ TEST_F(PhotosTest, FaultsShowTheConnectionMessage) {
 TEST_F(PhotosTest, SevenPhotosFillColumnsOfThreeUnderTheFirstAlbumTitle) {
     std::vector<std::string> images;
     for (int i = 0; i < 7; ++i)
-        images.push_back(image("p", large(480, 720), "", "-", i ? "دیگر" : "آلبوم نخست"));
+        images.push_back(image("p", large(480, 720), "", "-", i ? "دیگر" : kLongerTitle));
     fake.answer("GetAlbumImages", FakeService::list(images));
     openAlbumPage();
     const double expected[7][2] = {{0, 0},     {0, 140},   {0, 280}, {155, 0},
@@ -252,7 +273,7 @@ TEST_F(PhotosTest, SevenPhotosFillColumnsOfThreeUnderTheFirstAlbumTitle) {
                   .child<platform::MovieClip>("extraNote_mc")
                   ->child<platform::TextField>("groupName_txt")
                   ->text(),
-              pages::convertFarsi(npi, kAlbumStyle, "آلبوم نخست"));
+              pages::convertFarsi(npi, kAlbumStyle, kLongerTitle));
     EXPECT_EQ(albumPage().scrollSwipe()->_totalPages, 0);
     const std::string call = fake.calls("GetAlbumImages").at(0);
     EXPECT_NE(call.find(">7<"), std::string::npos) << "asked with the album's identifier";
@@ -262,7 +283,7 @@ TEST_F(PhotosTest, TwentyPhotosPageByNineAndBox12OpensTheViewerOnIt) {
     std::vector<std::string> images;
     for (int i = 0; i < 20; ++i)
         images.push_back(image(i % 2 ? "p" : "l", i % 2 ? large(480, 720) : large(720, 480), "",
-                               "عکس شماره " + std::to_string(i)));
+                               viewerTitle(i)));
     fake.answer("GetAlbumImages", FakeService::list(images));
     openAlbumPage();
     EXPECT_EQ(albumPage().lastIndex(), 19);
@@ -291,7 +312,7 @@ TEST_F(PhotosTest, TwentyPhotosPageByNineAndBox12OpensTheViewerOnIt) {
     EXPECT_EQ(counter(), u"13 / 20");
     NPI npi = pages::makeConverter();
     EXPECT_EQ(viewer().bar_mc->child<platform::TextField>("bar_txt")->text(),
-              pages::convertFarsi(npi, pages::kTitleStyle, "عکس شماره 12"));
+              pages::convertFarsi(npi, pages::kTitleStyle, viewerTitle(12)));
     EXPECT_EQ(viewer().feed._imageUrl, albumPage().photos()._imageUrl) << "shared, not copied";
     waitForPhoto();
 
