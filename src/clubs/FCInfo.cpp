@@ -34,10 +34,7 @@ void FCInfo::DisplayResult(soap::ResultEvent& e) {
     if (!listLoader_mc || _shown) return;
     _shown = true;
     platform::Tween::to(*listLoader_mc, 0.5, platform::TweenVars{.alpha = 1});
-    if (preloader_mc) {
-        disposeChild(*preloader_mc);
-        preloader_mc = nullptr;
-    }
+    removePreloader();
     namespace detail = service::field::clubDetail;
     // An answer that is not text, or that lacks fields, shows what it has.
     const service::Record record = pages::oneRecord(e.result).value_or(service::Record());

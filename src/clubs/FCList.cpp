@@ -31,10 +31,7 @@ void FCList::BuildServiceRequest(soap::LoadEvent&) {
 
 void FCList::DisplayResult(soap::ResultEvent& e) {
     if (_list.box()) return;
-    if (preloader_mc) {
-        disposeChild(*preloader_mc);
-        preloader_mc = nullptr;
-    }
+    removePreloader();
     namespace club = service::field::club;
     _list.rebuild();
     auto& library = assets::Library::shared();

@@ -54,10 +54,7 @@ void Chart::BuildServiceRequest(soap::LoadEvent&) {
 void Chart::DisplayResult(soap::ResultEvent& e) {
     if (!listLoader_mc || _kernelCells) return;
     platform::Tween::to(*listLoader_mc, 0.5, platform::TweenVars{.alpha = 1});
-    if (preloader_mc) {
-        disposeChild(*preloader_mc);
-        preloader_mc = nullptr;
-    }
+    removePreloader();
     _records = pages::listRecords(e.result);
     _totalCell = double(_records.size()) - 1;
     if (!_records.empty())

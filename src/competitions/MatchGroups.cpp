@@ -37,10 +37,7 @@ void MatchGroups::BuildServiceRequest(soap::LoadEvent&) {
 
 void MatchGroups::DisplayResult(soap::ResultEvent& e) {
     if (!_kernelCells || !_listBoxPhoto.empty()) return;
-    if (preloader_mc) {
-        disposeChild(*preloader_mc);
-        preloader_mc = nullptr;
-    }
+    removePreloader();
     namespace group = service::field::group;
     const auto records = pages::listRecords(e.result);
     _totalCell = double(records.size()) - 1;

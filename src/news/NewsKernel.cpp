@@ -33,10 +33,7 @@ void NewsKernel::DisplayResult(soap::ResultEvent& e) {
     namespace f = service::field::article;
     if (!listLoader_mc) return;
     platform::Tween::to(*listLoader_mc, 0.5, platform::TweenVars{.alpha = 1});
-    if (preloader_mc) {
-        disposeChild(*preloader_mc);
-        preloader_mc = nullptr;
-    }
+    removePreloader();
     // An answer that is not text shows an empty box; missing fields stay
     // empty.
     const service::Record record = pages::oneRecord(e.result).value_or(service::Record());

@@ -15,11 +15,7 @@ constexpr const char* kNewsTitle = "اخبار";
 constexpr double kFirstPage = 0;
 }  // namespace
 
-NewsList::NewsList() : Page(assets::cls::NewsList, kNewsStyle), _list(*this, {}) {
-    extraNote_mc = child<platform::MovieClip>("extraNote_mc");
-    preloaderBar_mc = child<platform::MovieClip>("preloaderBar_mc");
-    if (extraNote_mc) extraNote_mc->setVisible(false);
-    _list.onTap([this](std::size_t row, double id) { runMainMenuFunction(row, id); });
+NewsList::NewsList() : ListPage(assets::cls::NewsList, kNewsStyle) {
     init();
 }
 
@@ -34,10 +30,7 @@ void NewsList::BuildServiceRequest(soap::LoadEvent&) {
 
 void NewsList::DisplayResult(soap::ResultEvent& e) {
     namespace f = service::field::news;
-    if (preloader_mc) {
-        disposeChild(*preloader_mc);
-        preloader_mc = nullptr;
-    }
+    removePreloader();
     _list.rebuild();
     std::vector<pages::Photo> photos;
     for (const service::Record& record : pages::listRecords(e.result)) {
@@ -55,15 +48,9 @@ void NewsList::DisplayResult(soap::ResultEvent& e) {
         photos.push_back(
             pages::photoIn(row.child<platform::MovieClip>("newsPhoto_mc"), record.text(f::PHOTO)));
     }
-    if (extraNote_mc) {
-        extraNote_mc->setVisible(true);
-        if (auto* title = extraNote_mc->child<platform::TextField>("groupName_txt"))
-            title->setText(setFarsiText(kNewsTitle));
-    }
+    showTitle(kNewsTitle);
     // One at a time, in list order; a failed photo moves the chain on too.
-    _list.start(std::move(photos), [this] {
-        if (preloaderBar_mc) preloaderBar_mc->setVisible(false);
-    });
+    _list.start(std::move(photos), [this] { listReady(); });
 }
 
 void NewsList::runMainMenuFunction(std::size_t, double id) {

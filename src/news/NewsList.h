@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "pages/ListBox.h"
-#include "pages/Page.h"
+#include "pages/ListPage.h"
 
 namespace tandemlark {
 
@@ -12,15 +11,11 @@ namespace tandemlark {
 // count). Photos arrive one after another; 500 ms after the last one the
 // list fades to full opacity and can be dragged, thrown and tapped. A tap
 // asks for the article (page 12).
-class NewsList : public Page {
+class NewsList : public ListPage {
   public:
     NewsList();
 
     // Read-only views for tests.
-    const pages::ListBox& list() const { return _list; }
-    platform::DisplayObjectContainer* scoreLoaderBox() const { return _list.box(); }
-    platform::DisplayObjectContainer* kernelCells() const { return _list.cells(); }
-    ScrollMOTION* scrollMotion() const { return _list.scroller(); }
     const std::vector<std::string>& listId() const { return _list.ids(); }
     bool photosLoaded() const { return _list.picturesDone(); }
     std::size_t photosInChain() const { return _list.picturesInChain(); }
@@ -30,11 +25,7 @@ class NewsList : public Page {
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
-    void runMainMenuFunction(std::size_t row, double id);
-
-    pages::ListBox _list;
-    platform::MovieClip* extraNote_mc = nullptr;
-    platform::MovieClip* preloaderBar_mc = nullptr;
+    void runMainMenuFunction(std::size_t row, double id) override;
 };
 
 }  // namespace tandemlark

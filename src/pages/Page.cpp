@@ -23,4 +23,10 @@ void Page::showConnectionError() {
     if (error_txt) error_txt->setText(message);
 }
 
+void Page::removePreloader() {
+    if (!preloader_mc) return;
+    disposeChild(*preloader_mc);
+    preloader_mc = nullptr;
+}
+
 }  // namespace tandemlark

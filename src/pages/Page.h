@@ -49,6 +49,8 @@ class Page : public Requester {
 
     // Shows the common connection message in error_txt.
     void showConnectionError();
+    // The page's spinner goes (at the end of the frame) once an answer is in.
+    void removePreloader();
 
     NPI _npi;
     std::u16string _exportFarsi;

@@ -13,11 +13,7 @@ constexpr pages::FarsiStyle kAlbumsStyle{43, false, false};
 constexpr const char* kAlbumsTitle = "عکس";
 }  // namespace
 
-PhotoList::PhotoList() : Page(assets::cls::PhotoList, kAlbumsStyle), _list(*this, {}) {
-    extraNote_mc = child<platform::MovieClip>("extraNote_mc");
-    preloaderBar_mc = child<platform::MovieClip>("preloaderBar_mc");
-    if (extraNote_mc) extraNote_mc->setVisible(false);
-    _list.onTap([this](std::size_t row, double id) { runMainMenuFunction(row, id); });
+PhotoList::PhotoList() : ListPage(assets::cls::PhotoList, kAlbumsStyle) {
     init();
 }
 
@@ -32,10 +28,7 @@ void PhotoList::BuildServiceRequest(soap::LoadEvent&) {
 
 void PhotoList::DisplayResult(soap::ResultEvent& e) {
     namespace f = service::field::album;
-    if (preloader_mc) {
-        disposeChild(*preloader_mc);
-        preloader_mc = nullptr;
-    }
+    removePreloader();
     _list.rebuild();
     std::vector<pages::Photo> thumbnails;
     for (const service::Record& record : pages::listRecords(e.result)) {
@@ -49,15 +42,9 @@ void PhotoList::DisplayResult(soap::ResultEvent& e) {
         thumbnails.push_back(
             pages::photoIn(row.child<platform::MovieClip>("photo_mc"), record.text(f::THUMB)));
     }
-    if (extraNote_mc) {
-        extraNote_mc->setVisible(true);
-        if (auto* title = extraNote_mc->child<platform::TextField>("groupName_txt"))
-            title->setText(setFarsiText(kAlbumsTitle));
-    }
+    showTitle(kAlbumsTitle);
     // One at a time, in list order; a failed thumbnail moves the chain on too.
-    _list.start(std::move(thumbnails), [this] {
-        if (preloaderBar_mc) preloaderBar_mc->setVisible(false);
-    });
+    _list.start(std::move(thumbnails), [this] { listReady(); });
 }
 
 void PhotoList::runMainMenuFunction(std::size_t, double id) {

@@ -34,10 +34,7 @@ void SmallPhotoList::BuildServiceRequest(soap::LoadEvent&) {
 void SmallPhotoList::DisplayResult(soap::ResultEvent& e) {
     // One answer builds the page; a second one (there is none) changes nothing.
     if (_scrollSWIPE || !_pendingSwipe) return;
-    if (preloader_mc) {
-        disposeChild(*preloader_mc);
-        preloader_mc = nullptr;
-    }
+    removePreloader();
     _photos = PhotoArrays{};
     _alboumTitle.clear();
     auto& library = assets::Library::shared();

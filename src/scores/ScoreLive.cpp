@@ -12,14 +12,8 @@ namespace {
 constexpr double kRefreshMs = 60000;
 }  // namespace
 
-ScoreLive::ScoreLive()
-    : Page(assets::cls::ScoreLive, pages::kTitleStyle),
-      _list(*this, pages::ListBox::Layout{.symbol = assets::cls::ScoreLoaderBox}) {
+ScoreLive::ScoreLive() : ListPage(assets::cls::ScoreLive, pages::kTitleStyle) {
     _update = std::make_unique<platform::Timer>(kRefreshMs);
-    extraNote_mc = child<platform::MovieClip>("extraNote_mc");
-    preloaderBar_mc = child<platform::MovieClip>("preloaderBar_mc");
-    if (extraNote_mc) extraNote_mc->setVisible(false);
-    _list.onTap([this](std::size_t row, double id) { runMainMenuFunction(row, id); });
     init();
 }
 
@@ -44,13 +38,7 @@ void ScoreLive::BuildServiceRequest(soap::LoadEvent&) {
 }
 
 void ScoreLive::DisplayResult(soap::ResultEvent& e) {
-    if (_firstLoad) {
-        if (preloader_mc) {
-            disposeChild(*preloader_mc);
-            preloader_mc = nullptr;
-        }
-        _firstLoad = false;
-    }
+    removePreloader();
     namespace f = service::field::liveMatch;
     const auto records = pages::listRecords(e.result);
     // The new list replaces the shown one once it is ready.
@@ -84,19 +72,11 @@ void ScoreLive::DisplayResult(soap::ResultEvent& e) {
         // The competition is named by the last record.
         if (const auto name = service::competitionText(records.back().text(f::COMPETITION)))
             _idGroup = std::string(*name);
-        if (extraNote_mc) {
-            extraNote_mc->setVisible(true);
-            if (auto* title = extraNote_mc->child<platform::TextField>("groupName_txt"))
-                title->setText(setFarsiText(_idGroup));
-        }
+        showTitle(_idGroup);
     }
     // Host logos first, then guest logos, one at a time.
     hostLogos.insert(hostLogos.end(), guestLogos.begin(), guestLogos.end());
     _list.start(std::move(hostLogos), [this] { listReady(); });
-}
-
-void ScoreLive::listReady() {
-    if (preloaderBar_mc) preloaderBar_mc->setVisible(false);
 }
 
 void ScoreLive::runMainMenuFunction(std::size_t, double id) {

@@ -3,8 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "pages/ListBox.h"
-#include "pages/Page.h"
+#include "pages/ListPage.h"
 #include "platform/Timer.h"
 
 namespace tandemlark {
@@ -14,12 +13,11 @@ namespace tandemlark {
 // It asks again every minute while it exists; each answer replaces the list
 // and a list as long as the one shown keeps its scroll position. A tap on a
 // match asks for its details (page 15) and ends the refreshes.
-class ScoreLive : public Page {
+class ScoreLive : public ListPage {
   public:
     ScoreLive();
 
     // Read-only views for tests.
-    const pages::ListBox& list() const { return _list; }
     const platform::Timer& updateTimer() const { return *_update; }
 
   private:
@@ -28,19 +26,13 @@ class ScoreLive : public Page {
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
-    void listReady();
-    void runMainMenuFunction(std::size_t row, double id);
+    void runMainMenuFunction(std::size_t row, double id) override;
 
-    pages::ListBox _list;
     // Both carry over: a cell with an unknown status code repeats the status
     // of the cell before it, an unknown competition code keeps the title.
     std::string _statusGame;
     std::string _idGroup;
     std::unique_ptr<platform::Timer> _update;
-    bool _firstLoad = true;
-
-    platform::MovieClip* extraNote_mc = nullptr;
-    platform::MovieClip* preloaderBar_mc = nullptr;
 };
 
 }  // namespace tandemlark

@@ -57,13 +57,7 @@ void ScoreLiveInfo::BuildServiceRequest(soap::LoadEvent&) {
 }
 
 void ScoreLiveInfo::DisplayResult(soap::ResultEvent& e) {
-    if (_firstLoad) {
-        if (preloader_mc) {
-            disposeChild(*preloader_mc);
-            preloader_mc = nullptr;
-        }
-        _firstLoad = false;
-    }
+    removePreloader();
     namespace f = service::field::report;
     const auto records = pages::listRecords(e.result);
     _list.refresh();

@@ -32,7 +32,6 @@ class ScoreLiveInfo : public Page {
 
     pages::ListBox _list;
     std::unique_ptr<platform::Timer> _update;
-    bool _firstLoad = true;
 
     MatchTimeBar* machInfoBox_mc = nullptr;
 };
