@@ -119,15 +119,29 @@ void TextField::setBoxSize(double w, double h) {
     changed();
 }
 
+namespace {
+// Spaces at the edges of a line take no room: a right-aligned line ends at the
+// field's edge and a wrapped line does not start with the space it broke at.
+std::u16string trimSpaces(const std::u16string& s) {
+    const auto b = s.find_first_not_of(u' ');
+    if (b == std::u16string::npos) return {};
+    return s.substr(b, s.find_last_not_of(u' ') - b + 1);
+}
+}  // namespace
+
 void TextField::layout() const {
     if (laidOut_) return;
     laidOut_ = true;
     if (!font_) font_ = Font::get(format_.font, format_.size);
     lines_.clear();
     const double room = std::max(0.0, width_ - 2 * kGutter);
-    auto push = [&](std::u16string t) { lines_.push_back({t, font_->measure(t)}); };
-    std::u16string current;
-    auto endParagraph = [&](const std::u16string& para) {
+    auto push = [&](const std::u16string& t) {
+        std::u16string shown = trimSpaces(t);
+        const double w = font_->measure(shown);
+        lines_.push_back({std::move(shown), w});
+    };
+    auto endParagraph = [&](const std::u16string& whole) {
+        const std::u16string para = trimSpaces(whole);
         if (!(multiline_ && wordWrap_) || font_->measure(para) <= room) {
             push(para);
             return;
@@ -140,7 +154,7 @@ void TextField::layout() const {
             if (j == std::u16string::npos) j = para.size();
             const std::u16string word = para.substr(i, j - i);
             const std::u16string candidate = line.empty() ? word : line + u' ' + word;
-            if (!line.empty() && font_->measure(candidate) > room) {
+            if (!line.empty() && font_->measure(trimSpaces(candidate)) > room) {
                 push(line);
                 line = word;
             } else {
@@ -150,15 +164,16 @@ void TextField::layout() const {
         }
         push(line);
     };
+    std::u16string current;
     for (std::size_t i = 0; i < text_.size(); ++i) {
         const char16_t c = text_[i];
         if (c == u'\n' || c == u'\r') {
+            // A single-line field shows the first line only: the rest does
+            // not fit, and joining it on would move it in front of the start.
+            if (!multiline_) break;
             if (c == u'\r' && i + 1 < text_.size() && text_[i + 1] == u'\n') ++i;
-            if (multiline_) {
-                endParagraph(current);
-                current.clear();
-            }
-            // A single-line field shows line breaks as nothing.
+            endParagraph(current);
+            current.clear();
             continue;
         }
         current.push_back(c);

@@ -22,10 +22,12 @@ struct TextFormat {
 };
 
 // A read-only text field. Lays out code units left to right as they are (NPI
-// text is already in visual order), breaks lines at line feeds and carriage
-// returns, wraps words at spaces when multi-line, aligns each line, and clips
-// to its box. The text is drawn once into a texture and redrawn only when it
-// changes.
+// text is already in visual order). A multi-line field breaks lines at line
+// feeds and carriage returns and, with word wrap, wraps words at spaces; a
+// single-line field shows the text's first line only. Spaces at the edges of
+// a line take no room, so aligned lines meet their edge. Each line is aligned
+// and the whole is clipped to the box. The text is drawn once into a texture
+// and redrawn only when it changes.
 class TextField : public DisplayObject {
   public:
     static constexpr double kGutter = 2;
@@ -57,7 +59,7 @@ class TextField : public DisplayObject {
     double textWidth() const;
     double textHeight() const;
     int numLines() const;
-    // The laid-out lines (for tests and tree dumps).
+    // The laid-out lines, without spaces at their edges.
     std::vector<std::u16string> lines() const;
 
     Rectangle localBounds() const override { return {0, 0, width_, height_}; }

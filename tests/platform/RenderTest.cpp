@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
@@ -132,6 +133,84 @@ TEST_F(RenderTest, TextFieldsAlignAndWrap) {
     TextField single(120, 40);
     single.setText(std::string("one two three four five six seven"));
     EXPECT_EQ(single.numLines(), 1) << "a single-line field clips instead of wrapping";
+}
+
+TEST_F(RenderTest, SingleLineFieldsShowTheFirstLineOnly) {
+    struct Case {
+        const char16_t* text;
+        bool multiline;
+        std::vector<std::u16string> lines;
+    } cases[] = {
+        {u"first part\nsecond part", false, {u"first part"}},
+        {u"first\r\nsecond\nthird", false, {u"first"}},
+        {u"first\rsecond", false, {u"first"}},
+        {u"\nsecond", false, {u""}},
+        {u"first\r\nsecond\nthird", true, {u"first", u"second", u"third"}},
+        // The line breaks of pre-wrapped text come with spaces around them.
+        {u"one \n two \n", true, {u"one", u"two", u""}},
+        {u"  both edges  ", false, {u"both edges"}},
+    };
+    for (const auto& c : cases) {
+        TextField f(400, 200);
+        f.setFormat({Font::TAHOMA, 20, 0, TextAlign::Right});
+        f.setMultiline(c.multiline);
+        f.setText(std::u16string(c.text));
+        EXPECT_EQ(f.lines(), c.lines) << utf16ToUtf8(c.text);
+    }
+
+    // A pre-wrapped Persian title keeps its first words where they belong.
+    tandemlark::NPI npi(&measureNpiText);
+    npi.MaxLineChar = 35;
+    const auto title = utf8ToUtf16(
+        "قرعه جام حذفی فوتبال کشور امروز در تهران برگزار شد و تیم‌ها حریفان خود را "
+        "شناختند");
+    const auto wrapped = *npi.ConvertToNPI2(title, false, false);
+    const auto firstLine = wrapped.substr(0, wrapped.find(u'\n'));
+    TextField field(560, 50);
+    field.setFormat({Font::NPI_NAZANIN, 30, 0, TextAlign::Right});
+    field.setText(wrapped);
+    ASSERT_EQ(field.numLines(), 1);
+    EXPECT_EQ(field.lines()[0],
+              *npi.ConvertToNPI2(title.substr(0, title.find(u"تهران") - 1), true, false))
+        << "the first line is the start of the title";
+    EXPECT_NE(firstLine, wrapped);
+}
+
+TEST_F(RenderTest, SpacesAtLineEdgesTakeNoRoomWhenAligning) {
+    struct Case {
+        TextAlign align;
+        const char* plain;
+        const char* spaced;
+    } cases[] = {
+        {TextAlign::Right, "abc", "abc   "},
+        {TextAlign::Left, "abc", "   abc"},
+        {TextAlign::Center, "abc", "abc      "},
+        {TextAlign::Center, "abc", "      abc"},
+    };
+    for (const auto& c : cases) {
+        stage->removeAllChildren();
+        for (int row = 0; row < 2; ++row) {
+            auto& f = stage->add(std::make_unique<TextField>(400, 40));
+            f.setFormat({Font::TAHOMA, 20, 0x000000, c.align});
+            f.setText(std::string(row == 0 ? c.plain : c.spaced));
+            f.setY(row * 100);
+        }
+        renderer->draw(*stage);
+        auto shot = renderer->snapshot();
+        EXPECT_EQ(inkColumns(*shot, 100, 140), inkColumns(*shot, 0, 40))
+            << "\"" << c.spaced << "\" lands where \"" << c.plain << "\" does";
+    }
+
+    TextField wrapped(120, 200);
+    wrapped.setFormat({Font::TAHOMA, 20, 0, TextAlign::Right});
+    wrapped.setMultiline(true);
+    wrapped.setWordWrap(true);
+    wrapped.setText(std::string("one  two   three four"));
+    for (const auto& l : wrapped.lines()) {
+        ASSERT_FALSE(l.empty());
+        EXPECT_NE(l.front(), u' ');
+        EXPECT_NE(l.back(), u' ');
+    }
 }
 
 TEST_F(RenderTest, HtmlParagraphSetsAlignmentAndAnyTextIsSafe) {
