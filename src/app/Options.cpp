@@ -1,7 +1,11 @@
 #include "app/Options.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace tandemlark::app {
 
@@ -14,37 +18,85 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-void fillFromEnvironment(service::Settings& s) {
+// Where each setting came from, for error messages.
+struct Origins {
+    std::string host;
+};
+
+void fillFromEnvironment(service::Settings& s, Origins& origins) {
     auto take = [](std::string& field, const char* name) {
-        if (!field.empty()) return;
-        if (const char* v = std::getenv(name)) field = v;
+        if (!field.empty()) return false;
+        const char* v = std::getenv(name);
+        if (!v) return false;
+        field = v;
+        return true;
     };
-    take(s.host, "SORVAN_SERVICE_HOST");
+    if (take(s.host, "SORVAN_SERVICE_HOST")) origins.host = "SORVAN_SERVICE_HOST";
     take(s.accessText, "SORVAN_ACCESS_TEXT");
     take(s.makerSite, "SORVAN_MAKER_SITE");
 }
 
-// "key = value" lines; '#' starts a comment line.
-std::string fillFromConfig(service::Settings& s, const std::string& path, bool required) {
+// The value part of a config line: a '#' after a space starts a comment, and
+// one pair of matching quotes around the value is removed (a quoted value
+// keeps its '#' and its edge spaces). False for an unclosed quote.
+bool configValue(const std::string& raw, std::string& value) {
+    std::string v = trim(raw);
+    if (!v.empty() && (v[0] == '"' || v[0] == '\'')) {
+        const auto close = v.find(v[0], 1);
+        if (close == std::string::npos) return false;
+        const std::string rest = trim(v.substr(close + 1));
+        if (!rest.empty() && rest[0] != '#') return false;
+        value = v.substr(1, close - 1);
+        return true;
+    }
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        if (v[i] == '#' && (v[i - 1] == ' ' || v[i - 1] == '\t')) {
+            v = trim(v.substr(0, i));
+            break;
+        }
+    }
+    value = v;
+    return true;
+}
+
+// "key = value" lines; '#' starts a comment. A file that is missing is
+// skipped unless it was asked for; one that exists but cannot be read is an
+// error. Messages never repeat a line's text: it may hold the access text.
+std::string fillFromConfig(service::Settings& s, Origins& origins, const std::string& path,
+                           bool required) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status))
+        return required ? "cannot read the config file " + path + ": it does not exist" : "";
+    if (std::filesystem::is_directory(status)) return "the config file " + path + " is a directory";
     std::ifstream in(path);
-    if (!in) return required ? "cannot read the config file " + path : "";
+    if (!in) return "cannot read the config file " + path + ": " + std::strerror(errno);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        const std::string where = path + ":" + std::to_string(number) + ": ";
         line = trim(line);
         if (line.empty() || line[0] == '#') continue;
         const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            return path + ":" + std::to_string(number) + ": expected key = value";
-        const std::string key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
+        if (eq == std::string::npos) return where + "expected key = value";
+        const std::string key = trim(line.substr(0, eq));
+        std::string value;
+        if (!configValue(line.substr(eq + 1), value))
+            return where + "the value of " + key + " has an unclosed quote";
         std::string* field = key == "service_host"  ? &s.host
                              : key == "access_text" ? &s.accessText
                              : key == "maker_site"  ? &s.makerSite
                                                     : nullptr;
-        if (!field) return path + ":" + std::to_string(number) + ": unknown setting " + key;
-        if (field->empty()) *field = value;
+        if (!field)
+            return where + "unknown setting \"" + key +
+                   "\" (known: service_host, access_text, maker_site)";
+        if (field->empty()) {
+            *field = value;
+            if (field == &s.host) origins.host = path + ":" + std::to_string(number);
+        }
     }
+    if (in.bad()) return "cannot read the config file " + path;
     return "";
 }
 
@@ -74,57 +126,93 @@ Options:
   --script FILE               run a scripted session headless (see README)
   --help                      show this text
 
+A value may also follow its option after '=' (--service-host=HOST); write it
+so for a value that starts with "--".
+
 Each setting comes from the command line, else the environment
 (SORVAN_SERVICE_HOST, SORVAN_ACCESS_TEXT, SORVAN_MAKER_SITE), else the config
 file: --config FILE, or $XDG_CONFIG_HOME/sorvan/sorvan.conf, or
 ~/.config/sorvan/sorvan.conf, with lines such as
 
+  # '#' starts a comment, also after a value
   service_host = 127.0.0.1:8080
-  access_text = ...
+  access_text = "..."         # quotes around a value are removed
   maker_site = https://example.org/
+
+Without a display, run with --headless, or with --script FILE for a scripted
+session that writes screenshots.
+
+Exit status: 0 done, 1 the display or the renderer failed, 2 a bad setting,
+script or script line, or no display found.
 )";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+    Origins origins;
     std::string config;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // "--flag value" or "--flag=value".
+        std::string flag = args[i];
+        std::optional<std::string> inline_;
+        if (const auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inline_ = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+        }
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                r.error = a + " needs a value";
+            if (inline_) {
+                out = *inline_;
+            } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                out = args[++i];
+            } else {
+                r.error =
+                    flag + " needs a value" +
+                    (i + 1 < args.size() ? " (found the option " + args[i + 1] + "; write " + flag +
+                                               "=VALUE for a value "
+                                               "that starts with --)"
+                                         : "");
                 return false;
             }
-            out = args[++i];
+            if (out.empty()) {
+                r.error = flag + " needs a value";
+                return false;
+            }
             return true;
         };
-        if (a == "--help" || a == "-h") {
+        auto noValue = [&] {
+            if (inline_) r.error = flag + " takes no value (given \"" + *inline_ + "\")";
+            return !inline_;
+        };
+        if (flag == "--help" || flag == "-h") {
+            if (!noValue()) return r;
             o.help = true;
-        } else if (a == "--headless") {
+        } else if (flag == "--headless") {
+            if (!noValue()) return r;
             o.headless = true;
-        } else if (a == "--service-host") {
+        } else if (flag == "--service-host") {
             if (!value(o.settings.host)) return r;
-        } else if (a == "--access-text") {
+            origins.host = "--service-host";
+        } else if (flag == "--access-text") {
             if (!value(o.settings.accessText)) return r;
-        } else if (a == "--maker-site") {
+        } else if (flag == "--maker-site") {
             if (!value(o.settings.makerSite)) return r;
-        } else if (a == "--config") {
+        } else if (flag == "--config") {
             if (!value(config)) return r;
-        } else if (a == "--script") {
+        } else if (flag == "--script") {
             if (!value(o.script)) return r;
             o.headless = true;
             o.manualClock = true;
         } else {
-            r.error = "unknown option " + a + " (see --help)";
+            r.error = "unknown option " + flag + " (see --help)";
             return r;
         }
     }
     if (o.help) return r;
-    fillFromEnvironment(o.settings);
+    fillFromEnvironment(o.settings, origins);
     const std::string path = config.empty() ? defaultConfigPath() : config;
     if (!path.empty()) {
-        r.error = fillFromConfig(o.settings, path, !config.empty());
+        r.error = fillFromConfig(o.settings, origins, path, !config.empty());
         if (!r.error.empty()) return r;
     }
     if (o.settings.host.empty()) {
@@ -134,7 +222,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         return r;
     }
     if (auto bad = o.settings.hostError()) {
-        r.error = "bad service host: " + *bad;
+        r.error =
+            "bad service host \"" + o.settings.host + "\" (from " + origins.host + "): " + *bad;
         return r;
     }
     return r;
