@@ -3,7 +3,9 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench asan clean format
+PREFIX ?= /usr/local
+
+.PHONY: all deps configure build build-run run screenshots test bench asan install clean format
 
 all: build
 
@@ -16,8 +18,16 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only what `make run` starts: the client and the reference service.
+build-run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target sorvan sorvan-refservice
+
+run: build-run
 	@bash scripts/run-local $(BUILD_DIR)
+
+# Screenshots of the main screens, from a scripted tour against the reference service.
+screenshots: build-run
+	@bash scripts/run-local $(BUILD_DIR) --tour $(BUILD_DIR)/tour
 
 test: build
 	@cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure --timeout 300

@@ -37,14 +37,11 @@ Session::Session(const Options& options) {
         // Scripted sessions run on stage time, the same on any machine.
         manual_ = std::make_shared<platform::ManualClock>();
         Runtime::get().reset(manual_);
-        renderer_ = platform::Renderer::headless();
-    } else if (options.headless) {
-        Runtime::get().reset(std::make_shared<platform::RealClock>());
-        renderer_ = platform::Renderer::headless();
     } else {
         Runtime::get().reset(std::make_shared<platform::RealClock>());
-        renderer_ = platform::Renderer::window("Sorvan");
     }
+    renderer_ = options.headless ? platform::Renderer::headless()
+                                 : platform::Renderer::window("Sorvan", &windowError_);
     registerSections();
     stage_ = std::make_unique<platform::Stage>();
     shell_ = &stage_->add(std::make_unique<Container>());
@@ -109,9 +106,10 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
     int number = 0;
     while (std::getline(script, line)) {
         ++number;
-        std::istringstream in(line);
+        // '#' starts a comment, also after a command ("idle  # log in").
+        std::istringstream in(line.substr(0, line.find('#')));
         std::string cmd;
-        if (!(in >> cmd) || cmd[0] == '#') continue;
+        if (!(in >> cmd)) continue;
         auto bad = [&](const std::string& why) {
             err << "script line " << number << ": " << why << "\n";
             return 2;

@@ -20,12 +20,14 @@ namespace tandemlark::app {
 // The running client: the stage, its renderer and the shell on it.
 class Session {
   public:
-    // Scripted sessions draw into memory on a manual clock; others run on the
-    // real clock, in a window or headless.
+    // Draws in a window or headless (into memory), on the real clock or on a
+    // manual one (scripted sessions and tests).
     Session(const Options& options);
     ~Session();
 
     bool ok() const { return renderer_ != nullptr; }
+    // Why the window did not open, when it did not.
+    const platform::Renderer::WindowError& windowError() const { return windowError_; }
     platform::Stage& stage() { return *stage_; }
     Container& shell() { return *shell_; }
     platform::Renderer& renderer() { return *renderer_; }
@@ -54,6 +56,7 @@ class Session {
     void pollNetwork();
     std::shared_ptr<platform::ManualClock> manual_;
     std::unique_ptr<platform::Renderer> renderer_;
+    platform::Renderer::WindowError windowError_;
     std::unique_ptr<platform::Stage> stage_;
     Container* shell_ = nullptr;
 };

@@ -29,7 +29,16 @@ int main(int argc, char** argv) {
     }
     Session session(options);
     if (!session.ok()) {
-        std::cerr << "sorvan: cannot open the display\n";
+        const auto& why = session.windowError();
+        if (why.noDisplay) {
+            std::cerr << "sorvan: " << why.message
+                      << ".\nSet DISPLAY (X11) or WAYLAND_DISPLAY to open a window, or run "
+                         "without one:\n  --headless       the client runs, nothing is shown\n"
+                         "  --script FILE    a scripted session on stage time, which can write "
+                         "screenshots (see --help)\n";
+            return 2;
+        }
+        std::cerr << "sorvan: cannot open a window: " << why.message << "\n";
         return 1;
     }
     if (!options.script.empty()) return session.runScript(script, std::cout, std::cerr);

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include <cmath>
 
 #include "platform/Font.h"
 #include "platform/RenderContext.h"
@@ -23,28 +23,35 @@ std::unique_ptr<Renderer> Renderer::headless() {
     return r;
 }
 
-std::unique_ptr<Renderer> Renderer::window(const std::string& title) {
-    initMedia();
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 &&
-        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "video: %s\n", SDL_GetError());
+std::unique_ptr<Renderer> Renderer::window(const std::string& title, WindowError* error) {
+    auto fail = [&](bool noDisplay, const std::string& what) {
+        if (error) *error = {noDisplay, what};
         return nullptr;
-    }
+    };
+    initMedia();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Probing for displays that are not there only prints noise.
+    if (!(asked && *asked) && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+        return fail(true, "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+#endif
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 &&
+        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(true, std::string("video: ") + SDL_GetError());
+    // SDL falls back to its offscreen driver when no display answers: a
+    // window there is invisible, which is never what a user asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
+        return fail(true, "no display found (SDL's video driver is " + driver + ")");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     std::unique_ptr<Renderer> r(new Renderer());
     r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   480, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!r->window_) {
-        std::fprintf(stderr, "window: %s\n", SDL_GetError());
-        return nullptr;
-    }
+    if (!r->window_) return fail(false, std::string("window: ") + SDL_GetError());
     r->renderer_ =
         SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!r->renderer_) {
-        std::fprintf(stderr, "renderer: %s\n", SDL_GetError());
-        return nullptr;
-    }
+    if (!r->renderer_) return fail(false, std::string("renderer: ") + SDL_GetError());
     // Logical size: scaling, letterboxing and pointer coordinates in stage pixels.
     SDL_RenderSetLogicalSize(r->renderer_, int(Stage::kWidth), int(Stage::kHeight));
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
@@ -78,20 +85,37 @@ void Renderer::draw(Stage& stage) {
         SDL_RenderClear(renderer_);
     }
     stage.render(*context_, Matrix{}, 1.0, Tint{});
+    if (window_ && keepFrames_) lastFrame_ = readWindow();
     SDL_RenderPresent(renderer_);
 }
 
+PicturePtr Renderer::readWindow() {
+    // The stage's part of the window (its viewport) in window pixels, then
+    // scaled to stage pixels.
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const int w = int(std::lround(Stage::kWidth * sx)), h = int(std::lround(Stage::kHeight * sy));
+    SDL_Surface* read = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!read) return nullptr;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels,
+                             read->pitch) != 0) {
+        SDL_FreeSurface(read);
+        return nullptr;
+    }
+    if (w == int(Stage::kWidth) && h == int(Stage::kHeight)) return std::make_shared<Picture>(read);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, int(Stage::kWidth), int(Stage::kHeight), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (s) SDL_BlitScaled(read, nullptr, s, nullptr);
+    SDL_FreeSurface(read);
+    return s ? std::make_shared<Picture>(s) : nullptr;
+}
+
 PicturePtr Renderer::snapshot() {
+    if (!target_) return lastFrame_;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, int(Stage::kWidth), int(Stage::kHeight), 32,
                                                     SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
-    if (target_) {
-        SDL_BlitSurface(target_, nullptr, s, nullptr);
-    } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
-                                    s->pitch) != 0) {
-        SDL_FreeSurface(s);
-        return nullptr;
-    }
+    SDL_BlitSurface(target_, nullptr, s, nullptr);
     return std::make_shared<Picture>(s);
 }
 

@@ -19,27 +19,41 @@ class RenderContext;
 // renderer. A stage that has not changed is not drawn again.
 class Renderer {
   public:
+    // Why a window could not be opened.
+    struct WindowError {
+        bool noDisplay = false;  // no display to open it on
+        std::string message;
+    };
+
     static std::unique_ptr<Renderer> headless();
-    static std::unique_ptr<Renderer> window(const std::string& title);
+    // A window on the display. Without one (no X11 or Wayland display, so
+    // that SDL would fall back to drawing nowhere) it fails with noDisplay,
+    // unless SDL_VIDEODRIVER names such a driver on purpose.
+    static std::unique_ptr<Renderer> window(const std::string& title, WindowError* error = nullptr);
     ~Renderer();
 
     // Draws when something changed since the last frame; true when it drew.
     bool drawIfChanged(Stage& stage);
     void draw(Stage& stage);
 
-    // The last frame as a picture, and as a PNG file.
+    // The last frame as a picture, and as a PNG file. A window only shows
+    // its frames: it keeps a copy for this only after keepFrames(true).
     PicturePtr snapshot();
+    void keepFrames(bool keep) { keepFrames_ = keep; }
     bool screenshot(const std::string& path);
 
     SDL_Window* sdlWindow() const { return window_; }
 
   private:
     Renderer() = default;
+    PicturePtr readWindow();
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* target_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<RenderContext> context_;
+    bool keepFrames_ = false;
+    PicturePtr lastFrame_;
 };
 
 }  // namespace tandemlark::platform
