@@ -149,6 +149,12 @@ bool applyKey(ElementDef& e, const Token& t, std::string& why) {
         e.format.color = e.color;
         return true;
     }
+    if (k == "background") {
+        unsigned rgb = 0;
+        if (!toColor(v, rgb)) return why = "background must be #rrggbb", false;
+        e.background = rgb;
+        return true;
+    }
     if (k == "font") {
         if (v != "NPINazanin" && v != "Tahoma" && v != "Arial")
             return why = "unknown font " + v, false;

@@ -31,7 +31,7 @@ namespace tandemlark::assets {
 // escape). Keys shared by all kinds: x y sx sy rot alpha visible depth
 // frames=first[-last] tint=#rrggbb[@strength]. area: w h color fill radius.
 // art: w h src. text: w h font size color align multiline html selectable
-// text maxline justify raw. use: class.
+// text maxline justify raw background=#rrggbb. use: class.
 
 enum class ElementKind { Area, Art, Text, Use };
 
@@ -62,6 +62,7 @@ struct ElementDef {
     std::string text;  // Unicode (UTF-8); Persian text is converted for the NPI font
     bool raw = false;  // shown as written, without NPI conversion
     int maxLine = 0;   // pre-wrap length for the converter; 0 keeps one line
+    std::optional<unsigned> background;  // a panel behind the text
     bool justify = false;
 
     // use

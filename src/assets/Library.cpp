@@ -194,6 +194,7 @@ std::unique_ptr<DisplayObject> Library::makeElement(const ElementDef& e, std::st
                 tf->setWordWrap(true);
             }
             tf->selectable = e.selectable;
+            tf->setBackground(e.background);
             if (!e.text.empty()) tf->setText(shownText(e));
             obj = std::move(tf);
             break;

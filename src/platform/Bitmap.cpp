@@ -69,9 +69,10 @@ void Shape::addEllipse(const Rectangle& r, unsigned rgb, double alpha) {
     addPolygon(std::move(pts), rgb, alpha);
 }
 
-void Shape::addRoundRect(const Rectangle& r, double radius, unsigned rgb, double alpha) {
+std::vector<Point> roundedRectangle(const Rectangle& r, double radius) {
     radius = std::max(0.0, std::min({radius, r.width / 2, r.height / 2}));
-    if (radius == 0) return addRect(r, rgb, alpha);
+    if (radius == 0)
+        return {{r.x, r.y}, {r.right(), r.y}, {r.right(), r.bottom()}, {r.x, r.bottom()}};
     std::vector<Point> pts;
     const Point centres[4] = {{r.right() - radius, r.y + radius},
                               {r.right() - radius, r.bottom() - radius},
@@ -84,7 +85,11 @@ void Shape::addRoundRect(const Rectangle& r, double radius, unsigned rgb, double
                 {centres[c].x + radius * std::cos(a), centres[c].y + radius * std::sin(a)});
         }
     }
-    addPolygon(std::move(pts), rgb, alpha);
+    return pts;
+}
+
+void Shape::addRoundRect(const Rectangle& r, double radius, unsigned rgb, double alpha) {
+    addPolygon(roundedRectangle(r, radius), rgb, alpha);
 }
 
 void Shape::clear() {

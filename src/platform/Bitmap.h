@@ -33,6 +33,9 @@ class Bitmap : public DisplayObject {
     int sourceWidth_ = 0, sourceHeight_ = 0;
 };
 
+// The outline of a rectangle with round corners, as a convex polygon.
+std::vector<Point> roundedRectangle(const Rectangle& r, double radius);
+
 // Art drawn from filled convex polygons, rectangles and ellipses. Fully
 // transparent fills still take touches (hit areas).
 class Shape : public DisplayObject {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Bitmap.h"
 #include "platform/Font.h"
 #include "platform/RenderContext.h"
 #include "text/Utf.h"
@@ -110,6 +111,10 @@ void TextField::setMultiline(bool m) {
 }
 void TextField::setWordWrap(bool w) {
     if (w != wordWrap_) wordWrap_ = w, changed();
+}
+
+void TextField::setBackground(std::optional<unsigned> rgb) {
+    if (rgb != background_) background_ = rgb, invalidate();
 }
 
 void TextField::setBoxSize(double w, double h) {
@@ -247,6 +252,9 @@ void TextField::render(RenderContext& ctx, const Matrix& world, double alpha,
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
         laidOutTexture_ = true;
     }
+    if (background_)
+        ctx.fillPolygon(roundedRectangle({0, 0, width_, height_}, std::min(10.0, height_ / 4)),
+                        world, *background_, alpha, tint);
     ctx.drawMask(texture_, w, h, {0, 0, double(w), double(h)}, world, tinted(format_.color, tint),
                  alpha);
 }

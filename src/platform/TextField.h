@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ class TextField : public DisplayObject {
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool w);
     bool selectable = false;
+    // A panel of this colour with round corners fills the box behind the
+    // text, while there is text (an empty field draws nothing): it keeps a
+    // message readable on any backdrop.
+    const std::optional<unsigned>& background() const { return background_; }
+    void setBackground(std::optional<unsigned> rgb);
 
     double boxWidth() const { return width_; }
     double boxHeight() const { return height_; }
@@ -78,6 +84,7 @@ class TextField : public DisplayObject {
     TextFormat format_;
     bool multiline_ = false;
     bool wordWrap_ = false;
+    std::optional<unsigned> background_;
     double width_, height_;
 
     mutable bool laidOut_ = false;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "assets/Catalogue.h"
 #include "assets/Library.h"
 #include "platform/Bitmap.h"
+#include "platform/Font.h"
 #include "platform/Runtime.h"
 #include "platform/TextField.h"
 
@@ -162,6 +165,52 @@ TEST_F(BuildTest, InstancesSharePicturesAndCaptions) {
     ASSERT_TRUE(pa && pb);
     ASSERT_TRUE(pa->picture());
     EXPECT_EQ(pa->picture(), pb->picture());
+}
+
+// The library's own Persian captions: a suffix or prefix that Persian joins
+// to its word with a zero-width non-joiner is never a word of its own, and a
+// mark (full stop, comma) stays at its word on screen, with no space between
+// them (in visual order a mark at a word's left is followed by the word).
+TEST_F(BuildTest, PersianCaptionsKeepTheirWordsAndMarksTogether) {
+    auto& lib = Library::shared();
+    const std::u16string detached[] = {u"ها", u"های", u"ترین", u"می", u"نمی"};
+    int captions = 0;
+    for (const auto& name : lib.catalogue().names()) {
+        for (const auto& e : lib.catalogue().find(name)->elements) {
+            if (e.kind != ElementKind::Text || e.raw || e.text.empty() ||
+                e.format.font != platform::Font::NPI_NAZANIN)
+                continue;
+            ++captions;
+            std::u16string word;
+            for (char16_t c : platform::utf8ToUtf16(e.text) + u' ') {
+                if (c != u' ' && c != u'\n') {
+                    word += c;
+                    continue;
+                }
+                for (const auto& d : detached)
+                    EXPECT_NE(word, d) << e.where << ": \"" << e.text << "\" needs a ZWNJ";
+                word.clear();
+            }
+        }
+    }
+    EXPECT_GT(captions, 20);
+
+    std::function<void(const platform::DisplayObject&, const std::string&)> marks =
+        [&](const platform::DisplayObject& o, const std::string& symbol) {
+            if (auto* tf = dynamic_cast<const platform::TextField*>(&o);
+                tf && tf->format().font == platform::Font::NPI_NAZANIN) {
+                for (const auto& line : tf->lines()) {
+                    for (const char16_t* mark : {u". ", u"$ "})  // "$": the Arabic comma's code
+                        EXPECT_EQ(line.find(mark), std::u16string::npos)
+                            << symbol << "." << o.name()
+                            << ": a mark stands apart from its word in " << tf->textUtf8();
+                }
+            }
+            if (auto* c = dynamic_cast<const platform::DisplayObjectContainer*>(&o))
+                for (int i = 0; i < c->numChildren(); ++i) marks(*c->getChildAt(i), symbol);
+        };
+    for (const auto& name : lib.catalogue().names())
+        if (auto symbol = lib.create(name)) marks(*symbol, name);
 }
 
 }  // namespace

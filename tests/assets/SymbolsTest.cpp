@@ -69,7 +69,9 @@ const Child kChildren[] = {
     {cls::Container, "back_mc", Kind::Clip, 15.0, 865.0, 69.5, 75.5},
     {cls::Container, "updateLock_mc", Kind::Clip, -45.6, -22.9, 591.5 * 1.232, 1001},
     {cls::Container, "updateWin_mc", Kind::Clip, 65.3, 344.4, 509.4, 271.3},
-    {cls::Container, "updateWin_mc.update_btn", Kind::Clip, 131.4, 192.4, 246.7, 64.8},
+    // The window's art lies 26 to the right of its origin (centred where the
+    // shell shows it), the button with it.
+    {cls::Container, "updateWin_mc.update_btn", Kind::Clip, 157.4, 192.4, 246.7, 64.8},
     {cls::Container, "photoPlayer_mc", Kind::Clip, -35.0, 0.1},
 
     // Pages: the skeleton and what each adds.

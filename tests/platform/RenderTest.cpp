@@ -162,7 +162,8 @@ TEST_F(RenderTest, SingleLineFieldsShowTheFirstLineOnly) {
     tandemlark::NPI npi(&measureNpiText);
     npi.MaxLineChar = 35;
     const auto title = utf8ToUtf16(
-        "قرعه جام حذفی فوتبال کشور امروز در تهران برگزار شد و تیم‌ها حریفان خود را "
+        "قرعه جام حذفی فوتبال کشور امروز در تهران برگزار شد و تیم‌ها حریفان خود "
+        "را "
         "شناختند");
     const auto wrapped = *npi.ConvertToNPI2(title, false, false);
     const auto firstLine = wrapped.substr(0, wrapped.find(u'\n'));
@@ -211,6 +212,22 @@ TEST_F(RenderTest, SpacesAtLineEdgesTakeNoRoomWhenAligning) {
         EXPECT_NE(l.front(), u' ');
         EXPECT_NE(l.back(), u' ');
     }
+}
+
+TEST_F(RenderTest, BackgroundPanelShowsOnlyBehindText) {
+    auto& f = stage->add(std::make_unique<TextField>(200, 40));
+    f.setFormat({Font::TAHOMA, 20, 0x000000, TextAlign::Center});
+    f.setBackground(0x3366cc);
+    f.setX(100);
+    f.setY(100);
+    renderer->draw(*stage);
+    EXPECT_EQ(pixel(*renderer->snapshot(), 105, 120), 0xffffffu) << "an empty field draws nothing";
+    f.setText(std::string("abc"));
+    EXPECT_TRUE(renderer->drawIfChanged(*stage));
+    auto shot = renderer->snapshot();
+    EXPECT_EQ(pixel(*shot, 105, 120), 0x3366ccu);
+    EXPECT_EQ(pixel(*shot, 100, 100), 0xffffffu) << "round corners";
+    EXPECT_EQ(pixel(*shot, 98, 120), 0xffffffu) << "the panel keeps to the box";
 }
 
 TEST_F(RenderTest, HtmlParagraphSetsAlignmentAndAnyTextIsSafe) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "app/Sections.h"
 #include "assets/ClassNames.h"
@@ -36,6 +41,27 @@ platform::Point centreOf(const platform::DisplayObject& o) {
     const platform::Rectangle b = o.getBounds(nullptr);
     const platform::Point local{b.x + b.width / 2, b.y + b.height / 2};
     return o.parent() ? o.parent()->localToGlobal(local) : local;
+}
+
+Uint32 pixelAt(const platform::Picture& p, int x, int y) {
+    Uint32 v;
+    std::memcpy(&v, static_cast<const Uint8*>(p.surface()->pixels) + y * p.surface()->pitch + x * 4,
+                4);
+    return v & 0xffffff;
+}
+
+// The contrast ratio of two colours as readability guidelines measure it.
+double contrast(unsigned a, unsigned b) {
+    auto luminance = [](unsigned rgb) {
+        auto channel = [](unsigned c) {
+            const double v = c / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel((rgb >> 16) & 0xff) + 0.7152 * channel((rgb >> 8) & 0xff) +
+               0.0722 * channel(rgb & 0xff);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 class ShellTest : public LiveFixture {
@@ -231,6 +257,8 @@ TEST_F(ShellTest, UpdateWindowComesOnlyForAnotherVersion) {
     startClient(other);
     waitFor([&] { return shell().updateWin_mc->x() == 39.3; });
     EXPECT_DOUBLE_EQ(shell().updateLock_mc->x(), -55.8);
+    const auto shown = shell().updateWin_mc->getBounds(nullptr);
+    EXPECT_NEAR(shown.x + shown.width / 2, 320, 1) << "the window is centred on the stage";
     session->advance(1000);
     screenshot("shell-update-window.png");
     tapChild(shell().update_btn);
@@ -258,6 +286,20 @@ TEST_F(ShellTest, LoginFaultLeavesTheSpinnerAndTheMessage) {
     NPI npi = pages::makeConverter();
     EXPECT_EQ(shell().error_txt->text(),
               pages::convertFarsi(npi, pages::kTitleStyle, pages::CONNECTION_ERROR));
+
+    // The message reads at a contrast of at least 4.5:1 against what lies
+    // behind it on screen: the box's top and bottom rows, which the letters
+    // leave free (the median, so that a letter reaching them does not count).
+    screenshot("shell-login-fault.png");
+    const auto shot = session->renderer().snapshot();
+    const auto box = shell().error_txt->getBounds(nullptr);
+    std::vector<double> behind;
+    for (int y : {int(box.y) + 1, int(box.bottom()) - 2})
+        for (int x = int(box.x) + 12; x < int(box.right()) - 12; ++x)
+            behind.push_back(contrast(pixelAt(*shot, x, y), shell().error_txt->format().color));
+    std::nth_element(behind.begin(), behind.begin() + behind.size() / 2, behind.end());
+    EXPECT_GE(behind[behind.size() / 2], 4.5);
+    EXPECT_EQ(shell().error_txt->format().color, 0x214484u) << "the message keeps its colour";
 }
 
 TEST_F(ShellTest, NumbersWithoutAPageLeaveAnEmptyLayer) {
