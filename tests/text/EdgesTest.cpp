@@ -191,6 +191,18 @@ TEST(Tool, JustifiesReproduciblyWithASeed) {
     EXPECT_NE(first.out.find(text::utf16ToUtf8(u"\u0192")), std::string::npos);
 }
 
+TEST(Tool, ALineFeedEndingTheInputIsNoEmptyLastLine) {
+    const std::string text = "فوتبال\nبازی بزرگ امروز\nگل";
+    for (const char* ending : {"\n", "\r\n"}) {
+        const auto bare = runTool("--justify --seed 7", text);
+        const auto ended = runTool("--justify --seed 7", text + ending);
+        EXPECT_EQ(ended.status, 0) << ended.err;
+        EXPECT_EQ(ended.out, bare.out) << "the real last line is not stretched";
+    }
+    const auto one = runTool("", "سلام FC 90\n");
+    EXPECT_EQ(one.out, text::utf16ToUtf8(u"FC 90 \u00F1\u00E9\u00B8") + "\n");
+}
+
 TEST(Tool, RejectsBadInputAndOptions) {
     const auto invalid = runTool("", "abc\xC3");
     EXPECT_EQ(invalid.status, 2);
@@ -199,7 +211,12 @@ TEST(Tool, RejectsBadInputAndOptions) {
 
     EXPECT_EQ(runTool("--bogus", "").status, 1);
     EXPECT_EQ(runTool("--seed x", "").status, 1);
-    EXPECT_EQ(runTool("--max-line-char", "").status, 1);
+    for (const char* args : {"--max-line-char", "--max-line-char 0", "--max-line-char 2.5",
+                             "--max-line-char -3", "--max-line-char x", "--wrap"}) {
+        const auto run = runTool(args, "a b");
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_NE(run.err.find("--max-line-char"), std::string::npos) << args << ": " << run.err;
+    }
     const auto help = runTool("--help", "");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--to-unicode"), std::string::npos);

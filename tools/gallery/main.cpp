@@ -320,17 +320,41 @@ void scenes(assets::Library& lib, platform::Stage& stage, platform::Renderer& re
 
 }  // namespace
 
+constexpr const char* kUsage = R"(Usage: sorvan-gallery DIR [SYMBOL...]
+
+Draws every symbol of the asset library, or the named ones, headless and writes
+one PNG per symbol into DIR (created when missing). Symbols with several frames
+show as a grid of their frames. Drawing every symbol also writes a few composed
+screens (scene-*.png); among named symbols, "scenes" asks for them.
+
+Options:
+  --help   show this text
+
+Exit status: 0 done, 1 a symbol or the library failed, 2 bad arguments.
+)";
+
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: sorvan-gallery DIR [SYMBOL...]\n");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const auto& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "sorvan-gallery: unknown option %s (see --help)\n", a.c_str());
+            return 2;
+        }
+    }
+    if (args.empty()) {
+        std::fprintf(stderr, "sorvan-gallery: no folder given\n%s", kUsage);
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::filesystem::path out = argv[1];
+    const std::filesystem::path out = args[0];
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     if (ec) {
-        std::fprintf(stderr, "cannot create %s: %s\n", argv[1], ec.message().c_str());
+        std::fprintf(stderr, "cannot create %s: %s\n", args[0].c_str(), ec.message().c_str());
         return 1;
     }
     platform::Runtime::get().reset();
@@ -347,7 +371,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no renderer\n");
         return 1;
     }
-    std::vector<std::string> names(argv + 2, argv + argc);
+    std::vector<std::string> names(args.begin() + 1, args.end());
     const bool all = names.empty();
     if (all) names = lib.catalogue().names();
     int failed = 0;
@@ -357,6 +381,6 @@ int main(int argc, char** argv) {
     }
     if (all || std::find(names.begin(), names.end(), "scenes") != names.end())
         scenes(lib, stage, *renderer, out);
-    std::printf("%zu symbols drawn into %s\n", names.size() - failed, argv[1]);
+    std::printf("%zu symbols drawn into %s\n", names.size() - failed, args[0].c_str());
     return failed ? 1 : 0;
 }

@@ -23,12 +23,13 @@ constexpr const char* kUsage =
 
 Reads UTF-8 text from standard input and writes its NPI conversion (the glyph
 codes of the NPINazanin font, lines in visual order) as UTF-8 to standard
-output, without an added newline.
+output. A line feed that ends the input ends the output too; it does not start
+an empty last line.
 
 Options:
-  --max-line-char N   line length for wrapping, in characters (a positive whole
-                      number; anything else disables wrapping)
-  --wrap              wrap the text at --max-line-char
+  --max-line-char N   line length for --wrap, in characters of the input: a
+                      whole number from 1 up (anything else is an error)
+  --wrap              wrap the text at --max-line-char (which it needs)
   --justify           stretch every line but the last with kashidas, measured
                       with the NPINazanin font (Nazli through the glyph map)
                       at a text field's default size, 12 px
@@ -79,9 +80,11 @@ int main(int argc, char** argv) {
             const auto v = value();
             if (!v) return usageError("--max-line-char needs a number");
             char* end = nullptr;
-            maxLineChar = std::strtod(v->c_str(), &end);
-            if (v->empty() || *end != '\0')
-                return usageError("--max-line-char: not a number: " + *v);
+            errno = 0;
+            const unsigned long n = std::strtoul(v->c_str(), &end, 10);
+            if (v->empty() || *end != '\0' || errno != 0 || (*v)[0] == '-' || n == 0)
+                return usageError("--max-line-char: not a whole number from 1 up: " + *v);
+            maxLineChar = static_cast<double>(n);
         } else if (arg == "--seed") {
             const auto v = value();
             if (!v) return usageError("--seed needs a number");
@@ -104,8 +107,17 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::string input{std::istreambuf_iterator<char>(std::cin),
-                            std::istreambuf_iterator<char>()};
+    if (wrap && std::isnan(maxLineChar)) return usageError("--wrap needs --max-line-char N");
+
+    std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    // The line feed that ends a file or an echo ends the text: converted, it
+    // would be an empty last line, and justifying would stretch the real one.
+    std::string ending;
+    if (input.ends_with("\r\n"))
+        ending = "\r\n";
+    else if (input.ends_with("\n"))
+        ending = "\n";
+    input.resize(input.size() - ending.size());
     std::string decodeError;
     const auto text = tandemlark::text::utf8ToUtf16(input, &decodeError);
     if (!text) {
@@ -145,5 +157,7 @@ int main(int argc, char** argv) {
     const std::string out =
         toUnicode ? glyphs->toUnicodeUtf8(*converted) : tandemlark::text::utf16ToUtf8(*converted);
     std::fwrite(out.data(), 1, out.size(), stdout);
+    // Text of several lines comes back ending in a line feed already.
+    if (!out.ends_with('\n')) std::fwrite(ending.data(), 1, ending.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
