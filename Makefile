@@ -32,6 +32,11 @@ screenshots: build-run
 test: build
 	@cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure --timeout 300
 
+# The programs, the assets, a desktop entry and an icon under PREFIX.
+install: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target sorvan sorvan-refservice sorvan-npi sorvan-gallery
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
 bench: build
 	@bash scripts/run-benchmarks $(BUILD_DIR)
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "assets/Library.h"
+#include "platform/DataPaths.h"
 #include "platform/MovieClip.h"
 #include "platform/TextField.h"
 #include "text/GlyphMap.h"
@@ -42,7 +42,7 @@ std::string escaped(const std::u16string& s) {
 
 std::string readable(const std::u16string& npi) {
     static const std::optional<GlyphMap> map =
-        GlyphMap::load(assets::assetsDir() + "/fonts/npi-glyphmap.txt");
+        GlyphMap::load(platform::assetsDir() + "/fonts/npi-glyphmap.txt");
     return map ? map->toUnicodeUtf8(npi) : platform::utf16ToUtf8(npi);
 }
 

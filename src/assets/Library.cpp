@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/Bitmap.h"
+#include "platform/DataPaths.h"
 #include "platform/Font.h"
 #include "platform/TextField.h"
 #include "text/NPI.h"
@@ -50,11 +51,6 @@ double steadyRandom() {
 
 }  // namespace
 
-std::string assetsDir() {
-    if (const char* env = std::getenv("SORVAN_ASSETS_DIR"); env && *env) return env;
-    return SORVAN_ASSETS_DIR;
-}
-
 Library::Library(const std::string& assetsFolder) : folder_(assetsFolder) {
     std::string err;
     const fs::path root(assetsFolder);
@@ -68,7 +64,7 @@ Library::Library(const std::string& assetsFolder) : folder_(assetsFolder) {
 Library::~Library() = default;
 
 Library& Library::shared() {
-    static Library library(assetsDir());
+    static Library library(platform::assetsDir());
     return library;
 }
 

@@ -17,10 +17,6 @@ class NPI;
 
 namespace tandemlark::assets {
 
-// The folder that holds catalogue/, art/ and fonts/: the environment
-// variable SORVAN_ASSETS_DIR when set (installed runs), else the source tree.
-std::string assetsDir();
-
 // Creates library symbols by class name with their named children.
 //
 // Pictures are rasterized once per (art, size) and shared by every instance;
@@ -38,7 +34,7 @@ class Library {
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
 
-    // The library of assetsDir(), loaded on first use.
+    // The library of platform::assetsDir(), loaded on first use.
     static Library& shared();
 
     bool ok() const { return error_.empty(); }

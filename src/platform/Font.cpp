@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/DataPaths.h"
 #include "text/GlyphMap.h"
 
 namespace tandemlark::platform {
@@ -43,12 +44,9 @@ int surfaceBaseline(TTF_Font* font, char32_t reference) {
     return row < 0 ? TTF_FontAscent(font) : row + maxy;
 }
 
-const std::string kFontsDir = SORVAN_FONTS_DIR;
-const std::string kAssetsDir = SORVAN_ASSETS_DIR;
-
 std::string fontPath(const std::string& face) {
-    if (face == Font::NPI_NAZANIN) return kFontsDir + "/farsiweb/nazli.ttf";
-    return kFontsDir + "/dejavu/DejaVuSans.ttf";
+    if (face == Font::NPI_NAZANIN) return fontsDir() + "/farsiweb/nazli.ttf";
+    return fontsDir() + "/dejavu/DejaVuSans.ttf";
 }
 
 // The NPI face's glyph map (NPI code -> code point; digits become Persian).
@@ -56,7 +54,7 @@ std::string fontPath(const std::string& face) {
 const GlyphMap* npiGlyphMap() {
     static const std::optional<GlyphMap> map = [] {
         std::string error;
-        auto m = GlyphMap::load(kAssetsDir + "/fonts/npi-glyphmap.txt", &error);
+        auto m = GlyphMap::load(assetsDir() + "/fonts/npi-glyphmap.txt", &error);
         if (!m) std::fprintf(stderr, "glyph map: %s\n", error.c_str());
         return m;
     }();

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "FontMeasure.h"
+#include "platform/DataPaths.h"
 #include "text/GlyphMap.h"
 #include "text/NPI.h"
 #include "text/Utf.h"
@@ -37,8 +38,8 @@ Options:
   --to-unicode        print the result as Unicode presentation forms (via the
                       glyph map) so that it can be read in a terminal; it is
                       still in visual order, left to right
-  --glyph-map PATH    glyph map to use (default: )" NPI_GLYPH_MAP_PATH R"()
-  --font PATH         face to measure with (default: )" NPI_FONT_PATH R"()
+  --glyph-map PATH    glyph map to use (default: the client's, in its assets)
+  --font PATH         face to measure with (default: the system's Nazli)
   --help              show this text
 
 Exit status: 0 done, 1 bad option or missing glyph map or font,
@@ -58,8 +59,8 @@ int main(int argc, char** argv) {
     bool toUnicode = false;
     double maxLineChar = std::nan("");
     std::optional<unsigned long long> seed;
-    std::string glyphMapPath = NPI_GLYPH_MAP_PATH;
-    std::string fontPath = NPI_FONT_PATH;
+    std::string glyphMapPath = tandemlark::platform::assetsDir() + "/fonts/npi-glyphmap.txt";
+    std::string fontPath = tandemlark::platform::fontsDir() + "/farsiweb/nazli.ttf";
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
