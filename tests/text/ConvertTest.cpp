@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "text/NPI.h"
 
 namespace tandemlark {
@@ -22,6 +23,11 @@ struct LineCase {
     std::u16string source;
     std::u16string expected;
 };
+
+// A failing case names itself instead of dumping its bytes.
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ConvertLine : public ::testing::TestWithParam<LineCase> {};
 
@@ -70,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"a surrogate pair stays in order", u"\u0628\U0001F600\u0628",
                  u"\u02C6\U0001F600\u02C6"},
         LineCase{"an unpaired surrogate passes through", u"\u0628\xD800", u"\xD800\u02C6"},
-        LineCase{"empty text", u"", u""}));
+        LineCase{"empty text", u"", u""}),
+    testing::NameByWhat());
 
 TEST(Convert, NullTextGivesNull) {
     NPI npi;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "text/NPI.h"
 
 namespace tandemlark {
@@ -36,6 +37,11 @@ struct WrapCase {
     std::u16string source;
     std::u16string expected;
 };
+
+// A failing case names itself instead of dumping its bytes.
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class PreWrap : public ::testing::TestWithParam<WrapCase> {};
 
@@ -68,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"a negative length disables wrapping", -3, kWords, kWords},
         WrapCase{"a fraction disables wrapping", 2.5, kWords, kWords},
         WrapCase{"infinity disables wrapping", kInf, kWords, kWords},
-        WrapCase{"a huge length gives no break", 1e300, kWords, kWords}));
+        WrapCase{"a huge length gives no break", 1e300, kWords, kWords}),
+    testing::NameByWhat());
 
 TEST(Wrap, ConvertsEveryWrappedLineAndJoinsWithSeparators) {
     NPI npi;
