@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/LiveFixture.h"
 
@@ -49,13 +51,29 @@ TEST_F(ScriptTest, TourOfTheMainScreensRunsCleanly) {
     startClient();
     std::ifstream file(SORVAN_SOURCE_DIR "/scripts/tour/screens.txt");
     ASSERT_TRUE(file);
+    // Each screenshot is followed by the shell's state, to see which page it shows.
     std::stringstream tour;
-    tour << file.rdbuf() << "state\n";
+    std::vector<std::string> shots;
+    for (std::string line; std::getline(file, line);) {
+        tour << line << "\n";
+        std::istringstream words(line);
+        std::string command, shot;
+        if (words >> command >> shot && command == "screenshot") {
+            tour << "state\n";
+            shots.push_back(shot);
+        }
+    }
     EXPECT_EQ(run(tour.str()), 0);
     EXPECT_EQ(err.str(), "") << "every line of the tour is understood and settles";
-    EXPECT_NE(out.str().find("page=8 "), std::string::npos) << "ends on the about page\n"
-                                                            << out.str();
-    for (const char* shot : {"main-menu.png", "news-list.png", "news-article.png", "about.png"})
+
+    std::vector<int> pages;
+    std::istringstream states(out.str());
+    for (std::string line; std::getline(states, line);)
+        pages.push_back(std::stoi(line.substr(line.find("page=") + 5)));
+    EXPECT_EQ(pages, (std::vector<int>{2, 6, 12, 3, 9, 15, 5, 4, 10, 7, 13, 8}))
+        << "main menu, news, article, groups, live matches, match, table, clubs, club, albums, "
+           "photos, about";
+    for (const auto& shot : shots)
         EXPECT_GT(std::filesystem::file_size(dir / shot), 10000u) << shot;
 }
 
