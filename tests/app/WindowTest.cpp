@@ -22,6 +22,12 @@
 
 extern char** environ;
 
+// Under the leak checker: SDL's D-Bus connection, opened with the X11 video,
+// lives as long as the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace tandemlark {
 namespace {
 
