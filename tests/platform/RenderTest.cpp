@@ -161,10 +161,11 @@ TEST_F(RenderTest, SingleLineFieldsShowTheFirstLineOnly) {
     // A pre-wrapped Persian title keeps its first words where they belong.
     tandemlark::NPI npi(&measureNpiText);
     npi.MaxLineChar = 35;
-    const auto title = utf8ToUtf16(
-        "قرعه جام حذفی فوتبال کشور امروز در تهران برگزار شد و تیم‌ها حریفان خود "
-        "را "
-        "شناختند");
+    std::string sentence;
+    for (const char* words : {"قرعه جام حذفی", "فوتبال کشور امروز", "در تهران برگزار شد",
+                              "و تیم‌ها حریفان", "خود را شناختند"})
+        sentence += (sentence.empty() ? "" : " ") + std::string(words);
+    const auto title = utf8ToUtf16(sentence);
     const auto wrapped = *npi.ConvertToNPI2(title, false, false);
     const auto firstLine = wrapped.substr(0, wrapped.find(u'\n'));
     TextField field(560, 50);
