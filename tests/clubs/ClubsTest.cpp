@@ -293,6 +293,7 @@ TEST_F(ClubDetailsTest, ALongTextIsDraggedToItsLastLine) {
     EXPECT_EQ(info.text(), shown(longText(), kClubStyle));
     EXPECT_DOUBLE_EQ(scroller->window().height, 504.3) << "the field's own box";
     EXPECT_GT(info.textHeight(), 504.3);
+    session->advance(500);  // the page has slid in
     screenshot("club-details-long-top.png");
 
     // The field spans 231.3 + 92.8 to 231.3 + 597.1 on the stage.
