@@ -52,8 +52,9 @@ std::variant<SoapCall, SoapError> parseSoapCall(std::string_view body,
             return clientError(SoapVersion::V11, "DTD is prohibited in SOAP messages.");
     }
 
+    const xml::Namespaces namespaces(doc);
     const pugi::xml_node envelope = xml::firstElement(doc);
-    const std::string envNs = xml::namespaceOf(envelope);
+    const std::string envNs = namespaces.of(envelope);
     if (!envelope || xml::localName(envelope) != "Envelope" ||
         (envNs != kSoap11Namespace && envNs != kSoap12Namespace))
         return clientError(SoapVersion::V11, "The request is not a SOAP envelope.");
@@ -61,7 +62,7 @@ std::variant<SoapCall, SoapError> parseSoapCall(std::string_view body,
 
     pugi::xml_node bodyNode;
     for (auto c = xml::firstElement(envelope); c; c = xml::nextElement(c)) {
-        if (xml::localName(c) == "Body" && xml::namespaceOf(c) == envNs) bodyNode = c;
+        if (xml::localName(c) == "Body" && namespaces.of(c) == envNs) bodyNode = c;
     }
     if (!bodyNode) return clientError(version, "The envelope has no Body.");
     const pugi::xml_node call = xml::firstElement(bodyNode);
@@ -69,7 +70,7 @@ std::variant<SoapCall, SoapError> parseSoapCall(std::string_view body,
 
     const std::string opName(xml::localName(call));
     const OperationContract* contract = findContract(opName);
-    if (!contract || xml::namespaceOf(call) != kServiceNamespace)
+    if (!contract || namespaces.of(call) != kServiceNamespace)
         return clientError(version, "Server did not recognize the operation " + opName + ".");
 
     if (version == SoapVersion::V11) {
@@ -102,7 +103,7 @@ std::variant<SoapCall, SoapError> parseSoapCall(std::string_view body,
         }
         std::optional<std::string> text;
         std::optional<int> number;
-        if (node && !xml::isNil(node)) {
+        if (node && !namespaces.isNil(node)) {
             text = node.child_value();
             if (param.type == ParamType::Int) {
                 number = parseXsInt(*text);

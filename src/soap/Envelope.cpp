@@ -41,13 +41,20 @@ std::string headerSafe(std::string_view s) {
     return out;
 }
 
-std::string deepText(const pugi::xml_node& n) {
+// All text under an element, in document order; walked by the tree's own
+// links so that no nesting can exhaust the stack.
+std::string deepText(const pugi::xml_node& top) {
     std::string out;
-    for (auto c = n.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-            out += c.value();
-        else if (c.type() == pugi::node_element)
-            out += deepText(c);
+    pugi::xml_node n = top.first_child();
+    while (n) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
+        if (n.type() == pugi::node_element && n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && n != top && !n.next_sibling()) n = n.parent();
+        if (!n || n == top) break;
+        n = n.next_sibling();
     }
     return out;
 }
@@ -234,10 +241,11 @@ std::variant<Result, Fault> decodeResponse(const OperationInfo& op, const net::R
     if (!parsed) return Fault{faultcode::DECODE, "the answer is " + error, {}};
     if (!bodyNode) return Fault{faultcode::DECODE, "the answer is not a SOAP envelope", {}};
     if (!op.hasResult) return Result::none();
+    const xml::Namespaces namespaces(doc);
     if (!first) return Fault{faultcode::DECODE, "the answer's body is empty", {}};
 
     const auto value = op.resultWrapped ? xml::firstElement(first) : first;
-    if (!value || xml::isNil(value)) return Result::none();
+    if (!value || namespaces.isNil(value)) return Result::none();
 
     ValueKind kind = op.resultKind;
     if (kind == ValueKind::Unknown) {
@@ -254,7 +262,7 @@ std::variant<Result, Fault> decodeResponse(const OperationInfo& op, const net::R
         case ValueKind::Array: {
             std::vector<std::string> items;
             for (auto item = xml::firstElement(value); item; item = xml::nextElement(item))
-                items.push_back(xml::isNil(item) ? std::string() : deepText(item));
+                items.push_back(namespaces.isNil(item) ? std::string() : deepText(item));
             return Result::ofList(std::move(items));
         }
         case ValueKind::Complex:

@@ -9,10 +9,14 @@
 namespace tandemlark::soap {
 
 const OperationInfo* ServiceDescription::find(std::string_view name) const {
-    for (const auto& o : operations) {
-        if (o.name == name) return &o;
-    }
-    return nullptr;
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &operations[it->second];
+}
+
+bool ServiceDescription::add(OperationInfo operation) {
+    if (!byName_.emplace(operation.name, operations.size()).second) return false;
+    operations.push_back(std::move(operation));
+    return true;
 }
 
 namespace {
@@ -33,6 +37,8 @@ struct SchemaNode {
 
 class Schemas {
   public:
+    explicit Schemas(const xml::Namespaces& ns) : ns_(ns) {}
+
     void add(pugi::xml_node schema) {
         const std::string tns = schema.attribute("targetNamespace").value();
         const bool qualified =
@@ -43,16 +49,18 @@ class Schemas {
             if (name.empty()) continue;
             SchemaNode entry{c, tns, qualified};
             if (local == "element")
-                elements_.emplace(Key{tns, name}, entry);
+                elements_.add(Key{tns, name}, entry);
             else if (local == "complexType" || local == "simpleType")
-                types_.emplace(Key{tns, name}, entry);
+                types_.add(Key{tns, name}, entry);
         }
     }
 
-    const SchemaNode* element(const xml::QName& q) const { return find(elements_, q); }
-    const SchemaNode* type(const xml::QName& q) const { return find(types_, q); }
+    const SchemaNode* element(const xml::QName& q) const { return elements_.find(q); }
+    const SchemaNode* type(const xml::QName& q) const { return types_.find(q); }
 
     // The kind of a named type.
+    const xml::Namespaces& namespaces() const { return ns_; }
+
     ValueKind kindOf(const xml::QName& q, int depth = 0) const {
         if (q.ns == xml::NS_XSD || q.ns == xml::NS_SOAP_ENC) {
             if (q.ns == xml::NS_SOAP_ENC && q.local == "Array") return ValueKind::Array;
@@ -65,7 +73,7 @@ class Schemas {
 
     // The kind of an element declaration (its type attribute or inline type).
     ValueKind kindOfElement(pugi::xml_node el, int depth = 0) const {
-        if (auto t = el.attribute("type")) return kindOf(xml::resolve(el, t.value()), depth);
+        if (auto t = el.attribute("type")) return kindOf(ns_.resolve(el, t.value()), depth);
         if (auto ct = xml::child(el, "complexType")) return kindOfTypeNode(ct, depth + 1);
         if (auto st = xml::child(el, "simpleType")) return kindOfTypeNode(st, depth + 1);
         return ValueKind::Unknown;
@@ -87,7 +95,7 @@ class Schemas {
     pugi::xml_node complexTypeOf(pugi::xml_node el) const {
         if (auto ct = xml::child(el, "complexType")) return ct;
         if (auto t = el.attribute("type")) {
-            const SchemaNode* n = type(xml::resolve(el, t.value()));
+            const SchemaNode* n = type(ns_.resolve(el, t.value()));
             if (n && xml::localName(n->node) == "complexType") return n->node;
         }
         return {};
@@ -119,32 +127,39 @@ class Schemas {
     }
 
   private:
-    static const SchemaNode* find(const std::map<Key, SchemaNode>& m, const xml::QName& q) {
-        auto it = m.find(Key{q.ns, q.local});
-        if (it != m.end()) return &it->second;
-        // Tolerate a description whose prefixes do not resolve: match by
-        // local name when that is unambiguous.
-        const SchemaNode* only = nullptr;
-        for (const auto& [k, v] : m) {
-            if (k.second != q.local) continue;
-            if (only) return nullptr;
-            only = &v;
+    // Declarations by qualified name, and by local name alone for a
+    // description whose prefixes do not resolve (used when unambiguous).
+    class Table {
+      public:
+        void add(const Key& key, const SchemaNode& entry) {
+            const auto [it, added] = byName_.emplace(key, entry);
+            if (!added) return;
+            auto [local, first] = byLocal_.emplace(key.second, &it->second);
+            if (!first) local->second = nullptr;  // ambiguous
         }
-        return only;
-    }
+        const SchemaNode* find(const xml::QName& q) const {
+            if (auto it = byName_.find(Key{q.ns, q.local}); it != byName_.end()) return &it->second;
+            const auto it = byLocal_.find(q.local);
+            return it == byLocal_.end() ? nullptr : it->second;
+        }
+
+      private:
+        std::map<Key, SchemaNode> byName_;
+        std::map<std::string, const SchemaNode*, std::less<>> byLocal_;
+    };
 
     ValueKind kindOfTypeNode(pugi::xml_node t, int depth) const {
         if (depth > 16) return ValueKind::Unknown;
         if (xml::localName(t) == "simpleType") {
             if (auto r = xml::child(t, "restriction"); r && r.attribute("base"))
-                return kindOf(xml::resolve(r, r.attribute("base").value()), depth + 1);
+                return kindOf(ns_.resolve(r, r.attribute("base").value()), depth + 1);
             if (xml::child(t, "list")) return ValueKind::Other;
             return ValueKind::String;
         }
         // A SOAP-encoded array: complexContent restricting soapenc:Array.
         if (auto cc = xml::child(t, "complexContent")) {
             for (auto d = xml::firstElement(cc); d; d = xml::nextElement(d)) {
-                const auto base = xml::resolve(d, d.attribute("base").value());
+                const auto base = ns_.resolve(d, d.attribute("base").value());
                 if (base.ns == xml::NS_SOAP_ENC && base.local == "Array") return ValueKind::Array;
             }
             return ValueKind::Complex;
@@ -154,18 +169,19 @@ class Schemas {
         if (seq.size() == 1 && repeats(seq[0])) return ValueKind::Array;
         if (auto sc = xml::child(t, "simpleContent")) {
             if (auto e = xml::firstElement(sc); e && e.attribute("base"))
-                return kindOf(xml::resolve(e, e.attribute("base").value()), depth + 1);
+                return kindOf(ns_.resolve(e, e.attribute("base").value()), depth + 1);
         }
         return ValueKind::Complex;
     }
 
-    std::map<Key, SchemaNode> elements_;
-    std::map<Key, SchemaNode> types_;
+    const xml::Namespaces& ns_;
+    Table elements_;
+    Table types_;
 };
 
-std::string builtinName(pugi::xml_node el, const char* attr) {
+std::string builtinName(const xml::Namespaces& ns, pugi::xml_node el, const char* attr) {
     if (auto t = el.attribute(attr)) {
-        const auto q = xml::resolve(el, t.value());
+        const auto q = ns.resolve(el, t.value());
         if (q.ns == xml::NS_XSD || q.ns == xml::NS_SOAP_ENC) return q.local;
     }
     return {};
@@ -178,7 +194,7 @@ struct Part {
     xml::QName ref;  // element or type
 };
 
-std::vector<Part> partsOf(pugi::xml_node message) {
+std::vector<Part> partsOf(const xml::Namespaces& ns, pugi::xml_node message) {
     std::vector<Part> parts;
     for (auto p = xml::firstElement(message); p; p = xml::nextElement(p)) {
         if (xml::localName(p) != "part") continue;
@@ -187,9 +203,9 @@ std::vector<Part> partsOf(pugi::xml_node message) {
         part.node = p;
         if (auto e = p.attribute("element")) {
             part.hasElement = true;
-            part.ref = xml::resolve(p, e.value());
+            part.ref = ns.resolve(p, e.value());
         } else if (auto t = p.attribute("type")) {
-            part.ref = xml::resolve(p, t.value());
+            part.ref = ns.resolve(p, t.value());
         }
         parts.push_back(std::move(part));
     }
@@ -201,12 +217,12 @@ std::vector<Part> partsOf(pugi::xml_node message) {
 Slot slotOf(const Schemas& schemas, pugi::xml_node el, const SchemaNode& owner) {
     Slot s;
     if (auto ref = el.attribute("ref")) {
-        const auto q = xml::resolve(el, ref.value());
+        const auto q = schemas.namespaces().resolve(el, ref.value());
         s.name = q.local;
         s.ns = q.ns;
         if (const SchemaNode* target = schemas.element(q)) {
             s.kind = schemas.kindOfElement(target->node);
-            s.xsdType = builtinName(target->node, "type");
+            s.xsdType = builtinName(schemas.namespaces(), target->node, "type");
         }
         return s;
     }
@@ -215,7 +231,7 @@ Slot slotOf(const Schemas& schemas, pugi::xml_node el, const SchemaNode& owner) 
     const bool qualified = form.empty() ? owner.qualified : form == "qualified";
     s.ns = qualified ? owner.targetNs : std::string();
     s.kind = schemas.kindOfElement(el);
-    s.xsdType = builtinName(el, "type");
+    s.xsdType = builtinName(schemas.namespaces(), el, "type");
     return s;
 }
 
@@ -224,19 +240,32 @@ bool isSoapNs(const std::string& ns, SoapVersion v) {
 }
 
 // The SOAP extension element of that local name under n for the version.
-pugi::xml_node soapChild(pugi::xml_node n, std::string_view local, SoapVersion v) {
+pugi::xml_node soapChild(const xml::Namespaces& ns, pugi::xml_node n, std::string_view local,
+                         SoapVersion v) {
     for (auto c = xml::firstElement(n); c; c = xml::nextElement(c)) {
-        if (xml::localName(c) == local && isSoapNs(xml::namespaceOf(c), v)) return c;
+        if (xml::localName(c) == local && isSoapNs(ns.of(c), v)) return c;
     }
     return {};
 }
 
-pugi::xml_node findNamed(pugi::xml_node defs, std::string_view kind, std::string_view name) {
-    for (auto c = xml::firstElement(defs); c; c = xml::nextElement(c)) {
-        if (xml::localName(c) == kind && name == c.attribute("name").value()) return c;
+// The named children of an element by kind (local name) and name; the first
+// of a name wins.
+class NamedChildren {
+  public:
+    explicit NamedChildren(pugi::xml_node parent) {
+        for (auto c = xml::firstElement(parent); c; c = xml::nextElement(c)) {
+            const std::string_view name = c.attribute("name").value();
+            if (!name.empty()) byName_.emplace(std::pair{xml::localName(c), name}, c);
+        }
     }
-    return {};
-}
+    pugi::xml_node find(std::string_view kind, std::string_view name) const {
+        const auto it = byName_.find(std::pair{kind, name});
+        return it == byName_.end() ? pugi::xml_node() : it->second;
+    }
+
+  private:
+    std::map<std::pair<std::string_view, std::string_view>, pugi::xml_node> byName_;
+};
 
 }  // namespace
 
@@ -245,10 +274,12 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
     std::string error;
     if (!xml::parse(doc, document, error)) return "the description is " + error;
     const auto defs = doc.document_element();
-    if (xml::localName(defs) != "definitions" || xml::namespaceOf(defs) != xml::NS_WSDL)
+    const xml::Namespaces ns(doc);
+    if (xml::localName(defs) != "definitions" || ns.of(defs) != xml::NS_WSDL)
         return std::string("the document is not a WSDL 1.1 description");
+    const NamedChildren definitions(defs);
 
-    Schemas schemas;
+    Schemas schemas(ns);
     const auto types = xml::child(defs, "types");
     for (auto s = xml::firstElement(types); s; s = xml::nextElement(s)) {
         if (xml::localName(s) == "schema") schemas.add(s);
@@ -263,7 +294,7 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
             if (xml::localName(svc) != "service") continue;
             for (auto port = xml::firstElement(svc); port; port = xml::nextElement(port)) {
                 if (xml::localName(port) != "port") continue;
-                if (auto address = soapChild(port, "address", v)) {
+                if (auto address = soapChild(ns, port, "address", v)) {
                     chosenPort = port;
                     chosenAddress = address;
                     version = v;
@@ -280,14 +311,15 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
     desc.endpoint = chosenAddress.attribute("location").value();
     if (desc.endpoint.empty()) return std::string("the SOAP port has no address");
 
-    const auto bindingName = xml::resolve(chosenPort, chosenPort.attribute("binding").value());
-    const auto binding = findNamed(defs, "binding", bindingName.local);
+    const auto bindingName = ns.resolve(chosenPort, chosenPort.attribute("binding").value());
+    const auto binding = definitions.find("binding", bindingName.local);
     if (!binding) return std::string("the SOAP port names a binding that does not exist");
-    const auto soapBinding = soapChild(binding, "binding", version);
+    const auto soapBinding = soapChild(ns, binding, "binding", version);
     const std::string_view defaultStyle = soapBinding ? soapBinding.attribute("style").value() : "";
-    const auto portTypeName = xml::resolve(binding, binding.attribute("type").value());
-    const auto portType = findNamed(defs, "portType", portTypeName.local);
+    const auto portTypeName = ns.resolve(binding, binding.attribute("type").value());
+    const auto portType = definitions.find("portType", portTypeName.local);
     if (!portType) return std::string("the binding names a port type that does not exist");
+    const NamedChildren portOperations(portType);
 
     for (auto bop = xml::firstElement(binding); bop; bop = xml::nextElement(bop)) {
         if (xml::localName(bop) != "operation") continue;
@@ -295,29 +327,27 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
         info.name = bop.attribute("name").value();
         if (info.name.empty() || desc.find(info.name)) continue;  // overloads: the first wins
 
-        const auto soapOp = soapChild(bop, "operation", version);
+        const auto soapOp = soapChild(ns, bop, "operation", version);
         info.soapAction = soapOp.attribute("soapAction").value();
         std::string_view style = soapOp.attribute("style").value();
         if (style.empty()) style = defaultStyle;
         info.rpc = style == "rpc";
-        const auto inputBody = soapChild(xml::child(bop, "input"), "body", version);
+        const auto inputBody = soapChild(ns, xml::child(bop, "input"), "body", version);
         info.encoded = std::string_view(inputBody.attribute("use").value()) == "encoded";
 
-        const auto pop = findNamed(portType, "operation", info.name);
+        const auto pop = portOperations.find("operation", info.name);
         if (!pop) continue;
-        const auto inMsg =
-            findNamed(defs, "message",
-                      xml::resolve(xml::child(pop, "input"),
-                                   xml::child(pop, "input").attribute("message").value())
-                          .local);
+        const auto inputNode = xml::child(pop, "input");
+        const auto inMsg = definitions.find(
+            "message", ns.resolve(inputNode, inputNode.attribute("message").value()).local);
         const auto outputNode = xml::child(pop, "output");
         const auto outMsg =
-            outputNode
-                ? findNamed(defs, "message",
-                            xml::resolve(outputNode, outputNode.attribute("message").value()).local)
-                : pugi::xml_node();
-        const auto inParts = partsOf(inMsg);
-        const auto outParts = partsOf(outMsg);
+            outputNode ? definitions.find(
+                             "message",
+                             ns.resolve(outputNode, outputNode.attribute("message").value()).local)
+                       : pugi::xml_node();
+        const auto inParts = partsOf(ns, inMsg);
+        const auto outParts = partsOf(ns, outMsg);
 
         if (info.rpc) {
             info.wrapperName = info.name;
@@ -328,10 +358,10 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
                 if (p.hasElement) {
                     if (const auto* el = schemas.element(p.ref))
                         s.kind = schemas.kindOfElement(el->node),
-                        s.xsdType = builtinName(el->node, "type");
+                        s.xsdType = builtinName(ns, el->node, "type");
                 } else {
                     s.kind = schemas.kindOf(p.ref);
-                    s.xsdType = builtinName(p.node, "type");
+                    s.xsdType = builtinName(ns, p.node, "type");
                 }
                 info.inputs.push_back(std::move(s));
             }
@@ -367,7 +397,7 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
                         s.name = el->node.attribute("name").value();
                         s.ns = el->targetNs;
                         s.kind = schemas.kindOfElement(el->node);
-                        s.xsdType = builtinName(el->node, "type");
+                        s.xsdType = builtinName(ns, el->node, "type");
                     } else {
                         s.name = p.hasElement ? p.ref.local : p.name;
                         s.ns = p.hasElement ? p.ref.ns : std::string();
@@ -400,7 +430,7 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
                 }
             }
         }
-        desc.operations.push_back(std::move(info));
+        desc.add(std::move(info));
     }
     return desc;
 }

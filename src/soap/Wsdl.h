@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -51,9 +52,14 @@ struct OperationInfo {
 struct ServiceDescription {
     std::string endpoint;  // the port's soap:address
     SoapVersion version = SoapVersion::V11;
-    std::vector<OperationInfo> operations;
+    std::vector<OperationInfo> operations;  // in the binding's order
 
     const OperationInfo* find(std::string_view name) const;
+    // Adds an operation; false (and nothing added) when its name is taken.
+    bool add(OperationInfo operation);
+
+  private:
+    std::map<std::string, std::size_t, std::less<>> byName_;
 };
 
 // Reads a WSDL 1.1 document: the first SOAP 1.1 port of the services in

@@ -1,6 +1,8 @@
 #include "soap/Xml.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "text/Utf.h"
 
@@ -23,7 +25,35 @@ bool parse(pugi::xml_document& doc, std::string_view data, std::string& error) {
         error = "no root element";
         return false;
     }
+    if (depthOf(doc) > kMaxDepth) {
+        error = "elements nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
     return true;
+}
+
+int depthOf(const pugi::xml_node& top, int limit) {
+    // A walk by the tree's own links: no stack that the document could grow.
+    int depth = 1, deepest = 0;
+    pugi::xml_node n = top.first_child();
+    while (n) {
+        if (n.type() == pugi::node_element) {
+            deepest = std::max(deepest, depth);
+            if (deepest > limit) return deepest;
+            if (auto c = n.first_child()) {
+                n = c;
+                ++depth;
+                continue;
+            }
+        }
+        while (n && n != top && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (!n || n == top) break;
+        n = n.next_sibling();
+    }
+    return deepest;
 }
 
 std::string_view localName(const char* qualified) {
@@ -32,29 +62,74 @@ std::string_view localName(const char* qualified) {
     return colon == std::string_view::npos ? s : s.substr(colon + 1);
 }
 
-std::string lookupNamespace(pugi::xml_node n, std::string_view prefix) {
+std::size_t Namespaces::BindingHash::operator()(const Binding& b) const {
+    return std::hash<const void*>()(b.element) * 31 + std::hash<std::string_view>()(b.prefix);
+}
+
+Namespaces::Namespaces(const pugi::xml_node& root) {
+    auto index = [this](const pugi::xml_node& n) {
+        if (n.type() != pugi::node_element) return;
+        for (auto a = n.first_attribute(); a; a = a.next_attribute()) {
+            std::string_view name(a.name());
+            if (!name.starts_with("xmlns")) continue;
+            if (name.size() == 5)
+                name = {};
+            else if (name[5] == ':')
+                name.remove_prefix(6);
+            else
+                continue;
+            // The first declaration of a prefix on an element counts.
+            bindings_.emplace(Binding{n.internal_object(), name}, a.value());
+        }
+    };
+    index(root);
+    pugi::xml_node n = root.first_child();
+    while (n) {
+        index(n);
+        if (auto c = n.first_child()) {
+            n = c;
+            continue;
+        }
+        while (n && n != root && !n.next_sibling()) n = n.parent();
+        if (!n || n == root) break;
+        n = n.next_sibling();
+    }
+}
+
+std::string Namespaces::lookup(pugi::xml_node n, std::string_view prefix) const {
     if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
-    const std::string attr = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
     for (; n && n.type() == pugi::node_element; n = n.parent()) {
-        if (auto a = n.attribute(attr.c_str())) return a.value();
+        if (auto it = bindings_.find(Binding{n.internal_object(), prefix}); it != bindings_.end())
+            return std::string(it->second);
     }
     return {};
 }
 
-std::string namespaceOf(const pugi::xml_node& n) {
+std::string Namespaces::of(const pugi::xml_node& n) const {
     std::string_view name(n.name());
     const auto colon = name.find(':');
-    return lookupNamespace(
-        n, colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon));
+    return lookup(n, colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon));
 }
 
-QName resolve(const pugi::xml_node& n, std::string_view value) {
+QName Namespaces::resolve(const pugi::xml_node& n, std::string_view value) const {
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
         value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     const auto colon = value.find(':');
-    if (colon == std::string_view::npos) return {lookupNamespace(n, {}), std::string(value)};
-    return {lookupNamespace(n, value.substr(0, colon)), std::string(value.substr(colon + 1))};
+    if (colon == std::string_view::npos) return {lookup(n, {}), std::string(value)};
+    return {lookup(n, value.substr(0, colon)), std::string(value.substr(colon + 1))};
+}
+
+bool Namespaces::isNil(const pugi::xml_node& n) const {
+    for (auto a = n.first_attribute(); a; a = a.next_attribute()) {
+        std::string_view name(a.name());
+        const auto colon = name.find(':');
+        if (colon == std::string_view::npos || name.substr(colon + 1) != "nil") continue;
+        if (lookup(n, name.substr(0, colon)) != NS_XSI) continue;
+        std::string_view v(a.value());
+        return v == "true" || v == "1";
+    }
+    return false;
 }
 
 pugi::xml_node child(const pugi::xml_node& n, std::string_view local) {
@@ -85,18 +160,6 @@ pugi::xml_attribute attribute(const pugi::xml_node& n, std::string_view local) {
         if (localName(a.name()) == local) return a;
     }
     return {};
-}
-
-bool isNil(const pugi::xml_node& n) {
-    for (auto a = n.first_attribute(); a; a = a.next_attribute()) {
-        std::string_view name(a.name());
-        const auto colon = name.find(':');
-        if (colon == std::string_view::npos || name.substr(colon + 1) != "nil") continue;
-        if (lookupNamespace(n, name.substr(0, colon)) != NS_XSI) continue;
-        std::string_view v(a.value());
-        return v == "true" || v == "1";
-    }
-    return false;
 }
 
 std::string textOf(const pugi::xml_node& n) {

@@ -2,8 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace tandemlark::soap::xml {
 
@@ -21,23 +23,51 @@ struct QName {
     std::string local;
 };
 
+// Documents with more levels of elements than this are refused: no description or message
+// needs it, and whoever walks the tree may then recurse safely.
+inline constexpr int kMaxDepth = 256;
+
 // Parses a whole document, keeping white-space-only text (a value may be
-// blank). Refuses documents with a document type declaration: neither WSDL
-// nor SOAP messages need one, and entity tricks live there. On failure
-// returns false with a short reason.
+// blank). Refuses documents with a document type declaration (neither WSDL
+// nor SOAP messages need one, and entity tricks live there) and documents
+// nested deeper than kMaxDepth. On failure returns false with a short reason.
 bool parse(pugi::xml_document& doc, std::string_view data, std::string& error);
+// How many levels of elements n holds (1 for one element alone); stops
+// counting past limit.
+int depthOf(const pugi::xml_node& n, int limit = kMaxDepth);
 
 std::string_view localName(const char* qualified);
 inline std::string_view localName(const pugi::xml_node& n) {
     return localName(n.name());
 }
-// The namespace bound to prefix ("" = the default namespace) where n stands.
-std::string lookupNamespace(pugi::xml_node n, std::string_view prefix);
-// The namespace of an element's own name.
-std::string namespaceOf(const pugi::xml_node& n);
-// A "prefix:local" attribute value resolved where n stands. An unprefixed
-// value takes the default namespace.
-QName resolve(const pugi::xml_node& n, std::string_view value);
+// The namespace declarations of a tree, indexed once: a lookup costs one
+// hash probe per ancestor, however many attributes the elements carry. Holds
+// views into the tree, which must outlive it.
+class Namespaces {
+  public:
+    explicit Namespaces(const pugi::xml_node& root);
+
+    // The namespace bound to prefix ("" = the default namespace) where n stands.
+    std::string lookup(pugi::xml_node n, std::string_view prefix) const;
+    // The namespace of an element's own name.
+    std::string of(const pugi::xml_node& n) const;
+    // A "prefix:local" attribute value resolved where n stands. An unprefixed
+    // value takes the default namespace.
+    QName resolve(const pugi::xml_node& n, std::string_view value) const;
+    // Whether the element says xsi:nil="true".
+    bool isNil(const pugi::xml_node& n) const;
+
+  private:
+    struct Binding {
+        const void* element;
+        std::string_view prefix;
+        bool operator==(const Binding&) const = default;
+    };
+    struct BindingHash {
+        std::size_t operator()(const Binding& b) const;
+    };
+    std::unordered_map<Binding, std::string_view, BindingHash> bindings_;
+};
 
 // Element children only (no text), by local name.
 pugi::xml_node child(const pugi::xml_node& n, std::string_view local);
@@ -45,9 +75,6 @@ pugi::xml_node firstElement(const pugi::xml_node& n);
 pugi::xml_node nextElement(const pugi::xml_node& n);
 // An attribute by local name, whatever its prefix.
 pugi::xml_attribute attribute(const pugi::xml_node& n, std::string_view local);
-// Whether the element says xsi:nil="true".
-bool isNil(const pugi::xml_node& n);
-
 // All text directly inside an element (text and CDATA pieces joined).
 std::string textOf(const pugi::xml_node& n);
 

@@ -116,13 +116,14 @@ inline std::string envelope(const std::string& inner) {
 
 // An element tree in namespace-expanded form: "{ns}name[text](children)",
 // ignoring prefixes, namespace declarations and white space between elements.
-inline std::string canonical(const pugi::xml_node& n) {
-    std::string out = "{" + soap::xml::namespaceOf(n) + "}" + std::string(soap::xml::localName(n));
+inline std::string canonical(const soap::xml::Namespaces& ns, const pugi::xml_node& n) {
+    std::string out = "{" + ns.of(n) + "}" + std::string(soap::xml::localName(n));
     if (auto t = soap::xml::attribute(n, "type")) out += " type=" + std::string(t.value());
     const auto text = soap::xml::textOf(n);
     if (!soap::xml::firstElement(n)) out += "[" + text + "]";
     out += "(";
-    for (auto c = soap::xml::firstElement(n); c; c = soap::xml::nextElement(c)) out += canonical(c);
+    for (auto c = soap::xml::firstElement(n); c; c = soap::xml::nextElement(c))
+        out += canonical(ns, c);
     return out + ")";
 }
 
@@ -130,7 +131,7 @@ inline std::string canonical(const std::string& document) {
     pugi::xml_document doc;
     std::string error;
     if (!soap::xml::parse(doc, document, error)) return "unparsable: " + error;
-    return canonical(doc.document_element());
+    return canonical(soap::xml::Namespaces(doc), doc.document_element());
 }
 
 }  // namespace tandemlark::testing
