@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "platform/RenderContext.h"
 
@@ -20,6 +23,8 @@ struct Size {
     std::uint32_t w, h;
 };
 
+enum class Format { Png, Jpeg, Gif, Webp, Svg, Unknown };
+
 std::uint32_t be32(const unsigned char* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
            p[3];
@@ -30,86 +35,230 @@ std::uint32_t le16(const unsigned char* p) {
 std::uint32_t le24(const unsigned char* p) {
     return le16(p) | (std::uint32_t(p[2]) << 16);
 }
-
-// The size a picture announces in its header, for the formats that have one.
-std::optional<Size> announcedSize(std::string_view b) {
-    const auto* u = reinterpret_cast<const unsigned char*>(b.data());
-    const std::size_t n = b.size();
-    if (n >= 24 && std::memcmp(u, "\x89PNG\r\n\x1a\n", 8) == 0)
-        return Size{be32(u + 16), be32(u + 20)};
-    if (n >= 10 && (std::memcmp(u, "GIF87a", 6) == 0 || std::memcmp(u, "GIF89a", 6) == 0))
-        return Size{le16(u + 6), le16(u + 8)};
-    if (n >= 30 && std::memcmp(u, "RIFF", 4) == 0 && std::memcmp(u + 8, "WEBP", 4) == 0) {
-        if (std::memcmp(u + 12, "VP8X", 4) == 0) return Size{le24(u + 24) + 1, le24(u + 27) + 1};
-        if (std::memcmp(u + 12, "VP8 ", 4) == 0)
-            return Size{le16(u + 26) & 0x3fff, le16(u + 28) & 0x3fff};
-        if (std::memcmp(u + 12, "VP8L", 4) == 0) {
-            const std::uint32_t bits =
-                u[21] | (u[22] << 8) | (u[23] << 16) | (std::uint32_t(u[24]) << 24);
-            return Size{(bits & 0x3fff) + 1, ((bits >> 14) & 0x3fff) + 1};
-        }
-    }
-    if (n >= 4 && u[0] == 0xff && u[1] == 0xd8) {
-        // Walk the JPEG markers to the first start-of-frame.
-        std::size_t i = 2;
-        while (i + 9 < n) {
-            if (u[i] != 0xff) return std::nullopt;
-            const unsigned char m = u[i + 1];
-            if (m == 0xff) {
-                ++i;
-                continue;
-            }
-            const std::size_t len = (std::size_t(u[i + 2]) << 8) | u[i + 3];
-            if (m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc)
-                return Size{(std::uint32_t(u[i + 7]) << 8) | u[i + 8],
-                            (std::uint32_t(u[i + 5]) << 8) | u[i + 6]};
-            if (len < 2) return std::nullopt;
-            i += 2 + len;
-        }
-    }
-    return std::nullopt;
+std::uint32_t le32(const unsigned char* p) {
+    return le24(p) | (std::uint32_t(p[3]) << 24);
 }
 
-// The <svg ...> tag without its width and height attributes.
-std::string withoutSizeAttributes(const std::string& tag) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < tag.size()) {
-        const bool boundary = i > 0 && std::isspace(static_cast<unsigned char>(tag[i - 1]));
-        std::size_t nameEnd = i;
-        if (boundary) {
-            for (const char* attr : {"width", "height"}) {
-                if (tag.compare(i, std::strlen(attr), attr) == 0) nameEnd = i + std::strlen(attr);
-            }
-        }
-        std::size_t j = nameEnd;
-        while (j < tag.size() && std::isspace(static_cast<unsigned char>(tag[j]))) ++j;
-        if (nameEnd > i && j < tag.size() && tag[j] == '=') {
-            ++j;
-            while (j < tag.size() && std::isspace(static_cast<unsigned char>(tag[j]))) ++j;
-            if (j < tag.size() && (tag[j] == '"' || tag[j] == '\'')) {
-                const auto close = tag.find(tag[j], j + 1);
-                if (close != std::string::npos) {
-                    i = close + 1;
+bool startsWith(std::string_view b, std::string_view sig) {
+    return b.size() >= sig.size() && b.substr(0, sig.size()) == sig;
+}
+
+// The text after a byte order mark and leading white space.
+std::string_view textStart(std::string_view b) {
+    if (startsWith(b, "\xEF\xBB\xBF")) b.remove_prefix(3);
+    while (!b.empty() && std::isspace(static_cast<unsigned char>(b.front()))) b.remove_prefix(1);
+    return b;
+}
+
+// The format by its signature. A drawing is XML text whose first markup is a
+// declaration, a comment, a document type or the svg element itself.
+Format formatOf(std::string_view b) {
+    if (startsWith(b, "\x89PNG\r\n\x1a\n")) return Format::Png;
+    if (startsWith(b, "\xff\xd8\xff")) return Format::Jpeg;
+    if (startsWith(b, "GIF87a") || startsWith(b, "GIF89a")) return Format::Gif;
+    if (b.size() >= 12 && startsWith(b, "RIFF") && b.substr(8, 4) == "WEBP") return Format::Webp;
+    const auto text = textStart(b);
+    for (std::string_view opening : {"<?xml", "<!--", "<!DOCTYPE svg", "<svg"}) {
+        if (startsWith(text, opening)) return Format::Svg;
+    }
+    return Format::Unknown;
+}
+
+// The sizes a decoder allocates for, frame by frame: each must be within
+// bounds before the decoder runs. Nothing when the data does not say.
+std::vector<Size> frameSizes(Format format, std::string_view b) {
+    const auto* u = reinterpret_cast<const unsigned char*>(b.data());
+    const std::size_t n = b.size();
+    std::vector<Size> out;
+    switch (format) {
+        case Format::Png:
+            // The decoder requires the header chunk first.
+            if (n >= 24 && b.substr(12, 4) == "IHDR") out.push_back({be32(u + 16), be32(u + 20)});
+            break;
+        case Format::Jpeg: {
+            // Walk the markers to the frame header; the decoder refuses a second one.
+            std::size_t i = 2;
+            while (i + 9 < n) {
+                if (u[i] != 0xff) break;
+                const unsigned char m = u[i + 1];
+                if (m == 0xff || m == 0x01 || (m >= 0xd0 && m <= 0xd7)) {  // fill, standalone
+                    i += m == 0xff ? 1 : 2;
                     continue;
                 }
+                const std::size_t len = (std::size_t(u[i + 2]) << 8) | u[i + 3];
+                if (m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc) {
+                    out.push_back({(std::uint32_t(u[i + 7]) << 8) | u[i + 8],
+                                   (std::uint32_t(u[i + 5]) << 8) | u[i + 6]});
+                    break;
+                }
+                if (len < 2) break;
+                i += 2 + len;
             }
+            break;
         }
-        out.push_back(tag[i++]);
+        case Format::Gif: {
+            // The screen, then every image's own frame (the decoder allocates
+            // a frame's size, not the screen's).
+            if (n < 13) break;
+            out.push_back({le16(u + 6), le16(u + 8)});
+            std::size_t i = 13;
+            if (u[10] & 0x80) i += 3u << ((u[10] & 7) + 1);
+            auto skipBlocks = [&] {
+                while (i < n && u[i] != 0) i += 1u + u[i];
+                ++i;
+            };
+            while (i < n) {
+                if (u[i] == 0x21) {  // extension: label, then data blocks
+                    i += 2;
+                    skipBlocks();
+                } else if (u[i] == 0x2c) {  // image descriptor
+                    if (i + 10 > n) break;
+                    out.push_back({le16(u + i + 5), le16(u + i + 7)});
+                    const unsigned char flags = u[i + 9];
+                    i += 10;
+                    if (flags & 0x80) i += 3u << ((flags & 7) + 1);
+                    i += 1;  // code size
+                    skipBlocks();
+                } else {
+                    break;  // trailer or damage: the decoder stops here too
+                }
+            }
+            break;
+        }
+        case Format::Webp: {
+            // Every chunk that carries a size: the canvas, each animation
+            // frame and each bitstream.
+            std::size_t i = 12;
+            while (i + 8 <= n) {
+                const std::string_view tag = b.substr(i, 4);
+                const std::size_t len = le32(u + i + 4);
+                const unsigned char* d = u + i + 8;
+                const std::size_t avail = n - (i + 8);
+                if (tag == "VP8X" && avail >= 10) {
+                    out.push_back({le24(d + 4) + 1, le24(d + 7) + 1});
+                } else if (tag == "ANMF" && avail >= 12) {
+                    out.push_back({le24(d + 6) + 1, le24(d + 9) + 1});
+                    i += 8 + 16;  // the frame's own chunks follow its header
+                    continue;
+                } else if (tag == "VP8 " && avail >= 10) {
+                    out.push_back({le16(d + 6) & 0x3fff, le16(d + 8) & 0x3fff});
+                } else if (tag == "VP8L" && avail >= 5) {
+                    const std::uint32_t bits = le32(d + 1);
+                    out.push_back({(bits & 0x3fff) + 1, ((bits >> 14) & 0x3fff) + 1});
+                }
+                if (len > n) break;
+                i += 8 + len + (len & 1);
+            }
+            break;
+        }
+        default:
+            break;
     }
     return out;
 }
 
-bool looksLikeSvg(std::string_view b) {
-    const auto head = b.substr(0, std::min<std::size_t>(b.size(), 1024));
-    return head.find("<svg") != std::string_view::npos;
+// An element's start tag read as the drawing library reads it: it ends at
+// the first '>', a value runs to its closing quote. Nothing when a value is
+// never closed (the library would swallow the rest of the tag into it).
+struct SvgTag {
+    std::size_t begin = 0, end = 0;  // "<svg" .. before '>'
+    std::vector<std::pair<std::string, std::string>> attributes;
+};
+
+std::optional<SvgTag> svgTag(std::string_view text) {
+    SvgTag tag;
+    std::size_t at = text.find("<svg");
+    while (at != std::string_view::npos) {
+        const char next = at + 4 < text.size() ? text[at + 4] : '\0';
+        if (std::isspace(static_cast<unsigned char>(next)) || next == '>' || next == '/') break;
+        at = text.find("<svg", at + 1);
+    }
+    if (at == std::string_view::npos) return std::nullopt;
+    tag.begin = at;
+    const auto close = text.find('>', tag.begin);
+    if (close == std::string_view::npos) return std::nullopt;
+    tag.end = close;
+    std::size_t i = tag.begin + 4;
+    auto space = [&](std::size_t k) {
+        return k < close && std::isspace(static_cast<unsigned char>(text[k]));
+    };
+    while (i < close) {
+        while (space(i) || (i < close && text[i] == '/')) ++i;
+        const std::size_t nameStart = i;
+        while (i < close && !space(i) && text[i] != '=') ++i;
+        const std::string name(text.substr(nameStart, i - nameStart));
+        while (space(i)) ++i;
+        if (i >= close || text[i] != '=') {
+            if (!name.empty()) tag.attributes.emplace_back(name, "");
+            continue;
+        }
+        ++i;
+        while (space(i)) ++i;
+        if (i >= close || (text[i] != '"' && text[i] != '\'')) return std::nullopt;
+        const auto valueEnd = text.find(text[i], i + 1);
+        if (valueEnd == std::string_view::npos || valueEnd > close) return std::nullopt;
+        tag.attributes.emplace_back(name, std::string(text.substr(i + 1, valueEnd - i - 1)));
+        i = valueEnd + 1;
+    }
+    return tag;
+}
+
+// A length in pixels (96 per inch, as the drawing library counts); nothing
+// for units relative to something else.
+std::optional<double> svgLength(const std::string& value) {
+    const char* s = value.c_str();
+    char* end = nullptr;
+    const double v = std::strtod(s, &end);
+    if (end == s || !std::isfinite(v)) return std::nullopt;
+    std::string_view unit(end);
+    while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back())))
+        unit.remove_suffix(1);
+    static const std::pair<std::string_view, double> units[] = {
+        {"", 1}, {"px", 1}, {"pt", 96.0 / 72}, {"pc", 16}, {"mm", 96 / 25.4}, {"cm", 96 / 2.54},
+        {"in", 96}};
+    for (const auto& [name, factor] : units) {
+        if (unit == name) return v * factor;
+    }
+    return std::nullopt;
+}
+
+// The raster size a drawing asks for: its width and height, completed from
+// its viewBox.
+std::optional<Size> svgSize(const SvgTag& tag) {
+    std::optional<double> w, h;
+    double boxW = 0, boxH = 0;
+    for (const auto& [name, value] : tag.attributes) {
+        if (name == "width") w = svgLength(value);
+        if (name == "height") h = svgLength(value);
+        if (name == "viewBox") {
+            std::string box = value;
+            std::replace(box.begin(), box.end(), ',', ' ');
+            std::istringstream in(box);
+            double x, y;
+            if (!(in >> x >> y >> boxW >> boxH)) boxW = boxH = 0;
+        }
+    }
+    const bool box = boxW > 0 && boxH > 0 && std::isfinite(boxW) && std::isfinite(boxH);
+    if (!w && !h && box) w = boxW, h = boxH;
+    if (w && !h && box) h = *w * boxH / boxW;
+    if (h && !w && box) w = *h * boxW / boxH;
+    if (!w || !h || !(*w > 0) || !(*h > 0)) return std::nullopt;
+    const double limit = 1e9;  // reported as asked, within what the type holds
+    return Size{static_cast<std::uint32_t>(std::ceil(std::min(*w, limit))),
+                static_cast<std::uint32_t>(std::ceil(std::min(*h, limit)))};
+}
+
+DecodeResult tooLarge(std::uint64_t w, std::uint64_t h) {
+    return {nullptr, "picture too large: " + std::to_string(w) + " x " + std::to_string(h) +
+                         " pixels (at most 4096 x 4096)"};
 }
 
 DecodeResult fromSurface(SDL_Surface* s) {
     if (!s) return {nullptr, std::string("not a picture: ") + IMG_GetError()};
     if (s->w <= 0 || s->h <= 0 || s->w > Picture::kMaxSide || s->h > Picture::kMaxSide) {
+        const auto refused = tooLarge(std::uint64_t(s->w), std::uint64_t(s->h));
         SDL_FreeSurface(s);
-        return {nullptr, "picture too large (over 4096 x 4096 pixels)"};
+        return refused;
     }
     return {std::make_shared<Picture>(s), {}};
 }
@@ -192,34 +341,64 @@ SDL_Texture* Picture::texture(bool silhouette) const {
 DecodeResult decodePicture(std::string_view bytes) {
     if (bytes.empty()) return {nullptr, "not a picture: no data"};
     if (bytes.size() > Picture::kMaxBytes) return {nullptr, "picture too large (over 16 MiB)"};
-    if (auto size = announcedSize(bytes)) {
-        if (size->w == 0 || size->h == 0) return {nullptr, "not a picture: empty size"};
+    const Format format = formatOf(bytes);
+    if (format == Format::Unknown) return {nullptr, "not a picture: unknown format"};
+    if (format == Format::Svg) {
+        const auto tag = svgTag(bytes);
+        if (!tag) return {nullptr, "not a picture: no readable svg element"};
+        const auto size = svgSize(*tag);
+        if (!size) return {nullptr, "not a picture: the drawing gives no size"};
         if (size->w > Picture::kMaxSide || size->h > Picture::kMaxSide)
-            return {nullptr, "picture too large (over 4096 x 4096 pixels)"};
-    } else if (!looksLikeSvg(bytes)) {
-        return {nullptr, "not a picture: unknown format"};
+            return tooLarge(size->w, size->h);
+        return decodeSvg(bytes, static_cast<int>(size->w), static_cast<int>(size->h));
+    }
+    const auto frames = frameSizes(format, bytes);
+    if (frames.empty()) return {nullptr, "not a picture: no size in its header"};
+    for (const auto& f : frames) {
+        if (f.w == 0 || f.h == 0) return {nullptr, "not a picture: empty size"};
+        if (f.w > Picture::kMaxSide || f.h > Picture::kMaxSide) return tooLarge(f.w, f.h);
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return fromSurface(IMG_Load_RW(rw, 1));
+    SDL_Surface* s = nullptr;
+    switch (format) {
+        case Format::Png:
+            s = IMG_LoadPNG_RW(rw);
+            break;
+        case Format::Jpeg:
+            s = IMG_LoadJPG_RW(rw);
+            break;
+        case Format::Gif:
+            s = IMG_LoadGIF_RW(rw);
+            break;
+        default:
+            s = IMG_LoadWEBP_RW(rw);
+            break;
+    }
+    SDL_RWclose(rw);
+    return fromSurface(s);
 }
 
 DecodeResult decodeSvg(std::string_view svg, int width, int height) {
     if (width <= 0 || height <= 0 || width > Picture::kMaxSide || height > Picture::kMaxSide)
         return {nullptr, "bad size for a drawing"};
     if (svg.size() > Picture::kMaxBytes) return {nullptr, "drawing too large"};
-    // The drawing's own width and height give the raster size; its viewBox
-    // keeps the drawing's coordinates.
+    const auto tag = svgTag(svg);
+    if (!tag) return {nullptr, "not a drawing"};
+    // The svg element gets the asked width and height; its viewBox keeps the
+    // drawing's coordinates. The library is also told the size, so that no
+    // other element can make it allocate more.
+    std::string opening = "<svg";
+    for (const auto& [name, value] : tag->attributes) {
+        if (name == "width" || name == "height") continue;
+        opening += " " + name + "=\"";
+        for (char c : value) opening += c == '"' ? std::string("&quot;") : std::string(1, c);
+        opening += '"';
+    }
+    opening += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
     std::string text(svg);
-    const auto open = text.find("<svg");
-    if (open == std::string::npos) return {nullptr, "not a drawing"};
-    const auto close = text.find('>', open);
-    if (close == std::string::npos) return {nullptr, "not a drawing"};
-    std::string tag = text.substr(open, close - open);
-    tag = withoutSizeAttributes(tag);
-    tag += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
-    text.replace(open, close - open, tag);
+    text.replace(tag->begin, tag->end - tag->begin, opening);
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    SDL_Surface* s = IMG_LoadSVG_RW(rw);
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
     SDL_RWclose(rw);
     return fromSurface(s);
 }

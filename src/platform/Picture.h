@@ -55,11 +55,15 @@ struct DecodeResult {
     explicit operator bool() const { return picture != nullptr; }
 };
 
-// Decodes PNG, JPEG, GIF, WebP or SVG from memory. Refuses more than 16 MiB of
-// data or a picture larger than 4096 x 4096, before decoding where the format
-// tells its size up front.
+// Decodes PNG, JPEG, GIF, WebP or SVG from memory, the format known by its
+// signature. Refuses more than 16 MiB of data, and a picture any of whose
+// frames is larger than 4096 x 4096, before a pixel is allocated. A drawing
+// is rasterized at its width and height (completed from its viewBox), and
+// refused without them.
 DecodeResult decodePicture(std::string_view bytes);
-// Rasterizes SVG at a given size in pixels (the drawing scaled to fit).
+// Rasterizes SVG at a given size in pixels (the drawing scaled to fit); the
+// raster is never larger, whatever the drawing's inner elements say. A drawing
+// whose svg tag cannot be read (an unclosed quote) is refused.
 DecodeResult decodeSvg(std::string_view svg, int width, int height);
 // Reads and decodes a file.
 DecodeResult loadPictureFile(const std::string& path);

@@ -1,0 +1,124 @@
+// Pictures from the network are hostile until decoded: tiny files that
+// announce huge frames are refused before the decoder allocates anything.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "platform/Picture.h"
+
+using namespace tandemlark::platform;
+
+namespace {
+
+void initMedia() {
+    static const bool done = [] {
+        SDL_Init(SDL_INIT_VIDEO);
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
+        return true;
+    }();
+    (void)done;
+}
+
+std::string le16(unsigned v) {
+    return {char(v & 0xff), char(v >> 8)};
+}
+
+// A 1 x 1 GIF whose single frame says w x h.
+std::string gif(unsigned screenW, unsigned screenH, unsigned frameW, unsigned frameH) {
+    return "GIF89a" + le16(screenW) + le16(screenH) +
+           std::string("\x80\x00\x00\xff\xff\xff\x00\x00\x00", 9) +
+           std::string("\x21\xf9\x04\x01\x00\x00\x00\x00", 8) + "\x2c" + le16(0) + le16(0) +
+           le16(frameW) + le16(frameH) + std::string("\x00\x02\x02\x44\x01\x00\x3b", 7);
+}
+
+std::string svg(const std::string& attributes, const std::string& body = "") {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + attributes + ">" + body + "</svg>";
+}
+
+long peakKilobytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+TEST(PictureLimitsTest, SmallBombsAreRefusedBeforeDecoding) {
+    initMedia();
+    const std::string jpegHead("\xff\xd8\xff\xe0\x00\x04\x00\x00\xff\xc0\x00\x11\x08", 13);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* expected;
+    } cases[] = {
+        {"gif frame larger than its screen", gif(1, 1, 60000, 60000), "60000 x 60000"},
+        {"gif frame one pixel too wide", gif(1, 1, 4097, 1), "4097 x 1"},
+        {"gif with an empty frame", gif(1, 1, 0, 1), "empty size"},
+        {"svg of 16000 x 16000", svg("width=\"16000\" height=\"16000\""), "16000 x 16000"},
+        {"svg sized by its viewBox", svg("viewBox=\"0 0 20000 10\""), "20000 x 10"},
+        {"svg in millimetres", svg("width=\"2000mm\" height=\"10mm\""), "7560 x 38"},
+        {"svg height from width and viewBox", svg("width=\"100\" viewBox=\"0 0 1 100\""),
+         "100 x 10000"},
+        {"svg without a size", svg(""), "gives no size"},
+        {"svg with an unclosed quote", svg("width=\"10 height='10'"), "no readable svg"},
+        {"ppm mentioning svg", "P6\n16000 16000\n255\n<svg width='1' height='1'>", "unknown format"},
+        {"jpeg frame of 60000 x 50000", jpegHead + "\xc3\x50\xea\x60" + std::string(20, '\0'),
+         "60000 x 50000"},
+        {"webp canvas small, bitstream huge",
+         std::string("RIFF\x30\x00\x00\x00WEBPVP8X\x0a\x00\x00\x00\x00\x00\x00\x00", 24) +
+             std::string("\x00\x00\x00\x00\x00\x00", 6) +
+             std::string("VP8L\x0a\x00\x00\x00\x2f\xff\xff\xff\x0f\x00\x00\x00\x00\x00", 18),
+         "16384 x 16384"},
+    };
+    const long before = peakKilobytes();
+    for (const auto& c : cases) {
+        const auto r = decodePicture(c.bytes);
+        EXPECT_FALSE(r) << c.what;
+        EXPECT_NE(r.error.find(c.expected), std::string::npos) << c.what << ": " << r.error;
+    }
+    // Nothing the size of a refused picture was ever allocated.
+    EXPECT_LT(peakKilobytes() - before, 64 * 1024);
+}
+
+TEST(PictureLimitsTest, DrawingsDecodeAtTheSizeTheyGive) {
+    initMedia();
+    const std::string red = "<rect width=\"100%\" height=\"100%\" fill=\"#ff0000\"/>";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int w, h;
+    } cases[] = {
+        {"width and height", svg("width=\"30\" height=\"20\"", red), 30, 20},
+        {"viewBox only", svg("viewBox=\"0 0 40 10\"", red), 40, 10},
+        {"width and viewBox", svg("width=\"20\" viewBox=\"0 0 40 10\"", red), 20, 5},
+        {"inches", svg("width=\"0.5in\" height=\"0.25in\"", red), 48, 24},
+        {"after a declaration", "<?xml version=\"1.0\"?>\n" + svg("width='7' height='9'", red), 7,
+         9},
+        {"a small gif", gif(1, 1, 1, 1), 1, 1},
+    };
+    for (const auto& c : cases) {
+        const auto r = decodePicture(c.bytes);
+        ASSERT_TRUE(r) << c.what << ": " << r.error;
+        EXPECT_EQ(r.picture->width(), c.w) << c.what;
+        EXPECT_EQ(r.picture->height(), c.h) << c.what;
+    }
+}
+
+// The raster is never larger than asked whatever the drawing's tags say: an
+// inner svg element cannot grow it, a quote left open is refused.
+TEST(PictureLimitsTest, ForcedDrawingSizeHolds) {
+    initMedia();
+    const auto inner = decodeSvg(
+        svg("width=\"10\" height=\"10\"", "<svg width=\"16000\" height=\"16000\"><rect "
+                                          "width=\"16000\" height=\"16000\"/></svg>"),
+        64, 32);
+    ASSERT_TRUE(inner) << inner.error;
+    EXPECT_LE(inner.picture->width(), 64);
+    EXPECT_LE(inner.picture->height(), 32);
+    EXPECT_FALSE(decodeSvg(svg("viewBox=\"0 0 10 10' width='16000'"), 64, 32));
+    const auto quoted = decodeSvg(svg("id='a\"b' width=\"3\""), 8, 8);
+    ASSERT_TRUE(quoted) << quoted.error;
+    EXPECT_EQ(quoted.picture->width(), 8);
+}
+
+}  // namespace
