@@ -21,6 +21,19 @@ using platform::Runtime;
 
 namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;
+// What one script line may ask for: ten minutes of stage time, a point well
+// off the stage. Anything else is a mistake in the script, not a session.
+constexpr double kMaxLineMs = 600000;
+constexpr double kMaxCoordinate = 100000;
+
+// Reads the next number of a line when it is finite and within [lo, hi].
+bool readNumber(std::istream& in, double& v, double lo, double hi) {
+    return (in >> v) && std::isfinite(v) && v >= lo && v <= hi;
+}
+bool point(std::istream& in, double& x, double& y) {
+    return readNumber(in, x, -kMaxCoordinate, kMaxCoordinate) &&
+           readNumber(in, y, -kMaxCoordinate, kMaxCoordinate);
+}
 
 std::string list(const std::vector<double>& v) {
     std::ostringstream s;
@@ -116,19 +129,20 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
         };
         double a = 0, b = 0, c = 0, d = 0, e = 0;
         if (cmd == "tap") {
-            if (!(in >> a >> b)) return bad("tap X Y");
+            if (!point(in, a, b)) return bad("tap X Y");
             stage_->pointerDown(a, b);
             frame();
             stage_->pointerUp(a, b);
             frame();
         } else if (cmd == "down" || cmd == "move" || cmd == "up") {
-            if (!(in >> a >> b)) return bad(cmd + " X Y");
+            if (!point(in, a, b)) return bad(cmd + " X Y");
             if (cmd == "down") stage_->pointerDown(a, b);
             if (cmd == "move") stage_->pointerMove(a, b);
             if (cmd == "up") stage_->pointerUp(a, b);
             frame();
         } else if (cmd == "drag") {
-            if (!(in >> a >> b >> c >> d >> e)) return bad("drag X1 Y1 X2 Y2 MS");
+            if (!point(in, a, b) || !point(in, c, d) || !readNumber(in, e, 0, kMaxLineMs))
+                return bad("drag X1 Y1 X2 Y2 MS (MS at most 600000)");
             stage_->pointerDown(a, b);
             const int steps = std::max(1, static_cast<int>(std::ceil(e / kFrameMs)));
             for (int i = 1; i <= steps; ++i) {
@@ -160,11 +174,15 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
             stage_->keyUp(code);
             frame();
         } else if (cmd == "wait") {
-            if (!(in >> a) || !(a >= 0)) return bad("wait MS");
+            if (!readNumber(in, a, 0, kMaxLineMs)) return bad("wait MS (0 to 600000)");
             advance(a);
         } else if (cmd == "idle") {
             a = 10000;
-            in >> a;
+            std::string given;
+            if (in >> given) {
+                std::istringstream value(given);
+                if (!readNumber(value, a, 0, kMaxLineMs)) return bad("idle [MS] (0 to 600000)");
+            }
             if (!settle(a))
                 err << "script line " << number << ": still busy after " << a << " ms\n";
         } else if (cmd == "draw") {

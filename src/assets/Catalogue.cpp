@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <set>
 #include <sstream>
 
 namespace tandemlark::assets {
@@ -215,6 +215,7 @@ bool applyKey(ElementDef& e, const Token& t, std::string& why) {
 bool Catalogue::parse(std::string_view text, const std::string& origin, std::string& error) {
     ParseState st{origin, 0};
     std::vector<std::unique_ptr<SymbolDef>> parsed;
+    std::set<std::string, std::less<>> parsedNames;
     std::unique_ptr<SymbolDef> current;
     auto fail = [&](const std::string& why) {
         error = st.where() + ": " + why;
@@ -259,9 +260,7 @@ bool Catalogue::parse(std::string_view text, const std::string& origin, std::str
         if (!current) return fail("'" + word + "' outside a symbol");
         if (word == "end") {
             if (tok.size() != 1) return fail("'end' takes nothing");
-            for (const auto& s : parsed)
-                if (s->name == current->name) return fail("symbol defined twice: " + s->name);
-            if (symbols_.count(current->name))
+            if (parsedNames.count(current->name) || symbols_.count(current->name))
                 return fail("symbol defined twice: " + current->name);
             // Children with a depth are placed in depth order; the rest keep
             // their written order.
@@ -269,6 +268,7 @@ bool Catalogue::parse(std::string_view text, const std::string& origin, std::str
                              [](const ElementDef& a, const ElementDef& b) {
                                  return a.depth.value_or(0) < b.depth.value_or(0);
                              });
+            parsedNames.insert(current->name);
             parsed.push_back(std::move(current));
             continue;
         }
@@ -383,19 +383,33 @@ bool Catalogue::validate(const std::string& artFolder, std::string& error) const
                 return error = e.where + ": missing picture " + e.src, false;
         }
     }
-    // No symbol may contain itself.
-    std::map<const SymbolDef*, int> state;  // 1 visiting, 2 done
-    std::function<bool(const SymbolDef*)> visit = [&](const SymbolDef* s) {
-        if (state[s] == 2) return true;
-        if (state[s] == 1) return error = "symbol " + s->name + " contains itself", false;
-        state[s] = 1;
-        for (const auto& e : s->elements)
-            if (e.kind == ElementKind::Use && !visit(find(e.className))) return false;
-        state[s] = 2;
-        return true;
+    // No symbol may contain itself. A depth-first walk with its own stack:
+    // a chain of uses as long as the file allows must not exhaust ours.
+    std::map<const SymbolDef*, int> state;  // 1 on the current path, 2 done
+    struct Step {
+        const SymbolDef* symbol;
+        std::size_t next;  // the next element to look at
     };
-    for (const auto& [name, sym] : symbols_)
-        if (!visit(sym.get())) return false;
+    for (const auto& [name, sym] : symbols_) {
+        if (state[sym.get()] == 2) continue;
+        std::vector<Step> path{{sym.get(), 0}};
+        state[sym.get()] = 1;
+        while (!path.empty()) {
+            Step& top = path.back();
+            if (top.next == top.symbol->elements.size()) {
+                state[top.symbol] = 2;
+                path.pop_back();
+                continue;
+            }
+            const ElementDef& e = top.symbol->elements[top.next++];
+            if (e.kind != ElementKind::Use) continue;
+            const SymbolDef* used = find(e.className);
+            if (state[used] == 1) return error = "symbol " + used->name + " contains itself", false;
+            if (state[used] == 2) continue;
+            state[used] = 1;
+            path.push_back({used, 0});
+        }
+    }
     return true;
 }
 

@@ -214,8 +214,8 @@ std::optional<double> svgLength(const std::string& value) {
     while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back())))
         unit.remove_suffix(1);
     static const std::pair<std::string_view, double> units[] = {
-        {"", 1}, {"px", 1}, {"pt", 96.0 / 72}, {"pc", 16}, {"mm", 96 / 25.4}, {"cm", 96 / 2.54},
-        {"in", 96}};
+        {"", 1},           {"px", 1},         {"pt", 96.0 / 72}, {"pc", 16},
+        {"mm", 96 / 25.4}, {"cm", 96 / 2.54}, {"in", 96}};
     for (const auto& [name, factor] : units) {
         if (unit == name) return v * factor;
     }

@@ -95,6 +95,28 @@ TEST(CatalogueTest, ValidationRejectsUnknownSymbolsCyclesAndFramesPastTheEnd) {
     }
 }
 
+// A chain of uses as long as a file can make is checked without recursion:
+// open it is valid, closed into a ring it is refused.
+TEST(CatalogueTest, LongChainsOfUsesAreChecked) {
+    const int length = 100000;
+    for (const bool ring : {false, true}) {
+        std::string text;
+        for (int i = 0; i < length; ++i) {
+            text += "symbol S" + std::to_string(i) + "\n";
+            if (i + 1 < length || ring)
+                text += "  use x class=S" + std::to_string((i + 1) % length) + "\n";
+            text += "end\n";
+        }
+        Catalogue cat;
+        std::string err;
+        ASSERT_TRUE(cat.parse(text, "chain.sym", err)) << err;
+        EXPECT_EQ(cat.validate("", err), !ring) << err;
+        if (ring) {
+            EXPECT_NE(err.find("contains itself"), std::string::npos) << err;
+        }
+    }
+}
+
 class BuildTest : public ::testing::Test {
   protected:
     void SetUp() override {

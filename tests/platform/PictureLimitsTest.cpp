@@ -61,7 +61,8 @@ TEST(PictureLimitsTest, SmallBombsAreRefusedBeforeDecoding) {
          "100 x 10000"},
         {"svg without a size", svg(""), "gives no size"},
         {"svg with an unclosed quote", svg("width=\"10 height='10'"), "no readable svg"},
-        {"ppm mentioning svg", "P6\n16000 16000\n255\n<svg width='1' height='1'>", "unknown format"},
+        {"ppm mentioning svg", "P6\n16000 16000\n255\n<svg width='1' height='1'>",
+         "unknown format"},
         {"jpeg frame of 60000 x 50000", jpegHead + "\xc3\x50\xea\x60" + std::string(20, '\0'),
          "60000 x 50000"},
         {"webp canvas small, bitstream huge",
@@ -108,10 +109,10 @@ TEST(PictureLimitsTest, DrawingsDecodeAtTheSizeTheyGive) {
 // inner svg element cannot grow it, a quote left open is refused.
 TEST(PictureLimitsTest, ForcedDrawingSizeHolds) {
     initMedia();
-    const auto inner = decodeSvg(
-        svg("width=\"10\" height=\"10\"", "<svg width=\"16000\" height=\"16000\"><rect "
-                                          "width=\"16000\" height=\"16000\"/></svg>"),
-        64, 32);
+    const auto inner = decodeSvg(svg("width=\"10\" height=\"10\"",
+                                     "<svg width=\"16000\" height=\"16000\"><rect "
+                                     "width=\"16000\" height=\"16000\"/></svg>"),
+                                 64, 32);
     ASSERT_TRUE(inner) << inner.error;
     EXPECT_LE(inner.picture->width(), 64);
     EXPECT_LE(inner.picture->height(), 32);
