@@ -448,55 +448,96 @@ std::shared_ptr<const Picture> pngPicture(std::string bytes) {
 
 }  // namespace
 
-std::shared_ptr<const Picture> PictureMaker::get(std::string_view path) {
-    {
-        std::lock_guard lock(mutex_);
-        if (auto it = cache_.find(path); it != cache_.end()) return it->second;
-    }
-    auto made = make(path);
-    if (!made) return nullptr;
-    std::lock_guard lock(mutex_);
-    return cache_.emplace(std::string(path), made).first->second;
-}
-
-std::shared_ptr<const Picture> PictureMaker::make(std::string_view path) {
+// A picture path read into what it names; nothing for a path that names no
+// picture. Different spellings of one picture ("0031" and "31") read alike.
+std::optional<PictureMaker::Key> PictureMaker::parse(std::string_view path) {
     const auto p = pieces(path);
-    if (p.size() == 3 && p[0] == "news") {
+    if (p.size() == 3 && p[0] == "news" && (p[2] == "list.jpg" || p[2] == "article.jpg")) {
         const auto newsId = id(p[1]);
-        if (!newsId || !store_.newsItem(*newsId, false)) return nullptr;
-        const auto seed = static_cast<std::uint64_t>(*newsId) * 7919;
-        const int scene = *newsId % 6;
-        if (p[2] == "list.jpg") return jpegPicture(photo(scene, seed, 110, 110));
-        if (p[2] == "article.jpg") return jpegPicture(photo(scene, seed, 220, 110));
-        return nullptr;
+        if (!newsId) return std::nullopt;
+        return Key{Kind::News, *newsId, 0, p[2] == "list.jpg" ? 0 : 1};
     }
-    if (p.size() == 4 && p[0] == "albums") {
+    if (p.size() == 4 && p[0] == "albums" && (p[3] == "thumb.jpg" || p[3] == "large.jpg")) {
         const auto albumId = id(p[1]), position = id(p[2]);
-        if (!albumId || !position) return nullptr;
-        const auto ph = store_.photo(*albumId, *position);
-        if (!ph) return nullptr;
-        const auto seed =
-            static_cast<std::uint64_t>(*albumId) * 1000003 + static_cast<std::uint64_t>(*position);
-        if (p[3] == "thumb.jpg" && ph->picture != "no-thumb")
-            return jpegPicture(photo(ph->scene, seed, 110, 110));
-        if (p[3] == "large.jpg" && ph->picture != "no-large") {
-            // The viewer's photo band is 480 wide: portrait photos stand in it,
-            // landscape ones lie across it.
-            const int k = ph->picture == "oversize" ? 2 : 1;
-            return jpegPicture(ph->landscape ? photo(ph->scene, seed, 720 * k, 480 * k)
-                                             : photo(ph->scene, seed, 480 * k, 720 * k));
-        }
-        return nullptr;
+        if (!albumId || !position) return std::nullopt;
+        return Key{Kind::Album, *albumId, *position, p[3] == "thumb.jpg" ? 0 : 1};
     }
     if (p.size() == 3 && p[0] == "groups" && p[2] == "icon.png") {
         const auto groupId = id(p[1]);
-        const auto g = groupId ? store_.group(*groupId) : std::nullopt;
-        return g ? pngPicture(groupIcon(*g, 128)) : nullptr;
+        if (!groupId) return std::nullopt;
+        return Key{Kind::Group, *groupId, 0, 0};
     }
     if (p.size() == 3 && p[0] == "clubs" && (p[2] == "logo50.png" || p[2] == "logo80.png")) {
         const auto clubId = id(p[1]);
-        const auto club = clubId ? store_.club(*clubId) : std::nullopt;
-        return club ? pngPicture(crest(*club, p[2] == "logo50.png" ? 50 : 80)) : nullptr;
+        if (!clubId) return std::nullopt;
+        return Key{Kind::Club, *clubId, 0, p[2] == "logo50.png" ? 0 : 1};
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<const Picture> PictureMaker::get(std::string_view path) {
+    const auto key = parse(path);
+    if (!key) return nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = cache_.find(*key); it != cache_.end()) return it->second;
+    }
+    auto made = make(*key);
+    if (!made) return nullptr;
+    std::lock_guard lock(mutex_);
+    const auto [it, added] = cache_.emplace(*key, made);
+    if (added) {
+        order_.push_back(*key);
+        bytes_ += made->bytes.size();
+        // The oldest pictures go first; they are drawn again when asked for.
+        while (bytes_ > kCacheBytes && order_.size() > 1) {
+            const auto old = cache_.find(order_.front());
+            bytes_ -= old->second->bytes.size();
+            cache_.erase(old);
+            order_.pop_front();
+        }
+    }
+    return it->second;
+}
+
+std::size_t PictureMaker::cached() const {
+    std::lock_guard lock(mutex_);
+    return cache_.size();
+}
+
+std::shared_ptr<const Picture> PictureMaker::make(const Key& key) {
+    switch (key.kind) {
+        case Kind::News: {
+            if (!store_.newsItem(key.id, false)) return nullptr;
+            const auto seed = static_cast<std::uint64_t>(key.id) * 7919;
+            const int scene = key.id % 6;
+            return jpegPicture(key.variant == 0 ? photo(scene, seed, 110, 110)
+                                                : photo(scene, seed, 220, 110));
+        }
+        case Kind::Album: {
+            const auto ph = store_.photo(key.id, key.position);
+            if (!ph) return nullptr;
+            const auto seed = static_cast<std::uint64_t>(key.id) * 1000003 +
+                              static_cast<std::uint64_t>(key.position);
+            if (key.variant == 0 && ph->picture != "no-thumb")
+                return jpegPicture(photo(ph->scene, seed, 110, 110));
+            if (key.variant == 1 && ph->picture != "no-large") {
+                // The viewer's photo band is 480 wide: portrait photos stand in it,
+                // landscape ones lie across it.
+                const int k = ph->picture == "oversize" ? 2 : 1;
+                return jpegPicture(ph->landscape ? photo(ph->scene, seed, 720 * k, 480 * k)
+                                                 : photo(ph->scene, seed, 480 * k, 720 * k));
+            }
+            return nullptr;
+        }
+        case Kind::Group: {
+            const auto g = store_.group(key.id);
+            return g ? pngPicture(groupIcon(*g, 128)) : nullptr;
+        }
+        case Kind::Club: {
+            const auto club = store_.club(key.id);
+            return club ? pngPicture(crest(*club, key.variant == 0 ? 50 : 80)) : nullptr;
+        }
     }
     return nullptr;
 }

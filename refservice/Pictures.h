@@ -1,8 +1,11 @@
 #pragma once
 
+#include <compare>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,17 +25,34 @@ struct Picture {
 //   (twice that for an oversize photo; a photo may lack either picture),
 //   groups/ID/icon.png 128x128, clubs/ID/logo50.png, clubs/ID/logo80.png.
 // Anything else, or an identifier the store does not know, gives nothing.
+// Pictures are kept by what they show (a path's parsed identifiers), up to
+// kCacheBytes in all, the oldest dropped first.
 class PictureMaker {
   public:
+    static constexpr std::size_t kCacheBytes = 32u << 20;
+
     explicit PictureMaker(Store& store) : store_(store) {}
     std::shared_ptr<const Picture> get(std::string_view path);
+    // Pictures kept now.
+    std::size_t cached() const;
 
   private:
-    std::shared_ptr<const Picture> make(std::string_view path);
+    enum class Kind { News, Album, Group, Club };
+    struct Key {
+        Kind kind;
+        int id;
+        int position;  // albums: the photo in the album
+        int variant;   // which size of the picture
+        auto operator<=>(const Key&) const = default;
+    };
+    static std::optional<Key> parse(std::string_view path);
+    std::shared_ptr<const Picture> make(const Key& key);
 
     Store& store_;
-    std::mutex mutex_;
-    std::map<std::string, std::shared_ptr<const Picture>, std::less<>> cache_;
+    mutable std::mutex mutex_;
+    std::map<Key, std::shared_ptr<const Picture>> cache_;
+    std::deque<Key> order_;  // oldest first
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace tandemlark::refservice

@@ -2,8 +2,11 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 
+#include "refservice/HttpWorkers.h"
 #include "refservice/LivePlay.h"
 #include "refservice/Pictures.h"
 #include "refservice/Records.h"
@@ -35,6 +38,14 @@ bool faultPicked(std::uint64_t call, std::uint64_t seed, double rate) {
     return static_cast<double>(z >> 11) * 0x1.0p-53 < rate;
 }
 
+// SOAP 1.1 comes as text/xml, SOAP 1.2 as application/soap+xml.
+bool isSoapContentType(std::string value) {
+    value = value.substr(0, value.find(';'));
+    for (char& ch : value) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    return value == "text/xml" || value == "application/soap+xml";
+}
+
 }  // namespace
 
 RefService::RefService(ServiceOptions options, std::shared_ptr<ServiceClock> clock)
@@ -54,10 +65,18 @@ std::optional<std::string> RefService::start() {
     live_ = std::make_unique<LivePlay>(*store_, *clock_, options_.seed);
     service_ = std::make_unique<LiveService>(*store_, *live_, options_);
     pictures_ = std::make_unique<PictureMaker>(*store_);
-    http_ = std::make_unique<httplib::Server>();
-    // Stopping waits for idle keep-alive connections to time out; tests keep
-    // that short.
-    http_->set_keep_alive_timeout(options_.keepAliveSeconds);
+    ConnectionLimits limits;
+    limits.keepAliveIdle = std::chrono::seconds(options_.keepAliveSeconds);
+    auto server = std::make_unique<GuardedServer>(limits);
+    guarded_ = server.get();
+    http_ = std::move(server);
+    // Only SO_REUSEADDR: binding must fail while another process listens on
+    // the port (with SO_REUSEPORT two services would share it and split the
+    // connections between them).
+    http_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     installRoutes();
     if (options_.listenPort == 0) {
         port_ = http_->bind_to_any_port(options_.listenHost);
@@ -65,9 +84,11 @@ std::optional<std::string> RefService::start() {
     } else {
         if (!http_->bind_to_port(options_.listenHost, options_.listenPort))
             return "cannot listen on " + options_.listenHost + ":" +
-                   std::to_string(options_.listenPort);
+                   std::to_string(options_.listenPort) +
+                   " (is another program, or another service, using that port?)";
         port_ = options_.listenPort;
     }
+    guarded_->widenBacklog(1024);
     return std::nullopt;
 }
 
@@ -113,11 +134,40 @@ void RefService::installRoutes() {
         }
     });
 
-    http_->Post(kServicePath, [this](const httplib::Request& req, httplib::Response& res) {
+    http_->Post(kServicePath, [this](const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& read) {
+        // The body is read here, not before: its limit holds however it is
+        // sent (with a length or in chunks), and nothing is kept past it.
+        auto refuse = [&](int status, const std::string& why) {
+            res.status = status;
+            res.set_content(faultEnvelope(SoapVersion::V11, {true, why}),
+                            std::string(contentTypeOf(SoapVersion::V11)));
+        };
+        if (!isSoapContentType(req.get_header_value("Content-Type"))) {
+            GuardedServer::closeAfterAnswer();
+            return refuse(415, "A SOAP request is sent as text/xml or application/soap+xml.");
+        }
+        if (req.has_header("Content-Length") &&
+            req.get_header_value<std::uint64_t>("Content-Length") > kMaxRequestBody) {
+            GuardedServer::closeAfterAnswer();
+            return refuse(413, "The request is larger than 1 MiB.");
+        }
+        std::string body;
+        bool tooLong = false;
+        const bool complete = read([&](const char* data, std::size_t length) {
+            if (length > kMaxRequestBody - body.size()) return !(tooLong = true);
+            body.append(data, length);
+            return true;
+        });
+        if (!complete) {
+            GuardedServer::closeAfterAnswer();
+            return tooLong ? refuse(413, "The request is larger than 1 MiB.")
+                           : refuse(400, "The request body could not be read.");
+        }
         const std::uint64_t call = calls_.fetch_add(1);
         if (options_.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(options_.delayMs));
-        auto parsed = parseSoapCall(req.body, req.get_header_value("SOAPAction"));
+        auto parsed = parseSoapCall(body, req.get_header_value("SOAPAction"));
         if (auto* error = std::get_if<SoapError>(&parsed)) {
             res.status = 500;
             res.set_content(faultEnvelope(error->version, error->fault),
@@ -170,7 +220,7 @@ void RefService::installRoutes() {
             res.set_content(faultEnvelope(SoapVersion::V11, {false, "Internal error."}),
                             std::string(contentTypeOf(SoapVersion::V11)));
         });
-    http_->set_payload_max_length(1 << 20);
+    http_->set_payload_max_length(kMaxRequestBody);
     // Answers go out as headers then body; without this, Nagle's algorithm
     // holds the body until the client's delayed acknowledgement (~40 ms).
     http_->set_tcp_nodelay(true);

@@ -19,6 +19,7 @@ class Store;
 class LivePlay;
 class LiveService;
 class PictureMaker;
+class GuardedServer;
 
 // The reference live service over HTTP:
 //   GET  /uploads/dorvex/liveservice.asmx?wsdl   the description
@@ -30,6 +31,8 @@ class PictureMaker;
 class RefService {
   public:
     static constexpr const char* kServicePath = "/uploads/dorvex/liveservice.asmx";
+    // The largest request body taken, however it is sent.
+    static constexpr std::size_t kMaxRequestBody = 1u << 20;
 
     // `clock` drives the live matches; without one the service runs on wall
     // time multiplied by options.speed.
@@ -60,6 +63,7 @@ class RefService {
     std::unique_ptr<LiveService> service_;
     std::unique_ptr<PictureMaker> pictures_;
     std::unique_ptr<httplib::Server> http_;
+    GuardedServer* guarded_ = nullptr;  // http_ itself
     std::thread thread_;
     std::atomic<std::uint64_t> calls_{0};
     int port_ = 0;

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cctype>
 #include <functional>
 
 namespace tandemlark::refservice {
@@ -115,16 +117,64 @@ std::vector<T> collect(Statement& s, Reader read) {
 
 }  // namespace
 
-std::unique_ptr<Store> Store::open(const std::string& path, std::string& error) {
+namespace {
+
+constexpr int kOpenFlags =
+    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+
+sqlite3* connect(const std::string& target, std::string& error) {
     sqlite3* db = nullptr;
-    const std::string target = path.empty() ? ":memory:" : path;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(target.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(target.c_str(), &db, kOpenFlags, nullptr) != SQLITE_OK) {
         error = "cannot open the store " + target + ": " + (db ? sqlite3_errmsg(db) : "no memory");
         sqlite3_close(db);
         return nullptr;
     }
     sqlite3_busy_timeout(db, 2000);
+    return db;
+}
+
+// A file name as a URI, so that no character of it is read as an option.
+std::string fileUri(const std::string& path) {
+    std::string out = path.starts_with('/') ? "file://" : "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            out += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// A connection taken from the pool for one call.
+class Store::Lease {
+  public:
+    explicit Lease(Store& store) : store_(store), db_(store.acquire()) {}
+    ~Lease() { store_.release(db_); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    operator sqlite3*() const { return db_; }
+
+  private:
+    Store& store_;
+    sqlite3* db_;
+};
+
+std::unique_ptr<Store> Store::open(const std::string& path, std::string& error) {
+    static std::atomic<unsigned> stores{0};
+    // An in-memory store is a named memory database that every connection
+    // of this process opens alike.
+    const std::string target =
+        path.empty() || path == ":memory:"
+            ? "file:/sorvan-store-" + std::to_string(stores.fetch_add(1)) + "?vfs=memdb"
+            : fileUri(path);
+    sqlite3* db = connect(target, error);
+    if (!db) return nullptr;
     bool seeded = false;
     {
         Statement s(db,
@@ -142,16 +192,55 @@ std::unique_ptr<Store> Store::open(const std::string& path, std::string& error) 
             return nullptr;
         }
     }
-    return std::unique_ptr<Store>(new Store(db));
+    return std::unique_ptr<Store>(new Store(target, db));
 }
 
+Store::Store(std::string target, sqlite3* first)
+    : target_(std::move(target)), idle_{first}, opened_(1) {}
+
 Store::~Store() {
-    sqlite3_close(db_);
+    for (sqlite3* db : idle_) sqlite3_close(db);
+}
+
+std::size_t Store::connections() const {
+    std::lock_guard lock(mutex_);
+    return opened_;
+}
+
+sqlite3* Store::acquire() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            sqlite3* db = idle_.back();
+            idle_.pop_back();
+            return db;
+        }
+        ++opened_;
+    }
+    std::string error;
+    sqlite3* db = connect(target_, error);
+    // Without a new connection the call waits for one in use.
+    if (!db) {
+        std::unique_lock lock(mutex_);
+        --opened_;
+        idleChanged_.wait(lock, [this] { return !idle_.empty(); });
+        db = idle_.back();
+        idle_.pop_back();
+    }
+    return db;
+}
+
+void Store::release(sqlite3* db) {
+    {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(db);
+    }
+    idleChanged_.notify_one();
 }
 
 std::vector<NewsItem> Store::news(int offset, int limit) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_,
+    const Lease db(*this);
+    Statement s(db,
                 (std::string(kNewsColumns) + "ORDER BY published DESC, id DESC LIMIT ?1 OFFSET ?2")
                     .c_str());
     s.bind(1, limit).bind(2, offset);
@@ -159,84 +248,82 @@ std::vector<NewsItem> Store::news(int offset, int limit) {
 }
 
 std::optional<NewsItem> Store::newsItem(int id, bool countView) {
-    std::lock_guard lock(mutex_);
+    const Lease db(*this);
     if (countView) {
-        Statement u(db_, "UPDATE news SET views = views + 1 WHERE id = ?1");
+        Statement u(db, "UPDATE news SET views = views + 1 WHERE id = ?1");
         u.bind(1, id);
         u.step();
     }
-    Statement s(db_, (std::string(kNewsColumns) + "WHERE id = ?1").c_str());
+    Statement s(db, (std::string(kNewsColumns) + "WHERE id = ?1").c_str());
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
     return readNews(s);
 }
 
 std::vector<Album> Store::albums(int offset, int limit) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_,
+    const Lease db(*this);
+    Statement s(db,
                 (std::string(kAlbumColumns) + "ORDER BY a.sort, a.id LIMIT ?1 OFFSET ?2").c_str());
     s.bind(1, limit).bind(2, offset);
     return collect<Album>(s, readAlbum);
 }
 
 std::optional<Album> Store::album(int id) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, (std::string(kAlbumColumns) + "WHERE a.id = ?1").c_str());
+    const Lease db(*this);
+    Statement s(db, (std::string(kAlbumColumns) + "WHERE a.id = ?1").c_str());
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
     return readAlbum(s);
 }
 
 std::vector<Photo> Store::photos(int albumId) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_,
-                (std::string(kPhotoColumns) + "WHERE album_id = ?1 ORDER BY position").c_str());
+    const Lease db(*this);
+    Statement s(db, (std::string(kPhotoColumns) + "WHERE album_id = ?1 ORDER BY position").c_str());
     s.bind(1, albumId);
     return collect<Photo>(s, readPhoto);
 }
 
 std::optional<Photo> Store::photo(int albumId, int position) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_,
-                (std::string(kPhotoColumns) + "WHERE album_id = ?1 AND position = ?2").c_str());
+    const Lease db(*this);
+    Statement s(db, (std::string(kPhotoColumns) + "WHERE album_id = ?1 AND position = ?2").c_str());
     s.bind(1, albumId).bind(2, position);
     if (!s.step()) return std::nullopt;
     return readPhoto(s);
 }
 
 std::vector<Group> Store::groups() {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, (std::string(kGroupColumns) + "ORDER BY sort, id").c_str());
+    const Lease db(*this);
+    Statement s(db, (std::string(kGroupColumns) + "ORDER BY sort, id").c_str());
     return collect<Group>(s, readGroup);
 }
 
 std::optional<Group> Store::group(int id) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, (std::string(kGroupColumns) + "WHERE id = ?1").c_str());
+    const Lease db(*this);
+    Statement s(db, (std::string(kGroupColumns) + "WHERE id = ?1").c_str());
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
     return readGroup(s);
 }
 
 std::vector<Club> Store::clubs(bool listedOnly) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, (std::string(kClubColumns) +
-                      (listedOnly ? "WHERE listed = 1 ORDER BY sort, id" : "ORDER BY sort, id"))
-                         .c_str());
+    const Lease db(*this);
+    Statement s(db, (std::string(kClubColumns) +
+                     (listedOnly ? "WHERE listed = 1 ORDER BY sort, id" : "ORDER BY sort, id"))
+                        .c_str());
     return collect<Club>(s, readClub);
 }
 
 std::optional<Club> Store::club(int id) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, (std::string(kClubColumns) + "WHERE id = ?1").c_str());
+    const Lease db(*this);
+    Statement s(db, (std::string(kClubColumns) + "WHERE id = ?1").c_str());
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
     return readClub(s);
 }
 
 std::vector<Standing> Store::standings() {
-    std::lock_guard lock(mutex_);
-    Statement s(db_,
+    const Lease db(*this);
+    Statement s(db,
                 "SELECT t.club_id, c.name, t.won, t.drawn, t.lost, t.goals_for, t.goals_against "
                 "FROM league_table t JOIN clubs c ON c.id = t.club_id "
                 "ORDER BY 3 * t.won + t.drawn DESC, t.goals_for - t.goals_against DESC, "
@@ -248,30 +335,30 @@ std::vector<Standing> Store::standings() {
 }
 
 std::vector<Match> Store::matches(int groupId) {
-    std::lock_guard lock(mutex_);
+    const Lease db(*this);
     Statement s(
-        db_, (std::string(kMatchColumns) + "WHERE m.group_id = ?1 ORDER BY m.sort, m.id").c_str());
+        db, (std::string(kMatchColumns) + "WHERE m.group_id = ?1 ORDER BY m.sort, m.id").c_str());
     s.bind(1, groupId);
     return collect<Match>(s, readMatch);
 }
 
 std::vector<Match> Store::allMatches() {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, (std::string(kMatchColumns) + "ORDER BY m.id").c_str());
+    const Lease db(*this);
+    Statement s(db, (std::string(kMatchColumns) + "ORDER BY m.id").c_str());
     return collect<Match>(s, readMatch);
 }
 
 std::optional<Match> Store::match(int id) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, (std::string(kMatchColumns) + "WHERE m.id = ?1").c_str());
+    const Lease db(*this);
+    Statement s(db, (std::string(kMatchColumns) + "WHERE m.id = ?1").c_str());
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
     return readMatch(s);
 }
 
 std::vector<StoredEvent> Store::storedEvents(int matchId) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_,
+    const Lease db(*this);
+    Statement s(db,
                 "SELECT at_minute, shown_time, kind, side, name, description FROM match_events "
                 "WHERE match_id = ?1 ORDER BY at_minute, id");
     s.bind(1, matchId);
@@ -283,13 +370,13 @@ std::vector<StoredEvent> Store::storedEvents(int matchId) {
 }
 
 std::vector<std::string> Store::squad(int clubId) {
-    std::lock_guard lock(mutex_);
+    const Lease db(*this);
     // Names are drawn from the pool of the club's region: given and family
     // names paired by stepping through both lists at co-prime strides, so a
     // squad never repeats a name.
     std::vector<std::string> given, family;
     {
-        Statement s(db_,
+        Statement s(db,
                     "SELECT p.part, p.name FROM name_pool p JOIN clubs c ON c.pool = p.pool "
                     "WHERE c.id = ?1 ORDER BY p.id");
         s.bind(1, clubId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -96,7 +97,9 @@ struct StoredEvent {
 };
 
 // The service's SQLite store. All statements are prepared with bound
-// parameters; one connection, serialised by a mutex.
+// parameters. Each call runs on a connection of its own, taken from a pool
+// that grows to the number of calls running at once, so that workers read in
+// parallel (an in-memory store is one database shared by those connections).
 class Store {
   public:
     // Opens (or creates) the database at `path`, or a fresh in-memory one
@@ -124,10 +127,20 @@ class Store {
     // Player names of a club's squad, in shirt order.
     std::vector<std::string> squad(int clubId);
 
+    // Connections opened so far (the most calls that ran at once).
+    std::size_t connections() const;
+
   private:
-    explicit Store(sqlite3* db) : db_(db) {}
-    sqlite3* db_;
-    std::mutex mutex_;
+    class Lease;
+    Store(std::string target, sqlite3* first);
+    sqlite3* acquire();
+    void release(sqlite3* db);
+
+    std::string target_;
+    mutable std::mutex mutex_;
+    std::vector<sqlite3*> idle_;
+    std::condition_variable idleChanged_;
+    std::size_t opened_ = 0;
 };
 
 }  // namespace tandemlark::refservice

@@ -51,6 +51,9 @@ void BM_GetNews(benchmark::State& state) {
         auto res =
             client.Post(RefService::kServicePath, headers, kGetNews, "text/xml; charset=utf-8");
         if (!res || res->status != 200) {
+            fprintf(stderr, "GetNews failed: %s\n",
+                    res ? std::to_string(res->status).c_str()
+                        : httplib::to_string(res.error()).c_str());
             state.SkipWithError("GetNews failed");
             break;
         }
@@ -59,7 +62,7 @@ void BM_GetNews(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_GetNews)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_GetNews)->Threads(1)->Threads(8)->Threads(64)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
