@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -248,6 +249,42 @@ std::optional<Size> svgSize(const SvgTag& tag) {
                 static_cast<std::uint32_t>(std::ceil(std::min(*h, limit)))};
 }
 
+std::atomic<std::size_t> g_budgetUsed{0};
+std::atomic<double> g_displayScale{1.0};
+
+std::size_t bytesOf(std::uint64_t w, std::uint64_t h) {
+    return static_cast<std::size_t>(w * h * 4);
+}
+
+// The size that fits a w x h picture into a box (0 = no limit), aspect kept;
+// never larger than the picture.
+Size fitted(Size s, int boxW, int boxH) {
+    double scale = 1;
+    if (boxW > 0) scale = std::min(scale, double(boxW) / s.w);
+    if (boxH > 0) scale = std::min(scale, double(boxH) / s.h);
+    if (scale >= 1) return s;
+    return {std::max<std::uint32_t>(1, std::uint32_t(std::lround(s.w * scale))),
+            std::max<std::uint32_t>(1, std::uint32_t(std::lround(s.h * scale)))};
+}
+
+// A copy scaled down to w x h: halved step by step, then to size, so that
+// every source pixel counts.
+SDL_Surface* scaledDown(SDL_Surface* source, int w, int h) {
+    SDL_Surface* current = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(source);
+    while (current && (current->w > w || current->h > h)) {
+        const int nw = std::max(w, current->w / 2), nh = std::max(h, current->h / 2);
+        SDL_Surface* next = SDL_CreateRGBSurfaceWithFormat(0, nw, nh, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (next && SDL_SoftStretchLinear(current, nullptr, next, nullptr) != 0) {
+            SDL_FreeSurface(next);
+            next = nullptr;
+        }
+        SDL_FreeSurface(current);
+        current = next;
+    }
+    return current;
+}
+
 DecodeResult tooLarge(std::uint64_t w, std::uint64_t h) {
     return {nullptr, "picture too large: " + std::to_string(w) + " x " + std::to_string(h) +
                          " pixels (at most 4096 x 4096)"};
@@ -276,8 +313,21 @@ Picture::Picture(SDL_Surface* surface) : surface_(nullptr) {
 }
 
 Picture::~Picture() {
+    g_budgetUsed -= charged_;
     dropTextures();
     SDL_FreeSurface(surface_);
+}
+
+std::size_t Picture::budgetUsed() {
+    return g_budgetUsed;
+}
+
+double Picture::displayScale() {
+    return g_displayScale;
+}
+
+void Picture::setDisplayScale(double scale) {
+    g_displayScale = std::isfinite(scale) ? std::clamp(scale, 1.0, 4.0) : 1.0;
 }
 
 int Picture::width() const {
@@ -338,11 +388,18 @@ SDL_Texture* Picture::texture(bool silhouette) const {
     return silhouette_;
 }
 
-DecodeResult decodePicture(std::string_view bytes) {
+DecodeResult decodePicture(std::string_view bytes, int fitWidth, int fitHeight) {
     if (bytes.empty()) return {nullptr, "not a picture: no data"};
     if (bytes.size() > Picture::kMaxBytes) return {nullptr, "picture too large (over 16 MiB)"};
     const Format format = formatOf(bytes);
     if (format == Format::Unknown) return {nullptr, "not a picture: unknown format"};
+    auto overBudget = [](std::size_t bytes) {
+        return g_budgetUsed + bytes > Picture::kBudgetBytes;
+    };
+    const DecodeResult budgetSpent{nullptr, "picture refused: decoded pictures already hold " +
+                                                std::to_string(g_budgetUsed / (1u << 20)) +
+                                                " MiB, the most there is room for"};
+    DecodeResult decoded;
     if (format == Format::Svg) {
         const auto tag = svgTag(bytes);
         if (!tag) return {nullptr, "not a picture: no readable svg element"};
@@ -350,32 +407,52 @@ DecodeResult decodePicture(std::string_view bytes) {
         if (!size) return {nullptr, "not a picture: the drawing gives no size"};
         if (size->w > Picture::kMaxSide || size->h > Picture::kMaxSide)
             return tooLarge(size->w, size->h);
-        return decodeSvg(bytes, static_cast<int>(size->w), static_cast<int>(size->h));
+        // A drawing is rasterized at the size it is kept at.
+        const Size kept = fitted(*size, fitWidth, fitHeight);
+        if (overBudget(bytesOf(kept.w, kept.h))) return budgetSpent;
+        decoded = decodeSvg(bytes, static_cast<int>(kept.w), static_cast<int>(kept.h));
+    } else {
+        const auto frames = frameSizes(format, bytes);
+        if (frames.empty()) return {nullptr, "not a picture: no size in its header"};
+        std::size_t largest = 0;
+        for (const auto& f : frames) {
+            if (f.w == 0 || f.h == 0) return {nullptr, "not a picture: empty size"};
+            if (f.w > Picture::kMaxSide || f.h > Picture::kMaxSide) return tooLarge(f.w, f.h);
+            largest = std::max(largest, bytesOf(f.w, f.h));
+        }
+        // The whole picture exists for a moment, whatever is kept of it.
+        if (overBudget(largest)) return budgetSpent;
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        SDL_Surface* s = nullptr;
+        switch (format) {
+            case Format::Png:
+                s = IMG_LoadPNG_RW(rw);
+                break;
+            case Format::Jpeg:
+                s = IMG_LoadJPG_RW(rw);
+                break;
+            case Format::Gif:
+                s = IMG_LoadGIF_RW(rw);
+                break;
+            default:
+                s = IMG_LoadWEBP_RW(rw);
+                break;
+        }
+        SDL_RWclose(rw);
+        if (s && s->w > 0 && s->h > 0 && s->w <= Picture::kMaxSide && s->h <= Picture::kMaxSide) {
+            const Size kept =
+                fitted({std::uint32_t(s->w), std::uint32_t(s->h)}, fitWidth, fitHeight);
+            if (kept.w != std::uint32_t(s->w) || kept.h != std::uint32_t(s->h))
+                s = scaledDown(s, int(kept.w), int(kept.h));
+            if (!s) return {nullptr, "not a picture: out of memory while scaling"};
+        }
+        decoded = fromSurface(s);
     }
-    const auto frames = frameSizes(format, bytes);
-    if (frames.empty()) return {nullptr, "not a picture: no size in its header"};
-    for (const auto& f : frames) {
-        if (f.w == 0 || f.h == 0) return {nullptr, "not a picture: empty size"};
-        if (f.w > Picture::kMaxSide || f.h > Picture::kMaxSide) return tooLarge(f.w, f.h);
+    if (decoded) {
+        decoded.picture->charged_ = bytesOf(decoded.picture->width(), decoded.picture->height());
+        g_budgetUsed += decoded.picture->charged_;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* s = nullptr;
-    switch (format) {
-        case Format::Png:
-            s = IMG_LoadPNG_RW(rw);
-            break;
-        case Format::Jpeg:
-            s = IMG_LoadJPG_RW(rw);
-            break;
-        case Format::Gif:
-            s = IMG_LoadGIF_RW(rw);
-            break;
-        default:
-            s = IMG_LoadWEBP_RW(rw);
-            break;
-    }
-    SDL_RWclose(rw);
-    return fromSurface(s);
+    return decoded;
 }
 
 DecodeResult decodeSvg(std::string_view svg, int width, int height) {

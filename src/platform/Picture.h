@@ -11,12 +11,24 @@ struct SDL_Texture;
 
 namespace tandemlark::platform {
 
+struct DecodeResult;
+
 // Decoded pixels (32-bit with alpha), shared by every bitmap that shows them.
 // The GPU copy is made on first draw and kept for the renderer that made it.
 class Picture {
   public:
     static constexpr int kMaxSide = 4096;
     static constexpr std::size_t kMaxBytes = 16u << 20;
+    // Decoded pictures (from decodePicture) may hold this much in all; one
+    // that would pass it, while it is decoded, is refused.
+    static constexpr std::size_t kBudgetBytes = 128u << 20;
+    // Bytes held now by decoded pictures.
+    static std::size_t budgetUsed();
+
+    // Device pixels per stage pixel of the screen (1 headless): a picture
+    // for a box on the stage is kept at the box's size times this.
+    static double displayScale();
+    static void setDisplayScale(double scale);
 
     // Takes ownership of the surface (converted to ARGB8888).
     explicit Picture(SDL_Surface* surface);
@@ -38,9 +50,11 @@ class Picture {
     void touch();
 
   private:
+    friend DecodeResult decodePicture(std::string_view, int, int);
     void dropTextures() const;
 
     SDL_Surface* surface_;
+    std::size_t charged_ = 0;  // counted against the budget
     mutable SDL_Texture* texture_ = nullptr;
     mutable SDL_Texture* silhouette_ = nullptr;
     mutable std::uint64_t generation_ = 0;
@@ -59,8 +73,10 @@ struct DecodeResult {
 // signature. Refuses more than 16 MiB of data, and a picture any of whose
 // frames is larger than 4096 x 4096, before a pixel is allocated. A drawing
 // is rasterized at its width and height (completed from its viewBox), and
-// refused without them.
-DecodeResult decodePicture(std::string_view bytes);
+// refused without them. Given a box (fitWidth x fitHeight pixels), a larger
+// picture is kept scaled down to fit it, aspect kept. A picture that would
+// take the decoded pictures past kBudgetBytes is refused.
+DecodeResult decodePicture(std::string_view bytes, int fitWidth = 0, int fitHeight = 0);
 // Rasterizes SVG at a given size in pixels (the drawing scaled to fit); the
 // raster is never larger, whatever the drawing's inner elements say. A drawing
 // whose svg tag cannot be read (an unclosed quote) is refused.

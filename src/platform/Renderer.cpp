@@ -1,5 +1,7 @@
 #include "platform/Renderer.h"
 
+#include "platform/Picture.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -54,6 +56,10 @@ std::unique_ptr<Renderer> Renderer::window(const std::string& title, WindowError
     if (!r->renderer_) return fail(false, std::string("renderer: ") + SDL_GetError());
     // Logical size: scaling, letterboxing and pointer coordinates in stage pixels.
     SDL_RenderSetLogicalSize(r->renderer_, int(Stage::kWidth), int(Stage::kHeight));
+    // Pictures are kept sharp enough for the screen the window opens on.
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(r->renderer_, &outW, &outH) == 0)
+        Picture::setDisplayScale(double(outH) / Stage::kHeight);
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
     r->context_ = std::make_unique<RenderContext>(r->renderer_);
     return r;

@@ -212,6 +212,7 @@ std::vector<std::u16string> TextField::lines() const {
 
 void TextField::render(RenderContext& ctx, const Matrix& world, double alpha,
                        const Tint& tint) const {
+    if (!ctx.onScreen(localBounds(), world)) return;
     layout();
     SDL_Renderer* r = ctx.sdl();
     const int w = int(std::ceil(width_)), h = int(std::ceil(height_));

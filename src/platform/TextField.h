@@ -69,8 +69,12 @@ class TextField : public DisplayObject {
     std::vector<std::u16string> lines() const;
 
     Rectangle localBounds() const override { return {0, 0, width_, height_}; }
+    // Text is made into pixels at its first draw on screen; a field that has
+    // never shown holds none (a long list costs only what it shows).
     void render(RenderContext& ctx, const Matrix& world, double alpha,
                 const Tint& tint) const override;
+    // Whether the text is held as pixels now (for tests and measurements).
+    bool rasterized() const { return texture_ != nullptr; }
 
   private:
     struct Line {

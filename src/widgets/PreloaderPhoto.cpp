@@ -1,15 +1,17 @@
 #include "widgets/PreloaderPhoto.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Picture.h"
 
 namespace tandemlark {
 
-void Loader::setContent(platform::PicturePtr picture) {
-    if (content_) {
-        content_->setPicture(std::move(picture));
-        return;
-    }
-    content_ = &add(std::make_unique<platform::Bitmap>(std::move(picture)));
+void Loader::setContent(platform::PicturePtr picture, double scale) {
+    if (!content_) content_ = &add(std::make_unique<platform::Bitmap>());
+    content_->setPicture(std::move(picture));
+    content_->setScaleX(scale);
+    content_->setScaleY(scale);
 }
 
 PreloaderPhoto::PreloaderPhoto()
@@ -77,10 +79,20 @@ void PreloaderPhoto::onAnswer(const net::Response& response) {
     if (!response.completed()) return fail(response.error);
     if (!response.ok())
         return fail("the server answered with HTTP status " + std::to_string(response.status));
-    platform::DecodeResult decoded = platform::decodePicture(response.body);
+    // A picture larger than its holder is shown fitted into it, and kept
+    // only as large as the screen shows it.
+    double boxW = 0, boxH = 0;
+    if (pathLoaderLife_.alive()) boxW = _pathLoader->width(), boxH = _pathLoader->height();
+    const double screen = platform::Picture::displayScale();
+    platform::DecodeResult decoded =
+        platform::decodePicture(response.body, static_cast<int>(std::ceil(boxW * screen)),
+                                static_cast<int>(std::ceil(boxH * screen)));
     if (!decoded) return fail("the answer is not a usable picture: " + decoded.error);
     if (!loader_ || !loaderLife_.alive()) return;
-    loader_->setContent(std::move(decoded.picture));
+    double scale = 1;
+    if (boxW > 0) scale = std::min(scale, boxW / decoded.picture->width());
+    if (boxH > 0) scale = std::min(scale, boxH / decoded.picture->height());
+    loader_->setContent(std::move(decoded.picture), scale);
 
     // The runtime always reports the opening of a transfer before its end.
     if (!opened_) {

@@ -12,19 +12,23 @@
 namespace tandemlark {
 
 // The display object that carries a downloaded picture: the picture sits at
-// its origin at natural size. It is what a loader puts into its holder.
+// its origin, at natural size or scaled to fit its holder. It is what a
+// loader puts into its holder.
 class Loader : public platform::Sprite {
   public:
     // The picture shown; null until the load has completed.
     platform::Bitmap* content() const { return content_; }
-    void setContent(platform::PicturePtr picture);
+    void setContent(platform::PicturePtr picture, double scale = 1);
 
   private:
     platform::Bitmap* content_ = nullptr;
 };
 
 // Loads one picture from an http(s) address into a holder clip the caller
-// supplies, showing the caller's indicator while the transfer runs. One
+// supplies, showing the caller's indicator while the transfer runs. A
+// picture larger than the holder (its size when the picture arrives) is
+// shown fitted into it and kept at that size times the screen's scale; a
+// holder with no size takes the picture at natural size. One
 // instance serves one picture; it is an event source only, never displayed.
 //
 // Success: LOADED_FILE is dispatched while the picture is reachable through

@@ -122,4 +122,31 @@ TEST(PictureLimitsTest, ForcedDrawingSizeHolds) {
     EXPECT_EQ(quoted.picture->width(), 8);
 }
 
+// Decoded pictures share one budget: a picture that would pass it while it
+// is decoded is refused, and what a picture held comes back when it goes.
+TEST(PictureLimitsTest, DecodedPicturesShareABudget) {
+    initMedia();
+    const std::string big = svg("width=\"4096\" height=\"4096\"");
+    const std::size_t side = 4096u * 4096 * 4;
+    const std::size_t before = Picture::budgetUsed();
+    std::vector<PicturePtr> held;
+    while (Picture::budgetUsed() + side <= Picture::kBudgetBytes) {
+        auto r = decodePicture(big);
+        ASSERT_TRUE(r) << r.error;
+        held.push_back(r.picture);
+    }
+    const auto refused = decodePicture(big);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error.find("already hold"), std::string::npos) << refused.error;
+    // With room for it again, fitted into a small box, it takes little.
+    held.pop_back();
+    const auto small = decodePicture(big, 64, 32);
+    ASSERT_TRUE(small) << small.error;
+    EXPECT_EQ(small.picture->width(), 32);
+    EXPECT_EQ(small.picture->height(), 32);
+    held.clear();
+    EXPECT_EQ(Picture::budgetUsed(), before + 32u * 32 * 4);
+    EXPECT_TRUE(decodePicture(big));
+}
+
 }  // namespace

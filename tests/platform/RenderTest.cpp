@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -229,6 +230,34 @@ TEST_F(RenderTest, BackgroundPanelShowsOnlyBehindText) {
     EXPECT_EQ(pixel(*shot, 105, 120), 0x3366ccu);
     EXPECT_EQ(pixel(*shot, 100, 100), 0xffffffu) << "round corners";
     EXPECT_EQ(pixel(*shot, 98, 120), 0xffffffu) << "the panel keeps to the box";
+// A list of 1,500 cells drawn at once: only the cells the stage shows make
+// their text into pixels; moving the list shows (and makes) the next ones.
+TEST_F(RenderTest, OnlyTextOnScreenIsMadeIntoPixels) {
+    constexpr int kCells = 1500;
+    constexpr double kCellHeight = 100;
+    auto& list = stage->add(std::make_unique<Sprite>());
+    std::vector<TextField*> fields;
+    for (int i = 0; i < kCells; ++i) {
+        auto& f = list.add(std::make_unique<TextField>(500, 60));
+        f.setFormat({Font::TAHOMA, 20, 0x000000, TextAlign::Right});
+        f.setText("خبر شماره " + std::to_string(i));
+        f.setY(i * kCellHeight);
+        fields.push_back(&f);
+    }
+    auto rasterized = [&] {
+        return std::count_if(fields.begin(), fields.end(),
+                             [](const TextField* f) { return f->rasterized(); });
+    };
+    renderer->draw(*stage);
+    EXPECT_EQ(rasterized(), 10);  // rows 0..900 of the 960-pixel stage
+    EXPECT_TRUE(fields[9]->rasterized());
+    EXPECT_FALSE(fields[10]->rasterized());
+
+    list.setY(-50 * kCellHeight);
+    renderer->draw(*stage);
+    EXPECT_TRUE(fields[50]->rasterized());
+    EXPECT_FALSE(fields[60]->rasterized());
+    EXPECT_EQ(rasterized(), 20);
 }
 
 TEST_F(RenderTest, HtmlParagraphSetsAlignmentAndAnyTextIsSafe) {

@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>

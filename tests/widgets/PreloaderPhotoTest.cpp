@@ -235,3 +235,39 @@ TEST_F(PreloaderPhotoTest, AHolderDestroyedDuringTheLoadIsNotTouched) {
 
 }  // namespace
 }  // namespace tandemlark
+
+namespace tandemlark {
+namespace {
+
+// Photos far larger than their 110 x 110 holders: each is shown fitted into
+// its holder and kept at that size, so the pictures held stay small.
+TEST_F(PreloaderPhotoTest, LargePhotosAreKeptAtTheSizeTheyShow) {
+    const std::string png = testing::pngBytes(2048, 1024, "#cc3333");
+    ASSERT_FALSE(png.empty());
+    LoopbackServer server = pictureServer(png);
+    const std::size_t before = platform::Picture::budgetUsed();
+    std::vector<std::unique_ptr<MovieClip>> holders;
+    std::vector<std::unique_ptr<PreloaderPhoto>> loaders;
+    for (int i = 0; i < 8; ++i) {
+        holders.push_back(std::make_unique<MovieClip>());
+        holders.back()
+            ->add(std::make_unique<platform::Shape>())
+            .addRect({0, 0, 110, 110}, 0xffffff);
+        loaders.push_back(std::make_unique<PreloaderPhoto>());
+        Recorder seen;
+        seen.listen(*loaders.back());
+        loaders.back()->startLoadFile(server.url("/p.png"), *holders.back(), indicator);
+        ASSERT_TRUE(pumpUntilEvent(seen));
+        ASSERT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOADED_FILE});
+        const platform::Bitmap* shown = loaders.back()->loader()->content();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->picture()->width(), 110);
+        EXPECT_EQ(shown->picture()->height(), 55);
+        EXPECT_DOUBLE_EQ(shown->scaleX(), 1);
+        EXPECT_DOUBLE_EQ(holders.back()->width(), 110);
+    }
+    EXPECT_EQ(platform::Picture::budgetUsed() - before, 8u * 110 * 55 * 4);
+}
+
+}  // namespace
+}  // namespace tandemlark
