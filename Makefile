@@ -4,8 +4,10 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
 PREFIX ?= /usr/local
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build build-run run screenshots test bench asan install clean format
+.PHONY: all deps configure build build-run run screenshots test bench asan fuzz install clean format
 
 all: build
 
@@ -43,8 +45,15 @@ bench: build
 asan:
 	@$(MAKE) test BUILD_DIR=build-asan BUILD_TYPE=Asan
 
+# libFuzzer programs built by clang, each run for FUZZ_SECONDS.
+fuzz:
+	@bash scripts/install-deps fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Fuzz -DSORVAN_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	@bash scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 format:
-	@find src tests bench tools refservice -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs -r clang-format -i
+	@find src tests bench tools refservice fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs -r clang-format -i
 
 clean:
 	@rm -rf $(BUILD_DIR)
