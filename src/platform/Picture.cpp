@@ -158,41 +158,64 @@ std::vector<Size> frameSizes(Format format, std::string_view b) {
     return out;
 }
 
-// An element's start tag read as the drawing library reads it: it ends at
-// the first '>', a value runs to its closing quote. Nothing when a value is
-// never closed (the library would swallow the rest of the tag into it).
+// A drawing's svg start tag read as the drawing library reads it: it ends at
+// the first '>', a value runs to its closing quote. Nothing when the tag is
+// not plain name="value" pairs (a quote left open would swallow the rest of
+// the tag), or when an inner svg element follows (it would set the size
+// again).
 struct SvgTag {
     std::size_t begin = 0, end = 0;  // "<svg" .. before '>'
     std::vector<std::pair<std::string, std::string>> attributes;
 };
 
-std::optional<SvgTag> svgTag(std::string_view text) {
-    SvgTag tag;
-    std::size_t at = text.find("<svg");
-    while (at != std::string_view::npos) {
+// Where an svg start tag begins at or after `from`; npos when none does.
+std::size_t svgStart(std::string_view text, std::size_t from) {
+    for (std::size_t at = text.find("<svg", from); at != std::string_view::npos;
+         at = text.find("<svg", at + 1)) {
         const char next = at + 4 < text.size() ? text[at + 4] : '\0';
-        if (std::isspace(static_cast<unsigned char>(next)) || next == '>' || next == '/') break;
-        at = text.find("<svg", at + 1);
+        if (std::isspace(static_cast<unsigned char>(next)) || next == '>' || next == '/') return at;
     }
-    if (at == std::string_view::npos) return std::nullopt;
-    tag.begin = at;
+    return std::string_view::npos;
+}
+
+bool nameChar(char c, bool first) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalpha(u) || c == '_' || c == ':' ||
+           (!first && (std::isdigit(u) || c == '-' || c == '.'));
+}
+
+std::optional<SvgTag> svgTag(std::string_view text) {
+    // The library reads the text as a C string, tag by tag from '<' to '>'.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
+    SvgTag tag;
+    tag.begin = svgStart(text, 0);
+    if (tag.begin == std::string_view::npos) return std::nullopt;
+    bool inTag = false;
+    for (std::size_t k = 0; k < tag.begin; ++k) {
+        if (text[k] == '<' && !inTag) inTag = true;
+        if (text[k] == '>' && inTag) inTag = false;
+    }
+    if (inTag) return std::nullopt;  // the library would take it as part of another tag
     const auto close = text.find('>', tag.begin);
     if (close == std::string_view::npos) return std::nullopt;
+    // An inner svg element would set the drawing's size again.
+    if (svgStart(text, close) != std::string_view::npos) return std::nullopt;
     tag.end = close;
     std::size_t i = tag.begin + 4;
     auto space = [&](std::size_t k) {
         return k < close && std::isspace(static_cast<unsigned char>(text[k]));
     };
-    while (i < close) {
-        while (space(i) || (i < close && text[i] == '/')) ++i;
+    for (;;) {
+        while (space(i)) ++i;
+        if (i < close && text[i] == '/' && i + 1 == close) ++i;
+        if (i >= close) break;
+        // name = "value" or name = 'value', nothing else.
         const std::size_t nameStart = i;
-        while (i < close && !space(i) && text[i] != '=') ++i;
+        while (i < close && nameChar(text[i], i == nameStart)) ++i;
+        if (i == nameStart) return std::nullopt;
         const std::string name(text.substr(nameStart, i - nameStart));
         while (space(i)) ++i;
-        if (i >= close || text[i] != '=') {
-            if (!name.empty()) tag.attributes.emplace_back(name, "");
-            continue;
-        }
+        if (i >= close || text[i] != '=') return std::nullopt;
         ++i;
         while (space(i)) ++i;
         if (i >= close || (text[i] != '"' && text[i] != '\'')) return std::nullopt;
@@ -268,13 +291,17 @@ Size fitted(Size s, int boxW, int boxH) {
 }
 
 // A copy scaled down to w x h: halved step by step, then to size, so that
-// every source pixel counts.
+// every source pixel counts. A 32-bit source is scaled as it is (no copy of
+// the full picture in another format).
 SDL_Surface* scaledDown(SDL_Surface* source, int w, int h) {
-    SDL_Surface* current = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(source);
+    SDL_Surface* current = source;
+    if (source->format->BytesPerPixel != 4) {
+        current = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(source);
+    }
     while (current && (current->w > w || current->h > h)) {
         const int nw = std::max(w, current->w / 2), nh = std::max(h, current->h / 2);
-        SDL_Surface* next = SDL_CreateRGBSurfaceWithFormat(0, nw, nh, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* next = SDL_CreateRGBSurfaceWithFormat(0, nw, nh, 32, current->format->format);
         if (next && SDL_SoftStretchLinear(current, nullptr, next, nullptr) != 0) {
             SDL_FreeSurface(next);
             next = nullptr;

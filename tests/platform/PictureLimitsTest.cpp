@@ -105,21 +105,28 @@ TEST(PictureLimitsTest, DrawingsDecodeAtTheSizeTheyGive) {
     }
 }
 
-// The raster is never larger than asked whatever the drawing's tags say: an
-// inner svg element cannot grow it, a quote left open is refused.
+// The raster is never larger than asked whatever the drawing says: a tag
+// the drawing library would read differently, or an inner svg element that
+// would size the drawing again, is refused.
 TEST(PictureLimitsTest, ForcedDrawingSizeHolds) {
     initMedia();
-    const auto inner = decodeSvg(svg("width=\"10\" height=\"10\"",
-                                     "<svg width=\"16000\" height=\"16000\"><rect "
-                                     "width=\"16000\" height=\"16000\"/></svg>"),
-                                 64, 32);
-    ASSERT_TRUE(inner) << inner.error;
-    EXPECT_LE(inner.picture->width(), 64);
-    EXPECT_LE(inner.picture->height(), 32);
-    EXPECT_FALSE(decodeSvg(svg("viewBox=\"0 0 10 10' width='16000'"), 64, 32));
-    const auto quoted = decodeSvg(svg("id='a\"b' width=\"3\""), 8, 8);
+    const std::string huge = "<rect width=\"16000\" height=\"16000\"/>";
+    for (const std::string& refused : {
+             svg("width=\"10\" height=\"10\"",
+                 "<svg width=\"16000\" height=\"16000\">" + huge + "</svg>"),
+             svg("viewBox=\"0 0 10 10' width='16000'", huge),
+             svg("width=\"1\" h\xb5\xb5\"1\"", huge),
+             svg("width", huge),
+             std::string("P6\n\0\n", 5) + svg("width=\"1\" height=\"1\"", huge),
+             "<x a='1' " + svg("width=\"1\" height=\"1\"", huge),
+         }) {
+        EXPECT_FALSE(decodeSvg(refused, 64, 32)) << refused;
+        EXPECT_FALSE(decodePicture(refused)) << refused;
+    }
+    const auto quoted = decodeSvg(svg("id='a\"b' width=\"3\"", huge), 8, 8);
     ASSERT_TRUE(quoted) << quoted.error;
     EXPECT_EQ(quoted.picture->width(), 8);
+    EXPECT_EQ(quoted.picture->height(), 8);
 }
 
 // Decoded pictures share one budget: a picture that would pass it while it
