@@ -1,5 +1,5 @@
 // What hostile amounts of content cost in memory: thirty 4096 x 4096 photos
-// for 110 x 110 holders, and a list of 1,500 cells drawn at once. Each
+// kept for the box they show in, and a list of 1,500 cells drawn at once. Each
 // reports the process's peak resident size (run one at a time with
 // --benchmark_filter for a figure of its own) and what it holds.
 #include <SDL.h>
@@ -56,19 +56,27 @@ void BM_ThirtyLargePhotosInSmallHolders(benchmark::State& state) {
     const std::string png = photoPng(4096);
     for (auto _ : state) {
         std::vector<PicturePtr> held;
+        int refused = 0;
         for (int i = 0; i < 30; ++i) {
-            auto r = decodePicture(png, 110, 110);
-            if (!r) {
-                state.SkipWithError(r.error.c_str());
-                return;
-            }
-            held.push_back(r.picture);
+            const int box = int(state.range(0));
+            auto r = decodePicture(png, box, box);
+            if (r)
+                held.push_back(r.picture);
+            else
+                ++refused;  // the budget is spent: the page goes on without it
         }
+        state.counters["refused"] = refused;
         state.counters["held_KiB"] = double(Picture::budgetUsed()) / 1024;
     }
     state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_ThirtyLargePhotosInSmallHolders)->Unit(benchmark::kMillisecond)->Iterations(1);
+// 110: a page that says its holders' size; 960: one that does not (the
+// largest the stage shows).
+BENCHMARK(BM_ThirtyLargePhotosInSmallHolders)
+    ->Arg(110)
+    ->Arg(960)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_FifteenHundredCellsDrawnAtOnce(benchmark::State& state) {
     auto renderer = Renderer::headless();

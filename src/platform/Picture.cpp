@@ -438,6 +438,8 @@ DecodeResult decodePicture(std::string_view bytes, int fitWidth, int fitHeight) 
         const Size kept = fitted(*size, fitWidth, fitHeight);
         if (overBudget(bytesOf(kept.w, kept.h))) return budgetSpent;
         decoded = decodeSvg(bytes, static_cast<int>(kept.w), static_cast<int>(kept.h));
+        decoded.width = static_cast<int>(size->w);
+        decoded.height = static_cast<int>(size->h);
     } else {
         const auto frames = frameSizes(format, bytes);
         if (frames.empty()) return {nullptr, "not a picture: no size in its header"};
@@ -466,7 +468,9 @@ DecodeResult decodePicture(std::string_view bytes, int fitWidth, int fitHeight) 
                 break;
         }
         SDL_RWclose(rw);
+        int naturalW = 0, naturalH = 0;
         if (s && s->w > 0 && s->h > 0 && s->w <= Picture::kMaxSide && s->h <= Picture::kMaxSide) {
+            naturalW = s->w, naturalH = s->h;
             const Size kept =
                 fitted({std::uint32_t(s->w), std::uint32_t(s->h)}, fitWidth, fitHeight);
             if (kept.w != std::uint32_t(s->w) || kept.h != std::uint32_t(s->h))
@@ -474,6 +478,7 @@ DecodeResult decodePicture(std::string_view bytes, int fitWidth, int fitHeight) 
             if (!s) return {nullptr, "not a picture: out of memory while scaling"};
         }
         decoded = fromSurface(s);
+        decoded.width = naturalW, decoded.height = naturalH;
     }
     if (decoded) {
         decoded.picture->charged_ = bytesOf(decoded.picture->width(), decoded.picture->height());

@@ -66,6 +66,8 @@ using PicturePtr = std::shared_ptr<Picture>;
 struct DecodeResult {
     PicturePtr picture;
     std::string error;
+    // The picture's own size; the picture kept may be smaller (fitted).
+    int width = 0, height = 0;
     explicit operator bool() const { return picture != nullptr; }
 };
 

@@ -7,11 +7,13 @@
 
 namespace tandemlark {
 
-void Loader::setContent(platform::PicturePtr picture, double scale) {
+void Loader::setContent(platform::PicturePtr picture, double width, double height) {
     if (!content_) content_ = &add(std::make_unique<platform::Bitmap>());
+    const double scaleX = width > 0 ? width / picture->width() : 1;
+    const double scaleY = height > 0 ? height / picture->height() : 1;
     content_->setPicture(std::move(picture));
-    content_->setScaleX(scale);
-    content_->setScaleY(scale);
+    content_->setScaleX(scaleX);
+    content_->setScaleY(scaleY);
 }
 
 PreloaderPhoto::PreloaderPhoto()
@@ -26,6 +28,11 @@ PreloaderPhoto::PreloaderPhoto()
 PreloaderPhoto::~PreloaderPhoto() {
     request_.cancel();
     stopOpenWatch();
+}
+
+void PreloaderPhoto::setShownSize(double width, double height) {
+    shownWidth_ = std::isfinite(width) && width > 0 ? width : kStageSide;
+    shownHeight_ = std::isfinite(height) && height > 0 ? height : kStageSide;
 }
 
 void PreloaderPhoto::startLoadFile(const std::string& url,
@@ -79,20 +86,14 @@ void PreloaderPhoto::onAnswer(const net::Response& response) {
     if (!response.completed()) return fail(response.error);
     if (!response.ok())
         return fail("the server answered with HTTP status " + std::to_string(response.status));
-    // A picture larger than its holder is shown fitted into it, and kept
-    // only as large as the screen shows it.
-    double boxW = 0, boxH = 0;
-    if (pathLoaderLife_.alive()) boxW = _pathLoader->width(), boxH = _pathLoader->height();
+    // Kept no larger than the screen can show it; shown at its own size.
     const double screen = platform::Picture::displayScale();
     platform::DecodeResult decoded =
-        platform::decodePicture(response.body, static_cast<int>(std::ceil(boxW * screen)),
-                                static_cast<int>(std::ceil(boxH * screen)));
+        platform::decodePicture(response.body, static_cast<int>(std::ceil(shownWidth_ * screen)),
+                                static_cast<int>(std::ceil(shownHeight_ * screen)));
     if (!decoded) return fail("the answer is not a usable picture: " + decoded.error);
     if (!loader_ || !loaderLife_.alive()) return;
-    double scale = 1;
-    if (boxW > 0) scale = std::min(scale, boxW / decoded.picture->width());
-    if (boxH > 0) scale = std::min(scale, boxH / decoded.picture->height());
-    loader_->setContent(std::move(decoded.picture), scale);
+    loader_->setContent(std::move(decoded.picture), decoded.width, decoded.height);
 
     // The runtime always reports the opening of a transfer before its end.
     if (!opened_) {

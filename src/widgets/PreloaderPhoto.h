@@ -12,23 +12,23 @@
 namespace tandemlark {
 
 // The display object that carries a downloaded picture: the picture sits at
-// its origin, at natural size or scaled to fit its holder. It is what a
-// loader puts into its holder.
+// its origin at natural size (its pixels may be fewer: see setShownSize). It
+// is what a loader puts into its holder.
 class Loader : public platform::Sprite {
   public:
     // The picture shown; null until the load has completed.
     platform::Bitmap* content() const { return content_; }
-    void setContent(platform::PicturePtr picture, double scale = 1);
+    // Shows a picture at width x height (0: the picture's own size).
+    void setContent(platform::PicturePtr picture, double width = 0, double height = 0);
 
   private:
     platform::Bitmap* content_ = nullptr;
 };
 
 // Loads one picture from an http(s) address into a holder clip the caller
-// supplies, showing the caller's indicator while the transfer runs. A
-// picture larger than the holder (its size when the picture arrives) is
-// shown fitted into it and kept at that size times the screen's scale; a
-// holder with no size takes the picture at natural size. One
+// supplies, showing the caller's indicator while the transfer runs. The
+// picture shows at its own size; its pixels are kept only as many as the
+// screen can show (see setShownSize). One
 // instance serves one picture; it is an event source only, never displayed.
 //
 // Success: LOADED_FILE is dispatched while the picture is reachable through
@@ -46,8 +46,17 @@ class PreloaderPhoto : public platform::MovieClip {
     // Answers above this many bytes are refused (the decoder's own limit).
     static constexpr std::size_t kMaxPictureBytes = platform::Picture::kMaxBytes;
 
+    // The largest a picture is shown, in stage pixels, unless told otherwise:
+    // the stage's longer side each way (a picture may be turned).
+    static constexpr double kStageSide = 960;
+
     PreloaderPhoto();
     ~PreloaderPhoto() override;
+
+    // The largest box (stage pixels) the caller will show the picture in,
+    // whatever it does to it: a larger picture keeps only the pixels that
+    // box needs at the screen's scale, and still measures its own size.
+    void setShownSize(double width, double height);
 
     // Starts loading `url` (a complete http or https address). The holder and
     // the indicator may be destroyed at any time with their cell: the loader
@@ -98,6 +107,7 @@ class PreloaderPhoto : public platform::MovieClip {
     platform::Runtime::TickerId openWatch_ = 0;
     bool opened_ = false;
     std::string failure_;
+    double shownWidth_ = kStageSide, shownHeight_ = kStageSide;
 };
 
 }  // namespace tandemlark

@@ -9,7 +9,6 @@
 #include <pugixml.hpp>
 
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <set>

@@ -239,34 +239,41 @@ TEST_F(PreloaderPhotoTest, AHolderDestroyedDuringTheLoadIsNotTouched) {
 namespace tandemlark {
 namespace {
 
-// Photos far larger than their 110 x 110 holders: each is shown fitted into
-// its holder and kept at that size, so the pictures held stay small.
-TEST_F(PreloaderPhotoTest, LargePhotosAreKeptAtTheSizeTheyShow) {
+// Photos far larger than the 110 x 110 box they are shown in keep only the
+// pixels the box needs, and still measure their own size; without a box they
+// keep what the stage can show.
+TEST_F(PreloaderPhotoTest, LargePhotosKeepOnlyThePixelsTheyShow) {
     const std::string png = testing::pngBytes(2048, 1024, "#cc3333");
     ASSERT_FALSE(png.empty());
     LoopbackServer server = pictureServer(png);
-    const std::size_t before = platform::Picture::budgetUsed();
-    std::vector<std::unique_ptr<MovieClip>> holders;
+    struct Case {
+        double boxW, boxH;  // 0: not told
+        int keptW, keptH;
+    } cases[] = {
+        {110, 110, 110, 55},
+        {0, 0, 960, 480},
+        {4096, 4096, 2048, 1024},
+    };
     std::vector<std::unique_ptr<PreloaderPhoto>> loaders;
-    for (int i = 0; i < 8; ++i) {
-        holders.push_back(std::make_unique<MovieClip>());
-        holders.back()
-            ->add(std::make_unique<platform::Shape>())
-            .addRect({0, 0, 110, 110}, 0xffffff);
+    for (const auto& c : cases) {
+        const std::size_t before = platform::Picture::budgetUsed();
+        MovieClip box;
         loaders.push_back(std::make_unique<PreloaderPhoto>());
+        if (c.boxW > 0) loaders.back()->setShownSize(c.boxW, c.boxH);
         Recorder seen;
         seen.listen(*loaders.back());
-        loaders.back()->startLoadFile(server.url("/p.png"), *holders.back(), indicator);
+        loaders.back()->startLoadFile(server.url("/p.png"), box, indicator);
         ASSERT_TRUE(pumpUntilEvent(seen));
         ASSERT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOADED_FILE});
-        const platform::Bitmap* shown = loaders.back()->loader()->content();
+        Loader* loader = loaders.back()->loader();
+        const platform::Bitmap* shown = loader->content();
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->picture()->width(), 110);
-        EXPECT_EQ(shown->picture()->height(), 55);
-        EXPECT_DOUBLE_EQ(shown->scaleX(), 1);
-        EXPECT_DOUBLE_EQ(holders.back()->width(), 110);
+        EXPECT_EQ(shown->picture()->width(), c.keptW) << c.boxW;
+        EXPECT_EQ(shown->picture()->height(), c.keptH) << c.boxW;
+        EXPECT_DOUBLE_EQ(loader->width(), 2048) << c.boxW;
+        EXPECT_DOUBLE_EQ(loader->height(), 1024) << c.boxW;
+        EXPECT_EQ(platform::Picture::budgetUsed() - before, std::size_t(c.keptW) * c.keptH * 4);
     }
-    EXPECT_EQ(platform::Picture::budgetUsed() - before, 8u * 110 * 55 * 4);
 }
 
 }  // namespace
