@@ -218,6 +218,20 @@ BENCHMARK(BM_SoapClientCall)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_PlainCurlEasy)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_ParseWsdl30Operations)->Unit(benchmark::kMicrosecond);
 
+// A hostile description: 80,000 operations, each with its own messages.
+void BM_ParseWsdl80000Operations(benchmark::State& state) {
+    const std::string doc = manyOperations(80000);
+    for (auto _ : state) {
+        auto parsed = soap::parseWsdl(doc);
+        if (!std::holds_alternative<soap::ServiceDescription>(parsed)) {
+            state.SkipWithError("the description was refused");
+            break;
+        }
+    }
+    state.counters["document_MiB"] = double(doc.size()) / (1 << 20);
+}
+BENCHMARK(BM_ParseWsdl80000Operations)->Unit(benchmark::kMillisecond);
+
 // Prints the client-to-bare-transport ratio after the usual report.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:

@@ -134,4 +134,33 @@ inline std::string canonical(const std::string& document) {
     return canonical(soap::xml::Namespaces(doc), doc.document_element());
 }
 
+// A description of n rpc operations, each with its own messages; the binding
+// lists them in reverse and repeats the first one with another action.
+inline std::string manyOperations(int n) {
+    std::string messages, portOps, bindingOps;
+    for (int i = 0; i < n; ++i) {
+        const std::string name = "Op" + std::to_string(i);
+        messages += "<message name=\"" + name + "In\"><part name=\"k\" type=\"xsd:string\"/>" +
+                    "</message><message name=\"" + name +
+                    "Out\"><part name=\"r\" type=\"xsd:int\"/></message>";
+        portOps += "<operation name=\"" + name + "\"><input message=\"tns:" + name +
+                   "In\"/><output message=\"tns:" + name + "Out\"/></operation>";
+    }
+    for (int i = n - 1; i >= 0; --i)
+        bindingOps +=
+            "<operation name=\"Op" + std::to_string(i) + "\"><soap:operation soapAction=\"a" +
+            std::to_string(i) +
+            "\"/><input><soap:body use=\"literal\" namespace=\"urn:m\"/></input></operation>";
+    bindingOps += "<operation name=\"Op0\"><soap:operation soapAction=\"second\"/></operation>";
+    return "<definitions xmlns=\"http://schemas.xmlsoap.org/wsdl/\" "
+           "xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\" "
+           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:tns=\"urn:m\" "
+           "targetNamespace=\"urn:m\">" +
+           messages + "<portType name=\"P\">" + portOps +
+           "</portType><binding name=\"B\" type=\"tns:P\"><soap:binding style=\"rpc\"/>" +
+           bindingOps +
+           "</binding><service name=\"S\"><port name=\"P\" binding=\"tns:B\">"
+           "<soap:address location=\"http://h/s\"/></port></service></definitions>";
+}
+
 }  // namespace tandemlark::testing
