@@ -230,6 +230,8 @@ TEST_F(RenderTest, BackgroundPanelShowsOnlyBehindText) {
     EXPECT_EQ(pixel(*shot, 105, 120), 0x3366ccu);
     EXPECT_EQ(pixel(*shot, 100, 100), 0xffffffu) << "round corners";
     EXPECT_EQ(pixel(*shot, 98, 120), 0xffffffu) << "the panel keeps to the box";
+}
+
 // A list of 1,500 cells drawn at once: only the cells the stage shows make
 // their text into pixels; moving the list shows (and makes) the next ones.
 TEST_F(RenderTest, OnlyTextOnScreenIsMadeIntoPixels) {
