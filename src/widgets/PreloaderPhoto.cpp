@@ -1,6 +1,5 @@
 #include "widgets/PreloaderPhoto.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/Picture.h"
