@@ -98,6 +98,7 @@ void script(std::string_view input) {
     static std::unique_ptr<app::Session> session = [] {
         app::Options options;
         options.manualClock = true;
+        options.headless = true;
         options.settings.host = "127.0.0.1:9";
         return std::make_unique<app::Session>(options);
     }();

@@ -15,6 +15,7 @@ namespace {
 TEST(ScriptBoundsTest, NumbersOutsideSaneBoundsStopTheScript) {
     app::Options options;
     options.manualClock = true;
+    options.headless = true;
     options.settings.host = "127.0.0.1:9";  // nothing is asked of it here
     struct Case {
         const char* line;
@@ -27,9 +28,9 @@ TEST(ScriptBoundsTest, NumbersOutsideSaneBoundsStopTheScript) {
         {"down 1 nan", 2},         {"wait 600000", 0},
         {"drag 0 0 10 10 100", 0}, {"tap -5 99999", 0},
     };
+    app::Session session(options);
+    ASSERT_TRUE(session.ok());
     for (const auto& c : cases) {
-        app::Session session(options);
-        ASSERT_TRUE(session.ok());
         const double start = platform::Runtime::get().now();
         std::istringstream script(std::string(c.line) + "\n");
         std::ostringstream out, err;
