@@ -3,6 +3,7 @@
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
 #include "pages/Logo.h"
+#include "pages/PhotoChain.h"
 #include "pages/ScrollableText.h"
 #include "platform/Tween.h"
 #include "service/Fields.h"
@@ -57,7 +58,7 @@ void FCInfo::showLogo(const std::string& reference) {
     auto* indicator = holder->getChildByName("preloader_mc");
     if (!indicator) return;
     _preloader = std::make_unique<PreloaderPhoto>();
-    _preloader->startLoadFile(reference, *holder, *indicator);
+    pages::loadInHolder(*_preloader, pages::photoIn(holder, reference, true));
 }
 
 void FCInfo::DisplayError(soap::FaultEvent&) {

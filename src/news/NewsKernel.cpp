@@ -2,6 +2,7 @@
 
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
+#include "pages/PhotoChain.h"
 #include "pages/ScrollableText.h"
 #include "platform/Tween.h"
 #include "service/Fields.h"
@@ -51,11 +52,10 @@ void NewsKernel::DisplayResult(soap::ResultEvent& e) {
         _textScroller = pages::scrollWhenTaller(*text);
     }
     auto* photo = listLoader_mc->child<platform::MovieClip>("photo_mc");
-    if (photo && record.has(f::PHOTO)) {
-        if (auto* indicator = photo->getChildByName("preloader_mc")) {
-            _preloader = std::make_unique<PreloaderPhoto>();
-            _preloader->startLoadFile(record.text(f::PHOTO), *photo, *indicator);
-        }
+    const pages::Photo article = pages::photoIn(photo, record.text(f::PHOTO));
+    if (article.holder && article.indicator && record.has(f::PHOTO)) {
+        _preloader = std::make_unique<PreloaderPhoto>();
+        pages::loadInHolder(*_preloader, article);
     }
 }
 

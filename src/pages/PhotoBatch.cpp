@@ -22,7 +22,7 @@ void PhotoBatch::start(std::vector<Photo> photos, std::function<void()> onEnd) {
         auto loader = std::make_unique<PreloaderPhoto>();
         loader->addEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoBatch::settledOne);
         loader->addEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoBatch::settledOne);
-        loader->startLoadFile(photo.url, *photo.holder, *photo.indicator);
+        loadInHolder(*loader, photo);
         loaders_.push_back(std::move(loader));
     }
     if (settled_ == loaders_.size())

@@ -10,6 +10,12 @@ Photo photoIn(platform::DisplayObjectContainer* holder, std::string url, bool lo
             logo};
 }
 
+void loadInHolder(PreloaderPhoto& loader, const Photo& photo) {
+    const double w = photo.holder->width(), h = photo.holder->height();
+    if (w > 0 && h > 0) loader.setShownSize(w, h);
+    loader.startLoadFile(photo.url, *photo.holder, *photo.indicator);
+}
+
 void PhotoChain::start(std::vector<Photo> photos, std::function<void()> onEnd) {
     cancel();
     photos_ = std::move(photos);
@@ -54,7 +60,7 @@ void PhotoChain::loadFrom(std::size_t index) {
         _preloader = std::make_unique<PreloaderPhoto>();
         _preloader->addEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoChain::loaded);
         _preloader->addEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoChain::loaded);
-        _preloader->startLoadFile(photo.url, *photo.holder, *photo.indicator);
+        loadInHolder(*_preloader, photo);
         return;
     }
     if (starting_) {

@@ -26,6 +26,10 @@ struct Photo {
 // The holder's own indicator (its preloader_mc), for building a Photo.
 Photo photoIn(platform::DisplayObjectContainer* holder, std::string url, bool logo = false);
 
+// Starts a loader on a picture whose holder and indicator are alive, keeping
+// no more of the picture's pixels than the holder's box shows.
+void loadInHolder(PreloaderPhoto& loader, const Photo& photo);
+
 // Loads the pictures of a list strictly one after another, each starting
 // when the one before has loaded or has failed (a failed picture never stops
 // the list), and reports once when the last one is done. A built-in logo

@@ -7,6 +7,7 @@
 #include "pages/Answers.h"
 #include "pages/FarsiText.h"
 #include "pages/Logo.h"
+#include "pages/PhotoChain.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
 
@@ -93,7 +94,7 @@ void MatchTimeBar::showLogo(LogoSlot& slot, const std::string& reference) {
     slot.loading = std::make_unique<PreloaderPhoto>();
     slot.loading->addEventListener(PreloaderPhoto::LOADED_FILE, *this,
                                    [this, &slot](platform::Event&) { logoArrived(slot); });
-    slot.loading->startLoadFile(reference, *slot.holder, *indicator);
+    pages::loadInHolder(*slot.loading, pages::photoIn(slot.holder, reference, true));
 }
 
 void MatchTimeBar::logoArrived(LogoSlot& slot) {
