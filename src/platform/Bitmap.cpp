@@ -9,17 +9,17 @@
 namespace tandemlark::platform {
 
 void Bitmap::setPicture(PicturePtr p) {
+    invalidate();
     picture_ = std::move(p);
     source_ = nullptr;
-    invalidate();
 }
 
 void Bitmap::setPictureSource(std::function<PicturePtr()> source, int width, int height) {
+    invalidate();
     picture_.reset();
     source_ = std::move(source);
     sourceWidth_ = std::max(0, width);
     sourceHeight_ = std::max(0, height);
-    invalidate();
 }
 
 const PicturePtr& Bitmap::picture() const {
@@ -47,10 +47,10 @@ void Shape::addPolygon(std::vector<Point> points, unsigned rgb, double alpha) {
     if (points.size() < 3) return;
     Rectangle b{points[0].x, points[0].y, 0, 0};
     for (const auto& p : points) b = b.united({p.x, p.y, 0, 0});
+    invalidate();
     bounds_ = hasBounds_ ? bounds_.united(b) : b;
     hasBounds_ = true;
     fills_.push_back({std::move(points), rgb, alpha});
-    invalidate();
 }
 
 void Shape::addRect(const Rectangle& r, unsigned rgb, double alpha) {
@@ -93,10 +93,10 @@ void Shape::addRoundRect(const Rectangle& r, double radius, unsigned rgb, double
 }
 
 void Shape::clear() {
+    invalidate();
     fills_.clear();
     bounds_ = {};
     hasBounds_ = false;
-    invalidate();
 }
 
 bool Shape::hitsArea(Point p) const {

@@ -101,11 +101,15 @@ BlitMask::BlitMask(DisplayObject& target, const Rectangle& window, std::uint32_t
     setX(window.x);
     setY(window.y);
     target.setVisible(false);
+    target.setShownThrough(this);
 }
 
 BlitMask::~BlitMask() {
     releaseTextures();
-    if (targetLife_.alive()) target_->setVisible(true);
+    if (targetLife_.alive()) {
+        target_->setShownThrough(nullptr);
+        target_->setVisible(true);
+    }
 }
 
 BlitMask* BlitMask::attach(DisplayObject& target, const Rectangle& window, std::uint32_t fillArgb) {
@@ -124,10 +128,10 @@ void BlitMask::update(bool forceRecapture) {
 
 void BlitMask::setWindowSize(double width, double height) {
     if (!std::isfinite(width) || !std::isfinite(height)) return;
+    invalidate();
     width_ = std::max(0.0, width);
     height_ = std::max(0.0, height);
     stale_ = true;
-    invalidate();
 }
 
 void BlitMask::setMargin(double pixels) {

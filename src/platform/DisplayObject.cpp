@@ -16,27 +16,45 @@ bool finite(double v) {
 }  // namespace
 
 DisplayObject::~DisplayObject() {
+    // Owned by its parent, an object is destroyed only once off the stage
+    // (its removal noted the area it covered).
     if (auto* s = Stage::current()) s->forget(*this);
-    invalidate();
+}
+
+bool DisplayObject::onDisplay() const {
+    const Stage* stage = Stage::current();
+    if (!stage) return false;
+    const DisplayObject* o = this;
+    for (;;) {
+        if (o->timelineHidden_ || !(o->alpha_ > 0)) return false;
+        if (!o->visible_) {
+            if (!o->shownThrough_) return false;
+            o = o->shownThrough_;
+            continue;
+        }
+        if (!o->parent_) return o == stage;
+        o = o->parent_;
+    }
 }
 
 void DisplayObject::invalidate() const {
-    Stage::invalidateAll();
+    if (!onDisplay()) return;
+    Stage::current()->noteChange(*this);
 }
 
 void DisplayObject::setX(double v) {
-    if (finite(v) && v != x_) x_ = v, invalidate();
+    if (finite(v) && v != x_) invalidate(), x_ = v;
 }
 void DisplayObject::setY(double v) {
-    if (finite(v) && v != y_) y_ = v, invalidate();
+    if (finite(v) && v != y_) invalidate(), y_ = v;
 }
 void DisplayObject::setAlpha(double v) {
     if (!finite(v)) return;
     v = std::clamp(v, 0.0, 1.0);
-    if (v != alpha_) alpha_ = v, invalidate();
+    if (v != alpha_) invalidate(), alpha_ = v, invalidate();
 }
 void DisplayObject::setVisible(bool v) {
-    if (v != visible_) visible_ = v, invalidate();
+    if (v != visible_) invalidate(), visible_ = v, invalidate();
 }
 void DisplayObject::setRotation(double degrees) {
     if (!finite(degrees)) return;
@@ -44,22 +62,23 @@ void DisplayObject::setRotation(double degrees) {
     double r = std::fmod(degrees, 360.0);
     if (r > 180) r -= 360;
     if (r <= -180) r += 360;
-    if (r != rotation_) rotation_ = r, invalidate();
+    if (r != rotation_) invalidate(), rotation_ = r;
 }
 void DisplayObject::setScaleX(double v) {
-    if (finite(v) && v != scaleX_) scaleX_ = v, invalidate();
+    if (finite(v) && v != scaleX_) invalidate(), scaleX_ = v;
 }
 void DisplayObject::setScaleY(double v) {
-    if (finite(v) && v != scaleY_) scaleY_ = v, invalidate();
+    if (finite(v) && v != scaleY_) invalidate(), scaleY_ = v;
 }
 void DisplayObject::setTint(Tint t) {
     if (!finite(t.strength)) return;
     t.strength = std::clamp(t.strength, 0.0, 1.0);
-    tint_ = t;
+    if (t.rgb == tint_.rgb && t.strength == tint_.strength) return;
     invalidate();
+    tint_ = t;
 }
 void DisplayObject::setTimelineHidden(bool h) {
-    if (h != timelineHidden_) timelineHidden_ = h, invalidate();
+    if (h != timelineHidden_) invalidate(), timelineHidden_ = h, invalidate();
 }
 
 double DisplayObject::width() const {
@@ -178,8 +197,8 @@ DisplayObject& DisplayObjectContainer::addChildAt(std::unique_ptr<DisplayObject>
     index = std::clamp(index, 0, numChildren());
     child->parent_ = this;
     auto it = children_.insert(children_.begin() + index, std::move(child));
-    invalidate();
     DisplayObject& added = **it;
+    added.invalidate();
     if (stage()) {
         Event e(Event::ADDED_TO_STAGE);
         added.dispatchEvent(e);
@@ -194,11 +213,11 @@ std::unique_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject
 
 std::unique_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
     if (index < 0 || index >= numChildren()) return nullptr;
+    children_[index]->invalidate();
     auto owned = std::move(children_[index]);
     children_.erase(children_.begin() + index);
     owned->parent_ = nullptr;
     if (auto* s = Stage::current()) s->forget(*owned);
-    invalidate();
     return owned;
 }
 
@@ -237,10 +256,10 @@ void DisplayObjectContainer::setChildIndex(DisplayObject& child, int index) {
     const int from = getChildIndex(child);
     if (from < 0) return;
     index = std::clamp(index, 0, numChildren() - 1);
+    child.invalidate();
     auto owned = std::move(children_[from]);
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, std::move(owned));
-    invalidate();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject& obj) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,12 +93,25 @@ class DisplayObject : public EventDispatcher {
     bool timelineHidden() const { return timelineHidden_; }
     void setTimelineHidden(bool h);
 
+    // Whether the object shows on the current stage: it and every ancestor
+    // are visible, not hidden by a timeline and not fully transparent, up to
+    // the stage. A hidden object that another draws in its place (a blit
+    // mask's target) shows where that one shows.
+    bool onDisplay() const;
+    // Names the object that draws this hidden one in its place (null: none).
+    void setShownThrough(const DisplayObject* proxy) { shownThrough_ = proxy; }
+
   protected:
-    // Marks the stage as needing a redraw.
+    // Tells the stage that what the object shows is about to change: called
+    // before the change (the stage notes the area the object covers now and
+    // redraws it together with the area it covers at the next draw). Changes
+    // to an object that does not show cause no redraw. Changes that may make
+    // an object show call it after the change as well.
     void invalidate() const;
 
   private:
     friend class DisplayObjectContainer;
+    friend class Stage;
 
     double x_ = 0, y_ = 0, alpha_ = 1, rotation_ = 0, scaleX_ = 1, scaleY_ = 1;
     bool visible_ = true;
@@ -105,6 +119,9 @@ class DisplayObject : public EventDispatcher {
     std::string name_;
     Tint tint_;
     DisplayObjectContainer* parent_ = nullptr;
+    const DisplayObject* shownThrough_ = nullptr;
+    // The stage's draw count when the object last told it of a change.
+    mutable std::uint64_t notedAt_ = 0;
 };
 
 // A display object with ordered children; the last child is drawn on top.

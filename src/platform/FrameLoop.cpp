@@ -42,6 +42,10 @@ bool FrameLoop::pumpEvents() {
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     Stage::invalidateAll();
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                Stage::invalidateAll();  // the kept frame is gone
+                break;
             default:
                 break;
         }

@@ -85,10 +85,10 @@ void MovieClip::nextFrame() {
 }
 
 void MovieClip::show(int frame) {
+    // Frame actions and code look at the frame; what shows is the children.
     currentFrame_ = frame;
     std::erase_if(timeline_, [](const Placement& p) { return !p.life.alive(); });
     for (const auto& p : timeline_) p.child->setTimelineHidden(frame < p.first || frame > p.last);
-    invalidate();
 }
 
 void MovieClip::advance() {

@@ -61,12 +61,21 @@ std::unique_ptr<Renderer> Renderer::window(const std::string& title, WindowError
     if (SDL_GetRendererOutputSize(r->renderer_, &outW, &outH) == 0)
         Picture::setDisplayScale(double(outH) / Stage::kHeight);
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    // A window no larger than the stage keeps its frame in a stage-sized
+    // texture and redraws only what changed; a larger (HiDPI) one draws
+    // whole frames at its own resolution, where pictures stay sharp.
+    if (outH <= int(Stage::kHeight) && SDL_RenderTargetSupported(r->renderer_)) {
+        r->frame_ =
+            SDL_CreateTexture(r->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              int(Stage::kWidth), int(Stage::kHeight));
+    }
     r->context_ = std::make_unique<RenderContext>(r->renderer_);
     return r;
 }
 
 Renderer::~Renderer() {
     context_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (target_) SDL_FreeSurface(target_);
     if (window_) SDL_DestroyWindow(window_);
@@ -74,23 +83,42 @@ Renderer::~Renderer() {
 
 bool Renderer::drawIfChanged(Stage& stage) {
     if (!Stage::dirty()) return false;
-    draw(stage);
+    std::vector<Rectangle> rects = stage.takeRedrawRegion();
+    if (rects.empty()) return false;
+    drawRegion(stage, rects);
     return true;
 }
 
 void Renderer::draw(Stage& stage) {
-    Stage::clearDirty();
-    if (window_) {
+    stage.takeRedrawRegion();
+    drawRegion(stage, {{0, 0, Stage::kWidth, Stage::kHeight}});
+}
+
+void Renderer::drawRegion(Stage& stage, const std::vector<Rectangle>& given) {
+    const bool toFrame = window_ && frame_ && context_->beginTarget(frame_);
+    std::vector<Rectangle> rects = given;
+    if (window_ && !toFrame) {
+        // Straight into the window, whose back buffer holds no earlier frame.
+        rects = {{0, 0, Stage::kWidth, Stage::kHeight}};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);  // letterbox bars
-        SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-        SDL_Rect all{0, 0, int(Stage::kWidth), int(Stage::kHeight)};
-        SDL_RenderFillRect(renderer_, &all);
-    } else {
-        SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-        SDL_RenderClear(renderer_);
     }
-    stage.render(*context_, Matrix{}, 1.0, Tint{});
+    lastArea_ = 0;
+    for (const Rectangle& r : rects) {
+        lastArea_ += r.width * r.height;
+        context_->pushClip(r);
+        SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+        const SDL_Rect fill{int(r.x), int(r.y), int(r.width), int(r.height)};
+        SDL_RenderFillRect(renderer_, &fill);
+        stage.render(*context_, Matrix{}, 1.0, Tint{});
+        context_->popClip();
+    }
+    if (toFrame) {
+        context_->endTarget();
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);  // letterbox bars
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    }
     if (window_ && keepFrames_) lastFrame_ = readWindow();
     SDL_RenderPresent(renderer_);
 }

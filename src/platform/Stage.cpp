@@ -13,7 +13,7 @@ constexpr double kSwipeMaxMs = 600;
 
 Stage::Stage() {
     current_ = this;
-    dirty_ = true;
+    invalidateAll();
     frameTicker_ = Runtime::get().addTicker(Phase::EnterFrame, *this,
                                             [] { EventDispatcher::broadcastEnterFrame(); });
 }
@@ -25,6 +25,71 @@ Stage::~Stage() {
 
 Stage* Stage::current() {
     return current_;
+}
+
+namespace {
+// The stage rectangle an object covers, in whole pixels with a pixel to spare
+// for rounding at its edges; empty when it covers nothing.
+Rectangle coveredArea(const DisplayObject& obj) {
+    const Rectangle local = obj.localBounds();
+    if (local.empty()) return {};
+    const Rectangle r = obj.worldMatrix().transform(local);
+    const double l = std::floor(r.x) - 1, t = std::floor(r.y) - 1;
+    const Rectangle whole{l, t, std::ceil(r.right()) + 1 - l, std::ceil(r.bottom()) + 1 - t};
+    return whole.intersected({0, 0, Stage::kWidth, Stage::kHeight});
+}
+
+bool meet(const Rectangle& a, const Rectangle& b) {
+    return a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
+}
+
+// Above this share of the stage, one pass over the whole stage costs less
+// than several clipped passes.
+constexpr double kWholeShare = 0.5;
+constexpr std::size_t kMaxRects = 6;
+}  // namespace
+
+void Stage::noteChange(const DisplayObject& obj) {
+    dirty_ = true;
+    if (whole_ || obj.notedAt_ == draws_ + 1) return;
+    obj.notedAt_ = draws_ + 1;
+    const Rectangle before = coveredArea(obj);
+    if (!before.empty()) region_.push_back(before);
+    changed_.push_back({&obj, Liveness(obj)});
+}
+
+std::vector<Rectangle> Stage::takeRedrawRegion() {
+    std::vector<Rectangle> rects;
+    if (dirty_ && !whole_) {
+        rects = std::move(region_);
+        for (const auto& [obj, life] : changed_) {
+            if (!life.alive() || !obj->onDisplay()) continue;
+            const Rectangle now = coveredArea(*obj);
+            if (!now.empty()) rects.push_back(now);
+        }
+        // Rectangles that meet become one, until none meet.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+                for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                    if (!meet(rects[i], rects[j])) continue;
+                    rects[i] = rects[i].united(rects[j]);
+                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        double area = 0;
+        for (const auto& r : rects) area += r.width * r.height;
+        if (rects.size() > kMaxRects || area > kWholeShare * kWidth * kHeight) whole_ = true;
+    }
+    if (dirty_ && whole_) rects = {{0, 0, kWidth, kHeight}};
+    region_.clear();
+    changed_.clear();
+    dirty_ = whole_ = false;
+    ++draws_;
+    return rects;
 }
 
 DisplayObject* Stage::objectUnder(double x, double y) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/DisplayObject.h"
 #include "platform/Runtime.h"
@@ -19,10 +22,20 @@ class Stage : public DisplayObjectContainer {
     ~Stage() override;
 
     static Stage* current();
-    // Any change to anything displayed marks the stage for a redraw.
-    static void invalidateAll() { dirty_ = true; }
+
+    // What needs drawing again. A change to an object that shows notes the
+    // area it covered (noteChange, before the change) and, at the next draw,
+    // the area it covers then; everything else on the stage stays as drawn.
+    // invalidateAll asks for the whole stage (a new or exposed window).
+    static void invalidateAll() { dirty_ = true, whole_ = true; }
     static bool dirty() { return dirty_; }
-    static void clearDirty() { dirty_ = false; }
+    void noteChange(const DisplayObject& obj);
+    // The stage rectangles to draw again (whole pixels, none overlapping,
+    // the whole stage when that is cheaper) and forgets them; empty when
+    // nothing changed.
+    std::vector<Rectangle> takeRedrawRegion();
+    // How many draws the stage has had (drawn frames, for measurements).
+    std::uint64_t draws() const { return draws_; }
 
     double stageWidth() const { return kWidth; }
     double stageHeight() const { return kHeight; }
@@ -59,6 +72,10 @@ class Stage : public DisplayObjectContainer {
 
     static inline Stage* current_ = nullptr;
     static inline bool dirty_ = true;
+    static inline bool whole_ = true;
+    std::vector<Rectangle> region_;
+    std::vector<std::pair<const DisplayObject*, Liveness>> changed_;
+    std::uint64_t draws_ = 0;
     static inline bool gestureMode_ = false;
 
     Point pointer_;

@@ -119,6 +119,7 @@ void TextField::setBackground(std::optional<unsigned> rgb) {
 
 void TextField::setBoxSize(double w, double h) {
     if (!std::isfinite(w) || !std::isfinite(h)) return;
+    invalidate();  // the area it covered before
     width_ = std::max(0.0, w);
     height_ = std::max(0.0, h);
     changed();

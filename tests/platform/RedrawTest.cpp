@@ -1,0 +1,181 @@
+// What a change costs on screen: objects that do not show cause no redraw,
+// and a redraw of the changed parts gives the same pixels as a whole one.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/Bitmap.h"
+#include "platform/BlitMask.h"
+#include "platform/Font.h"
+#include "platform/MovieClip.h"
+#include "platform/Renderer.h"
+#include "platform/Stage.h"
+#include "platform/TextField.h"
+
+using namespace tandemlark::platform;
+
+namespace {
+
+class RedrawTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        initMedia();
+        clock = std::make_shared<ManualClock>();
+        Runtime::get().reset(clock);
+        stage = std::make_unique<Stage>();
+        renderer = Renderer::headless();
+        ASSERT_NE(renderer, nullptr);
+    }
+    void TearDown() override {
+        stage.reset();
+        Runtime::get().reset();
+    }
+
+    // A spinner-like clip of two frames, one square per frame, playing.
+    MovieClip& spinner(DisplayObjectContainer& parent) {
+        auto& clip = parent.add(std::make_unique<MovieClip>(2));
+        for (int f = 1; f <= 2; ++f) {
+            auto square = std::make_unique<Shape>();
+            square->addRect({0, 0, 50, 50}, f == 1 ? 0xff0000 : 0x0000ff);
+            clip.addTimelineChild(std::move(square), f, f);
+        }
+        clip.play();
+        return clip;
+    }
+
+    // How many of `frames` frames drew something.
+    int redraws(int frames) {
+        int n = 0;
+        for (int i = 0; i < frames; ++i) {
+            runFrames(*clock, 1);
+            n += renderer->drawIfChanged(*stage) ? 1 : 0;
+        }
+        return n;
+    }
+
+    std::shared_ptr<ManualClock> clock;
+    std::unique_ptr<Stage> stage;
+    std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(RedrawTest, PlayingClipThatDoesNotShowCausesNoRedraw) {
+    struct Case {
+        std::string name;
+        std::function<void(Sprite& holder, MovieClip& clip)> hide;
+        bool shows;
+    };
+    std::unique_ptr<DisplayObject> removed;
+    const Case cases[] = {
+        {"shown", [](Sprite&, MovieClip&) {}, true},
+        {"itself invisible", [](Sprite&, MovieClip& c) { c.setVisible(false); }, false},
+        {"parent invisible", [](Sprite& h, MovieClip&) { h.setVisible(false); }, false},
+        {"parent hidden by its timeline", [](Sprite& h, MovieClip&) { h.setTimelineHidden(true); },
+         false},
+        {"parent transparent", [](Sprite& h, MovieClip&) { h.setAlpha(0); }, false},
+        {"parent off the stage", [&](Sprite& h, MovieClip&) { removed = stage->removeChild(h); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage->removeAllChildren();
+        auto& outer = stage->add(std::make_unique<Sprite>());
+        auto& holder = outer.add(std::make_unique<Sprite>());
+        MovieClip& clip = spinner(holder);
+        c.hide(outer, clip);
+        redraws(2);  // the change itself may draw
+        EXPECT_TRUE(clip.isPlaying());
+        EXPECT_EQ(redraws(30), c.shows ? 30 : 0);
+    }
+}
+
+TEST_F(RedrawTest, ChangesInsideABlitMaskTargetRedrawTheMask) {
+    auto& list = stage->add(std::make_unique<Sprite>());
+    auto& cell = list.add(std::make_unique<Shape>());
+    cell.addRect({0, 0, 200, 400}, 0x336699);
+    BlitMask::attach(list, {0, 0, 200, 200});
+    redraws(2);
+    ASSERT_FALSE(list.visible());
+    EXPECT_TRUE(list.onDisplay()) << "the target shows through its mask";
+    list.setY(-50);
+    EXPECT_TRUE(renderer->drawIfChanged(*stage));
+    EXPECT_LE(renderer->lastDrawnArea(), 210.0 * 460);
+}
+
+// Pixels of the whole stage.
+std::vector<Uint32> pixelsOf(Renderer& r) {
+    auto shot = r.snapshot();
+    const SDL_Surface* s = shot->surface();
+    std::vector<Uint32> out(std::size_t(s->w) * s->h);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(&out[std::size_t(y) * s->w],
+                    static_cast<const Uint8*>(s->pixels) + y * s->pitch, std::size_t(s->w) * 4);
+    return out;
+}
+
+TEST_F(RedrawTest, RedrawingWhatChangedGivesTheWholeRedrawsPixels) {
+    auto& back = stage->add(std::make_unique<Shape>());
+    back.addRect({0, 0, 640, 960}, 0x203040);
+    auto& page = stage->add(std::make_unique<Sprite>());
+    auto& panel = page.add(std::make_unique<Shape>());
+    panel.addRoundRect({20, 20, 300, 200}, 16, 0xeeaa22);
+    auto& ball = page.add(std::make_unique<Shape>());
+    ball.addEllipse({0, 0, 80, 80}, 0x22cc44);
+    ball.setX(400);
+    ball.setY(300);
+    auto& label = page.add(std::make_unique<TextField>(260, 50));
+    label.setFormat({Font::ARIAL, 28, 0xffffff, TextAlign::Left});
+    label.setText(std::string("Sorvan 2.0"));
+    label.setX(40);
+    label.setY(600);
+    MovieClip& clip = spinner(page);
+    clip.setX(560);
+    clip.setY(880);
+    Shape* extra = nullptr;
+
+    struct Case {
+        std::string name;
+        std::function<void()> change;
+        double maxArea;  // stage pixels the redraw may touch
+    };
+    const Case cases[] = {
+        {"spinner turns", [] {}, 60 * 60},
+        {"ball moves", [&] { ball.setX(420), ball.setY(330); }, 160 * 160},
+        {"ball rotates and fades", [&] { ball.setRotation(30), ball.setAlpha(0.5); }, 160 * 160},
+        {"panel hidden", [&] { panel.setVisible(false); }, 310 * 210},
+        {"panel shown tinted",
+         [&] {
+             panel.setVisible(true), panel.setTint({0xff0000, 0.5});
+         },
+         310 * 210},
+        {"text changes", [&] { label.setText(std::string("Sorvan")); }, 280 * 70},
+        {"shape added",
+         [&] {
+             auto s = std::make_unique<Shape>();
+             s->addRect({100, 700, 40, 40}, 0x000000);
+             extra = &page.add(std::move(s));
+         },
+         60 * 60 * 2},
+        {"shape removed", [&] { page.disposeChild(*extra); }, 60 * 60 * 2},
+        {"label on top", [&] { page.setChildIndex(label, 0); }, 270 * 60 * 2},
+        {"page slides", [&] { page.setX(-30); }, 640 * 960},
+    };
+    renderer->draw(*stage);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        runFrames(*clock, 1);
+        ASSERT_TRUE(renderer->drawIfChanged(*stage));
+        EXPECT_LE(renderer->lastDrawnArea(), c.maxArea);
+        const auto partial = pixelsOf(*renderer);
+        renderer->draw(*stage);
+        const auto whole = pixelsOf(*renderer);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) differ += partial[i] != whole[i];
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
+}  // namespace
