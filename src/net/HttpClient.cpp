@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/Runtime.h"
 
@@ -148,6 +150,29 @@ void HttpClient::ensureRegistered() {
     auto& runtime = platform::Runtime::get();
     runtime.addTicker(platform::Phase::Network, *tickerOwner_, [this, token] { poll(); });
     runtime.addBusyProbe(*tickerOwner_, [this, token] { return inFlight() > 0; });
+    runtime.setRest(*tickerOwner_, [this, token](double ms) { progress(ms); });
+}
+
+void HttpClient::drive() {
+    int running = 0;
+    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+}
+
+void HttpClient::progress(double ms) {
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+    for (;;) {
+        const double left =
+            std::chrono::duration<double, std::milli>(end - std::chrono::steady_clock::now())
+                .count();
+        if (left < 1) return;
+        if (transfers_.empty()) {
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+            return;
+        }
+        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, int(left), nullptr);
+        drive();
+    }
 }
 
 RequestHandle HttpClient::send(const platform::Tracked& owner, Request request, Completion done) {
@@ -204,6 +229,9 @@ RequestHandle HttpClient::send(const platform::Tracked& owner, Request request, 
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
 
     curl_multi_add_handle(static_cast<CURLM*>(multi_), e);
+    // Out now, not at the next frame's poll: a request made in a completion
+    // or a handler saves a frame (on a kept connection it is on the wire).
+    drive();
     return RequestHandle(t);
 }
 
@@ -235,8 +263,7 @@ void HttpClient::poll() {
     std::erase_if(transfers_, [](const auto& t) { return t->cancelled; });
 
     if (!transfers_.empty()) {
-        int running = 0;
-        curl_multi_perform(multi, &running);
+        drive();
         int queued = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
             if (msg->msg != CURLMSG_DONE) continue;

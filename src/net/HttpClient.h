@@ -60,8 +60,10 @@ class RequestHandle {
 };
 
 // HTTP and HTTPS over libcurl's multi interface, polled once per frame in the
-// runtime's Network phase. Completions run on the UI thread from that poll,
-// never inside `send`. Whole-transfer timeouts are measured on the runtime's
+// runtime's Network phase. A request leaves at once: `send` hands it to the
+// transfer before returning, and transfers go on while the frame loop rests
+// between frames. Completions run on the UI thread from the poll, never inside
+// `send` and never during a rest. Whole-transfer timeouts are measured on the runtime's
 // clock (so a manual clock can expire them); libcurl enforces its own in real
 // time as well.
 class HttpClient {
@@ -86,12 +88,18 @@ class HttpClient {
     // duration. Returns at once when nothing is in flight.
     void waitForActivity(int maxMs);
 
+    // Drives transfers for `ms` of real time (the runtime's rest between
+    // frames); completions wait for the next poll.
+    void progress(double ms);
+
   private:
     friend class RequestHandle;
     void ensureRegistered();
     void finish(Transfer& t, std::string error);
     void release(Transfer& t);
     void cancel(Transfer& t);
+    // Lets libcurl move every transfer as far as it can without waiting.
+    void drive();
 
     void* multi_ = nullptr;
     std::vector<std::shared_ptr<Transfer>> transfers_;

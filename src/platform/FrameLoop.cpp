@@ -65,9 +65,10 @@ int FrameLoop::run() {
         const Uint64 start = SDL_GetPerformanceCounter();
         if (!pumpEvents()) break;
         step();
-        // vsync paces a window; otherwise wait out the rest of the frame.
+        // vsync paces a window; otherwise wait out the rest of the frame,
+        // letting transfers progress meanwhile.
         const double spent = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq);
-        if (spent < frameMs) SDL_Delay(static_cast<Uint32>(frameMs - spent));
+        if (spent < frameMs) Runtime::get().rest(frameMs - spent);
     }
     return exitCode();
 }

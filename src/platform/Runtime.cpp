@@ -1,6 +1,8 @@
 #include "platform/Runtime.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace tandemlark::platform {
 
@@ -58,6 +60,17 @@ bool Runtime::busy() const {
     return false;
 }
 
+void Runtime::rest(double ms) {
+    if (!(ms > 0)) return;
+    if (rest_ && restOwner_.alive()) return rest_(ms);
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+}
+
+void Runtime::setRest(const Tracked& owner, std::function<void(double)> fn) {
+    restOwner_ = Liveness(owner);
+    rest_ = std::move(fn);
+}
+
 void Runtime::tick() {
     ++frames_;
     for (Phase phase :
@@ -88,6 +101,7 @@ void Runtime::reset(std::shared_ptr<Clock> clock) {
     tickers_.clear();
     probes_.clear();
     disposals_.clear();
+    rest_ = nullptr;
     frames_ = 0;
     clock_ = clock ? std::move(clock) : std::make_shared<ManualClock>();
 }

@@ -45,6 +45,13 @@ class Runtime {
     void addBusyProbe(const Tracked& owner, std::function<bool()> probe);
     bool busy() const;
 
+    // The frame loop's rest between frames: `ms` of real time in which work
+    // that goes on by itself (network transfers) may progress. Nothing is
+    // delivered during a rest; that waits for the next frame. One owner at a
+    // time lends the way to rest; without one, the thread sleeps.
+    void rest(double ms);
+    void setRest(const Tracked& owner, std::function<void(double ms)> fn);
+
     // Runs one frame of work (without drawing).
     void tick();
     std::uint64_t frameCount() const { return frames_; }
@@ -71,6 +78,8 @@ class Runtime {
     std::shared_ptr<Clock> clock_;
     std::vector<std::shared_ptr<Ticker>> tickers_;
     std::vector<Probe> probes_;
+    Liveness restOwner_;
+    std::function<void(double)> rest_;
     std::vector<std::shared_ptr<void>> disposals_;
     TickerId nextId_ = 1;
     std::uint64_t frames_ = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 #include "net/HttpClient.h"
@@ -232,6 +234,66 @@ TEST_F(NetTest, BusyWhileInFlightAndCompletionsMaySendAgain) {
     ASSERT_TRUE(pumpUntil(*clock, [&] { return bodies.size() == 2; }));
     EXPECT_EQ(bodies, (std::vector<std::string>{"hello", "xxx"}));
     EXPECT_FALSE(platform::Runtime::get().busy());
+}
+
+TEST_F(NetTest, RequestsLeaveAtOnceAndTransfersGoOnWhileTheLoopRests) {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::string> arrived;
+    LoopbackServer server(
+        [&](httplib::Server& s) {
+            s.set_keep_alive_max_count(2);  // closes after the second: a quick stop
+            s.Get(R"(/n/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+                {
+                    std::lock_guard lock(m);
+                    arrived.push_back(req.matches[1]);
+                }
+                cv.notify_all();
+                res.set_content("ok", "text/plain");
+            });
+        },
+        true);
+    auto arrivedCount = [&](std::size_t n) {
+        std::unique_lock lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return arrived.size() >= n; });
+    };
+    auto arrivedNow = [&](std::size_t n) {
+        std::lock_guard lock(m);
+        return arrived.size() >= n;
+    };
+    auto send = [&](int n, net::Completion done) {
+        net::Request req;
+        req.url = server.url("/n/" + std::to_string(n));
+        net::HttpClient::shared().send(owner, req, std::move(done));
+    };
+    int completions = 0;
+    send(1, [&](const net::Response&) {
+        ++completions;
+        // Made inside a completion, on the kept connection: no frame needed.
+        send(2, [&](const net::Response&) { ++completions; });
+    });
+    ASSERT_TRUE(pumpUntil(*clock, [&] { return completions == 1; }));
+    EXPECT_TRUE(arrivedCount(2)) << "the second request waited for a frame";
+    EXPECT_EQ(completions, 1) << "completions wait for a frame";
+
+    // A new connection: the rest between frames carries it to the server.
+    LoopbackServer other([&](httplib::Server& s) {
+        s.Get("/x", [&](const httplib::Request&, httplib::Response& res) {
+            {
+                std::lock_guard lock(m);
+                arrived.push_back("x");
+            }
+            cv.notify_all();
+            res.set_content("ok", "text/plain");
+        });
+    });
+    net::Request req;
+    req.url = other.url("/x");
+    net::HttpClient::shared().send(owner, req, [&](const net::Response&) { ++completions; });
+    for (int i = 0; i < 100 && !arrivedNow(3); ++i) platform::Runtime::get().rest(5);
+    EXPECT_TRUE(arrivedCount(3));
+    EXPECT_EQ(completions, 1);
+    ASSERT_TRUE(pumpUntil(*clock, [&] { return completions == 3; }));
 }
 
 }  // namespace
