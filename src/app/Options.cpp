@@ -124,6 +124,9 @@ Options:
   --config FILE               read settings from FILE
   --headless                  run without a window (SDL's offscreen drawing)
   --script FILE               run a scripted session headless (see README)
+  --frame-timing              run the script on the real clock at 60 frames a
+                              second, drawing every frame that changed, and
+                              report frame times per script section
   --help                      show this text
 
 A value may also follow its option after '=' (--service-host=HOST); write it
@@ -203,12 +206,21 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.script)) return r;
             o.headless = true;
             o.manualClock = true;
+        } else if (a == "--frame-timing") {
+            o.frameTiming = true;
         } else {
             r.error = "unknown option " + flag + " (see --help)";
             return r;
         }
     }
     if (o.help) return r;
+    if (o.frameTiming) {
+        if (o.script.empty()) {
+            r.error = "--frame-timing needs --script FILE";
+            return r;
+        }
+        o.manualClock = false;
+    }
     fillFromEnvironment(o.settings, origins);
     const std::string path = config.empty() ? defaultConfigPath() : config;
     if (!path.empty()) {

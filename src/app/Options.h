@@ -14,6 +14,7 @@ struct Options {
     bool headless = false;
     std::string script;        // a scripted session to run (implies headless)
     bool manualClock = false;  // stage time steps only when told (scripts, tests)
+    bool frameTiming = false;  // a script on the real clock, reporting frame times
     bool help = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -52,6 +53,7 @@ Session::Session(const Options& options) {
         Runtime::get().reset(manual_);
     } else {
         Runtime::get().reset(std::make_shared<platform::RealClock>());
+        if (options.frameTiming) timing_ = std::make_unique<FrameTiming>();
     }
     renderer_ = options.headless ? platform::Renderer::headless()
                                  : platform::Renderer::window("Sorvan", &windowError_);
@@ -71,8 +73,26 @@ int Session::runInteractive() {
 }
 
 void Session::frame() {
-    if (manual_) manual_->advance(kFrameMs);
-    Runtime::get().tick();
+    if (!timing_) {
+        if (manual_) manual_->advance(kFrameMs);
+        Runtime::get().tick();
+        return;
+    }
+    auto& runtime = Runtime::get();
+    const double start = runtime.now();
+    runtime.tick();
+    renderer_->drawIfChanged(*stage_);
+    const double end = runtime.now();
+    if (firstFrameAt_ < 0) {
+        firstFrameAt_ = std::chrono::duration<double, std::milli>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    }
+    timing_->frame(end - start);
+    // Paced at 60 a second; a frame that ran late starts the next at once.
+    nextFrameAt_ += kFrameMs;
+    if (nextFrameAt_ < end) nextFrameAt_ = end;
+    runtime.rest(nextFrameAt_ - end);
 }
 
 void Session::advance(double ms) {
@@ -85,7 +105,11 @@ bool Session::waitForNetwork(const std::function<bool()>& done, double realMs) {
         std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(realMs));
     while (!done()) {
         if (std::chrono::steady_clock::now() >= realEnd) return false;
-        pollNetwork();
+        if (timing_) {
+            frame();  // time runs on: frames go on while answers travel
+        } else {
+            pollNetwork();
+        }
     }
     return true;
 }
@@ -104,7 +128,7 @@ bool Session::settle(double boundMs) {
     while (Runtime::get().busy()) {
         if (Runtime::get().now() >= stageEnd || std::chrono::steady_clock::now() >= realEnd)
             return false;
-        if (platform::Tween::activeCount() > 0) {
+        if (timing_ || platform::Tween::activeCount() > 0) {
             frame();
         } else {
             pollNetwork();
@@ -185,6 +209,27 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
             }
             if (!settle(a))
                 err << "script line " << number << ": still busy after " << a << " ms\n";
+        } else if (cmd == "until") {
+            std::string cls;
+            a = 10000;
+            if (!(in >> cls)) return bad("until CLASS [MS]");
+            in >> a;
+            const double end = Runtime::get().now() + a;
+            bool found = false;
+            while (!(found = holdsClass(*stage_, cls)) && Runtime::get().now() < end &&
+                   !platform::exitRequested()) {
+                if (timing_ || platform::Tween::activeCount() > 0 || !Runtime::get().busy()) {
+                    frame();
+                } else {
+                    pollNetwork();
+                }
+            }
+            if (!found)
+                err << "script line " << number << ": no " << cls << " after " << a << " ms\n";
+        } else if (cmd == "section") {
+            std::string name;
+            if (!(in >> name)) return bad("section NAME");
+            if (timing_) timing_->section(name, Runtime::get().now());
         } else if (cmd == "draw") {
             renderer_->draw(*stage_);
         } else if (cmd == "screenshot") {
@@ -215,6 +260,13 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
             return bad("unknown command " + cmd);
         }
         if (platform::exitRequested()) break;
+    }
+    if (timing_) {
+        timing_->finish(Runtime::get().now());
+        timing_->report(out);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "first_frame_clock_ms=%.3f\n", firstFrameAt_);
+        out << buf;
     }
     out.flush();
     return platform::exitCode();

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/FrameTiming.h"
 #include "app/Options.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
@@ -22,6 +23,8 @@ class Session {
   public:
     // Draws in a window or headless (into memory), on the real clock or on a
     // manual one (scripted sessions and tests).
+    // A scripted session with frame timing runs on the real clock, paced at
+    // 60 frames a second, and draws every frame that changed.
     Session(const Options& options);
     ~Session();
 
@@ -39,8 +42,10 @@ class Session {
     // code, or 2 with a message on `err` for a bad script line.
     int runScript(std::istream& script, std::ostream& out, std::ostream& err);
 
-    // One frame of stage time.
+    // One frame of stage time (with frame timing: one paced, drawn frame).
     void frame();
+    // Frame times so far (null without frame timing).
+    const FrameTiming* frameTiming() const { return timing_.get(); }
     // Frames for a span of stage time.
     void advance(double ms);
     // Frames until the network and the tweens are idle, at most `boundMs` of
@@ -55,6 +60,10 @@ class Session {
     // stage time.
     void pollNetwork();
     std::shared_ptr<platform::ManualClock> manual_;
+    std::unique_ptr<FrameTiming> timing_;
+    double nextFrameAt_ = 0;
+    // The steady clock (ms) when the first frame had been drawn.
+    double firstFrameAt_ = -1;
     std::unique_ptr<platform::Renderer> renderer_;
     platform::Renderer::WindowError windowError_;
     std::unique_ptr<platform::Stage> stage_;

@@ -13,8 +13,6 @@
 
 namespace tandemlark::app {
 
-namespace {
-
 std::string className(const platform::DisplayObject& o) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(
@@ -25,6 +23,17 @@ std::string className(const platform::DisplayObject& o) {
     }
     return n;
 }
+
+bool holdsClass(const platform::DisplayObject& root, const std::string& name) {
+    if (className(root) == name) return true;
+    const auto* c = dynamic_cast<const platform::DisplayObjectContainer*>(&root);
+    if (!c) return false;
+    for (int i = 0; i < c->numChildren(); ++i)
+        if (holdsClass(*c->getChildAt(i), name)) return true;
+    return false;
+}
+
+namespace {
 
 std::string escaped(const std::u16string& s) {
     std::string out;

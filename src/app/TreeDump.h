@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "platform/DisplayObject.h"
 
@@ -12,5 +13,11 @@ namespace tandemlark::app {
 // printable ASCII escaped as \uXXXX) and as readable Unicode presentation
 // forms.
 void dumpTree(const platform::DisplayObject& root, std::ostream& out);
+
+// The class name the dump shows for an object ("ScrollMOTION", "TextField").
+std::string className(const platform::DisplayObject& o);
+
+// Whether an object of that class is in the tree below `root` (or is it).
+bool holdsClass(const platform::DisplayObject& root, const std::string& name);
 
 }  // namespace tandemlark::app
