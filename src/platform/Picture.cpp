@@ -372,7 +372,25 @@ std::uint8_t Picture::alphaAt(int x, int y) const {
     return static_cast<std::uint8_t>(px >> 24);
 }
 
+bool Picture::opaque() const {
+    if (opaque_ < 0) {
+        opaque_ = 1;
+        const auto* px = static_cast<const std::uint8_t*>(surface_->pixels);
+        for (int y = 0; y < surface_->h && opaque_; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(px + y * surface_->pitch);
+            for (int x = 0; x < surface_->w; ++x) {
+                if ((row[x] >> 24) != 0xff) {
+                    opaque_ = 0;
+                    break;
+                }
+            }
+        }
+    }
+    return opaque_ == 1;
+}
+
 void Picture::touch() {
+    opaque_ = -1;
     dropTextures();
 }
 

@@ -46,6 +46,10 @@ class Picture {
     // with the same alpha, used to paint a tint.
     SDL_Texture* texture(bool silhouette = false) const;
 
+    // Whether every pixel is fully opaque (such pictures are copied without
+    // blending when drawn at full alpha).
+    bool opaque() const;
+
     // Marks the pixels as changed (drops the GPU copy).
     void touch();
 
@@ -58,6 +62,7 @@ class Picture {
     mutable SDL_Texture* texture_ = nullptr;
     mutable SDL_Texture* silhouette_ = nullptr;
     mutable std::uint64_t generation_ = 0;
+    mutable int opaque_ = -1;  // unknown until asked
 };
 
 using PicturePtr = std::shared_ptr<Picture>;

@@ -67,6 +67,26 @@ bool RenderContext::onScreen(const Rectangle& r, const Matrix& world) const {
 void RenderContext::drawQuad(SDL_Texture* tex, float u0, float v0, float u1, float v1,
                              const Rectangle& dst, const Matrix& world, unsigned rgb,
                              double alpha) {
+    if (tex && world.b == 0 && world.c == 0 && world.a > 0 && world.d > 0) {
+        // Upright and at the texture's own size: a plain copy, which the
+        // software renderer does several times faster than triangles.
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        const double srcW = (u1 - u0) * tw, srcH = (v1 - v0) * th;
+        const Rectangle out = world.transform(dst);
+        if (std::abs(out.width - srcW) < 1e-3 && std::abs(out.height - srcH) < 1e-3) {
+            const SDL_Rect s{int(std::lround(u0 * tw)), int(std::lround(v0 * th)),
+                             int(std::lround(srcW)), int(std::lround(srcH))};
+            const SDL_Rect d{int(std::lround(out.x)), int(std::lround(out.y)), s.w, s.h};
+            const SDL_Color c = color(rgb, alpha);
+            SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(tex, c.a);
+            SDL_RenderCopy(renderer_, tex, &s, &d);
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+            return;
+        }
+    }
     const Point p[4] = {world.apply({dst.x, dst.y}), world.apply({dst.right(), dst.y}),
                         world.apply({dst.right(), dst.bottom()}),
                         world.apply({dst.x, dst.bottom()})};
@@ -91,8 +111,12 @@ void RenderContext::drawPicture(const Picture& picture, const Rectangle& src, co
     const double s = tint.none() ? 0 : std::clamp(tint.strength, 0.0, 1.0);
     if (s < 1) {
         const auto keep = static_cast<unsigned>(std::lround((1 - s) * 255));
-        if (SDL_Texture* t = picture.texture(false))
+        if (SDL_Texture* t = picture.texture(false)) {
+            // An opaque picture at full alpha covers what is below: a copy.
+            const bool copy = color(0, alpha).a == 255 && picture.opaque();
+            SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             drawQuad(t, u0, v0, u1, v1, dst, world, (keep << 16) | (keep << 8) | keep, alpha);
+        }
     }
     if (s > 0) {
         // The tint's share, added over the darkened picture with the same alpha.
@@ -127,7 +151,10 @@ void RenderContext::fillPolygon(const std::vector<Point>& points, const Matrix& 
         const SDL_FRect r{float(std::min(a.x, b.x)), float(std::min(a.y, b.y)),
                           float(std::abs(b.x - a.x)), float(std::abs(b.y - a.y))};
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        // An opaque fill is written, not blended (several times faster).
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(renderer_, &r);
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
     std::vector<Point> onStage(points.size());

@@ -107,9 +107,12 @@ void Renderer::drawRegion(Stage& stage, const std::vector<Rectangle>& given) {
     for (const Rectangle& r : rects) {
         lastArea_ += r.width * r.height;
         context_->pushClip(r);
+        // White under everything, written (not blended: several times faster).
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
         const SDL_Rect fill{int(r.x), int(r.y), int(r.width), int(r.height)};
         SDL_RenderFillRect(renderer_, &fill);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         stage.render(*context_, Matrix{}, 1.0, Tint{});
         context_->popClip();
     }
