@@ -50,10 +50,11 @@ bool RenderContext::offScreen(const Point* p, int n) const {
     const Rectangle view = clips_.empty() ? Rectangle{0, 0, 640, 960} : clips_.back();
     bool left = true, right = true, above = true, below = true;
     for (int i = 0; i < n; ++i) {
-        left &= p[i].x < view.x;
-        right &= p[i].x > view.right();
-        above &= p[i].y < view.y;
-        below &= p[i].y > view.bottom();
+        // Touching an edge from outside covers no pixel.
+        left &= p[i].x <= view.x;
+        right &= p[i].x >= view.right();
+        above &= p[i].y <= view.y;
+        below &= p[i].y >= view.bottom();
     }
     return left || right || above || below;
 }

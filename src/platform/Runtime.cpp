@@ -60,7 +60,29 @@ bool Runtime::busy() const {
     return false;
 }
 
+void Runtime::whenIdle(const Tracked& owner, std::function<void()> fn) {
+    idle_.push_back({Liveness(owner), std::move(fn)});
+}
+
 void Runtime::rest(double ms) {
+    if (!(ms > 0)) return;
+    const auto start = std::chrono::steady_clock::now();
+    // A task that runs long must still leave the frame its time: stop
+    // starting tasks with a couple of milliseconds left.
+    constexpr double kReserveMs = 2;
+    auto spent = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    while (idleNext_ < idle_.size() && spent() < ms - kReserveMs) {
+        IdleTask task = std::move(idle_[idleNext_++]);
+        if (task.owner.alive()) task.fn();
+    }
+    if (idleNext_ >= idle_.size()) {
+        idle_.clear();
+        idleNext_ = 0;
+    }
+    ms -= spent();
     if (!(ms > 0)) return;
     if (rest_ && restOwner_.alive()) return rest_(ms);
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
@@ -89,6 +111,12 @@ void Runtime::tick() {
     }
     std::erase_if(tickers_, [](const auto& t) { return t->removed || !t->owner.alive(); });
     std::erase_if(probes_, [](const Probe& p) { return !p.owner.alive(); });
+    if (idle_.size() > 1024) {
+        // Without rests (a manual clock) the work of dead owners piles up.
+        idle_.erase(idle_.begin(), idle_.begin() + std::ptrdiff_t(idleNext_));
+        idleNext_ = 0;
+        std::erase_if(idle_, [](const IdleTask& t) { return !t.owner.alive(); });
+    }
     // Destroying may dispose more; loop until settled.
     while (!disposals_.empty()) {
         auto batch = std::move(disposals_);
@@ -101,6 +129,8 @@ void Runtime::reset(std::shared_ptr<Clock> clock) {
     tickers_.clear();
     probes_.clear();
     disposals_.clear();
+    idle_.clear();
+    idleNext_ = 0;
     rest_ = nullptr;
     frames_ = 0;
     clock_ = clock ? std::move(clock) : std::make_shared<ManualClock>();

@@ -45,11 +45,19 @@ class Runtime {
     void addBusyProbe(const Tracked& owner, std::function<bool()> probe);
     bool busy() const;
 
-    // The frame loop's rest between frames: `ms` of real time in which work
-    // that goes on by itself (network transfers) may progress. Nothing is
-    // delivered during a rest; that waits for the next frame. One owner at a
-    // time lends the way to rest; without one, the thread sleeps.
+    // The frame loop's rest between frames: `ms` of real time in which idle
+    // work runs first (see whenIdle), then work that goes on by itself
+    // (network transfers) may progress. Nothing is delivered during a rest;
+    // that waits for the next frame. One owner at a time lends the way to
+    // rest; without one, the thread sleeps.
     void rest(double ms);
+    // Work that makes a later frame cheaper (a text's picture made before it
+    // shows): run in the frame loop's rests, oldest first, as long as the
+    // rest has time left; never when the owner is gone. Scripted sessions on
+    // a manual clock never rest, so there the work waits for the frame that
+    // needs it.
+    void whenIdle(const Tracked& owner, std::function<void()> fn);
+    std::size_t idleWork() const { return idle_.size(); }
     void setRest(const Tracked& owner, std::function<void(double ms)> fn);
 
     // Runs one frame of work (without drawing).
@@ -78,6 +86,12 @@ class Runtime {
     std::shared_ptr<Clock> clock_;
     std::vector<std::shared_ptr<Ticker>> tickers_;
     std::vector<Probe> probes_;
+    struct IdleTask {
+        Liveness owner;
+        std::function<void()> fn;
+    };
+    std::vector<IdleTask> idle_;
+    std::size_t idleNext_ = 0;
     Liveness restOwner_;
     std::function<void(double)> rest_;
     std::vector<std::shared_ptr<void>> disposals_;

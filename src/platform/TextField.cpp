@@ -10,6 +10,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
 #include "platform/RenderContext.h"
+#include "platform/Runtime.h"
 #include "text/Utf.h"
 
 namespace tandemlark::platform {
@@ -34,6 +35,13 @@ void TextField::changed() {
     laidOut_ = false;
     laidOutTexture_ = false;
     invalidate();
+    if (!preparing_ && !text_.empty()) {
+        preparing_ = true;
+        Runtime::get().whenIdle(*this, [this] {
+            preparing_ = false;
+            prepare();
+        });
+    }
 }
 
 void TextField::setText(std::u16string text) {
@@ -211,49 +219,59 @@ std::vector<std::u16string> TextField::lines() const {
     return out;
 }
 
-void TextField::render(RenderContext& ctx, const Matrix& world, double alpha,
-                       const Tint& tint) const {
-    if (!ctx.onScreen(localBounds(), world)) return;
+void TextField::prepare() const {
+    makePicture(RenderContext::currentRenderer());
+}
+
+void TextField::makePicture(SDL_Renderer* r) const {
     layout();
-    SDL_Renderer* r = ctx.sdl();
     const int w = int(std::ceil(width_)), h = int(std::ceil(height_));
-    if (w <= 0 || h <= 0 || text_.empty()) return;
+    if (!r || w <= 0 || h <= 0 || text_.empty()) return;
     if (textureGeneration_ != RenderContext::generation()) {
         texture_ = nullptr;
         textureGeneration_ = RenderContext::generation();
     }
-    if (!texture_ || !laidOutTexture_) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
-        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!canvas) return;
-        SDL_FillRect(canvas, nullptr, 0x00ffffff);
-        double top = kGutter;
-        for (const auto& line : lines_) {
-            if (top >= h) break;
-            double x = kGutter;
-            const double room = width_ - 2 * kGutter;
-            if (format_.align == TextAlign::Right) x = kGutter + room - line.width;
-            if (format_.align == TextAlign::Center) x = kGutter + (room - line.width) / 2;
-            for (char16_t u : line.text) {
-                const Font::Glyph& g = font_->glyph(u);
-                if (g.surface) {
-                    // The glyph's baseline goes on the line's baseline.
-                    SDL_Rect dst{int(std::lround(x)),
-                                 int(std::lround(top)) + font_->baseline() - g.surfaceBaseline,
-                                 g.surface->w, g.surface->h};
-                    SDL_BlitSurface(g.surface, nullptr, canvas, &dst);
-                }
-                x += g.advance;
+    if (texture_ && laidOutTexture_) return;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return;
+    SDL_FillRect(canvas, nullptr, 0x00ffffff);
+    double top = kGutter;
+    for (const auto& line : lines_) {
+        if (top >= h) break;
+        double x = kGutter;
+        const double room = width_ - 2 * kGutter;
+        if (format_.align == TextAlign::Right) x = kGutter + room - line.width;
+        if (format_.align == TextAlign::Center) x = kGutter + (room - line.width) / 2;
+        for (char16_t u : line.text) {
+            const Font::Glyph& g = font_->glyph(u);
+            if (g.surface) {
+                // The glyph's baseline goes on the line's baseline.
+                SDL_Rect dst{int(std::lround(x)),
+                             int(std::lround(top)) + font_->baseline() - g.surfaceBaseline,
+                             g.surface->w, g.surface->h};
+                SDL_BlitSurface(g.surface, nullptr, canvas, &dst);
             }
-            top += font_->lineHeight();
+            x += g.advance;
         }
-        texture_ = SDL_CreateTextureFromSurface(r, canvas);
-        SDL_FreeSurface(canvas);
-        if (!texture_) return;
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-        laidOutTexture_ = true;
+        top += font_->lineHeight();
     }
+    texture_ = SDL_CreateTextureFromSurface(r, canvas);
+    SDL_FreeSurface(canvas);
+    if (!texture_) return;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    laidOutTexture_ = true;
+}
+
+void TextField::render(RenderContext& ctx, const Matrix& world, double alpha,
+                       const Tint& tint) const {
+    // Nothing is made for a text that does not reach the screen.
+    if (!ctx.onScreen(localBounds(), world)) return;
+    const int w = int(std::ceil(width_)), h = int(std::ceil(height_));
+    if (w <= 0 || h <= 0 || text_.empty()) return;
+    makePicture(ctx.sdl());
+    if (!texture_ || !laidOutTexture_) return;
     if (background_)
         ctx.fillPolygon(roundedRectangle({0, 0, width_, height_}, std::min(10.0, height_ / 4)),
                         world, *background_, alpha, tint);

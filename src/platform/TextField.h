@@ -8,6 +8,7 @@
 #include "platform/DisplayObject.h"
 
 struct SDL_Texture;
+struct SDL_Renderer;
 
 namespace tandemlark::platform {
 
@@ -76,6 +77,11 @@ class TextField : public DisplayObject {
     // Whether the text is held as pixels now (for tests and measurements).
     bool rasterized() const { return texture_ != nullptr; }
 
+    // Makes the picture of the text now, so that its first frame on screen
+    // does not pay for it. After every change the runtime does this in idle
+    // time; drawing does it when that has not happened yet.
+    void prepare() const;
+
   private:
     struct Line {
         std::u16string text;
@@ -83,6 +89,7 @@ class TextField : public DisplayObject {
     };
     void changed();
     void layout() const;
+    void makePicture(SDL_Renderer* renderer) const;
 
     std::u16string text_;
     TextFormat format_;
@@ -97,6 +104,7 @@ class TextField : public DisplayObject {
     mutable SDL_Texture* texture_ = nullptr;
     mutable std::uint64_t textureGeneration_ = 0;
     mutable bool laidOutTexture_ = false;
+    mutable bool preparing_ = false;  // queued for idle time
 };
 
 // UTF-8 <-> UTF-16 at the edges (the text module's conversions). Invalid
