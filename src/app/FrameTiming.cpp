@@ -7,20 +7,25 @@
 namespace tandemlark::app {
 
 FrameTiming::FrameTiming() {
-    sections_.push_back({"start", {}, 0, -1});
+    sections_.push_back({"start", {}, 0, 0, -1, 0, -1});
 }
 
-void FrameTiming::section(const std::string& name, double nowMs) {
+void FrameTiming::section(const std::string& name, double nowMs, double cpuMs) {
     sections_.back().endMs = nowMs;
-    sections_.push_back({name, {}, nowMs, -1});
+    sections_.back().endCpu = cpuMs;
+    sections_.push_back({name, {}, 0, nowMs, -1, cpuMs, -1});
 }
 
-void FrameTiming::frame(double workMs) {
+void FrameTiming::frame(double workMs, bool drew) {
     sections_.back().samples.push_back(workMs);
+    if (drew) ++sections_.back().redraws;
 }
 
-void FrameTiming::finish(double nowMs) {
-    if (sections_.back().endMs < 0) sections_.back().endMs = nowMs;
+void FrameTiming::finish(double nowMs, double cpuMs) {
+    if (sections_.back().endMs < 0) {
+        sections_.back().endMs = nowMs;
+        sections_.back().endCpu = cpuMs;
+    }
 }
 
 double FrameTiming::percentile(std::vector<double> samples, double p) {
@@ -32,17 +37,19 @@ double FrameTiming::percentile(std::vector<double> samples, double p) {
     return samples[std::min(i, samples.size() - 1)];
 }
 
-FrameTiming::Summary FrameTiming::summarize(const std::string& name,
-                                            const std::vector<double>& samples, double elapsedMs) {
+FrameTiming::Summary FrameTiming::summarize(const Section& from,
+                                            const std::vector<double>& samples) {
     Summary s;
-    s.name = name;
+    s.name = from.name;
     s.frames = samples.size();
     s.medianMs = percentile(samples, 50);
     s.p99Ms = percentile(samples, 99);
     s.worstMs = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end());
     s.overBudget = std::size_t(
         std::count_if(samples.begin(), samples.end(), [](double v) { return v > kBudgetMs; }));
-    s.elapsedMs = elapsedMs;
+    s.redraws = from.redraws;
+    s.elapsedMs = std::max(0.0, from.endMs - from.startMs);
+    s.cpuMs = std::max(0.0, from.endCpu - from.startCpu);
     return s;
 }
 
@@ -51,16 +58,24 @@ std::vector<FrameTiming::Summary> FrameTiming::sections() const {
     for (const auto& s : sections_) {
         // The unnamed start is left out when the script named its first section at once.
         if (s.name == "start" && s.samples.empty() && &s == &sections_.front()) continue;
-        out.push_back(summarize(s.name, s.samples, std::max(0.0, s.endMs - s.startMs)));
+        out.push_back(summarize(s, s.samples));
     }
     return out;
 }
 
 FrameTiming::Summary FrameTiming::whole() const {
-    std::vector<double> all;
-    for (const auto& s : sections_) all.insert(all.end(), s.samples.begin(), s.samples.end());
-    const double end = sections_.back().endMs;
-    return summarize("all", all, std::max(0.0, end - sections_.front().startMs));
+    Section whole{"all",
+                  {},
+                  0,
+                  sections_.front().startMs,
+                  sections_.back().endMs,
+                  sections_.front().startCpu,
+                  sections_.back().endCpu};
+    for (const auto& s : sections_) {
+        whole.samples.insert(whole.samples.end(), s.samples.begin(), s.samples.end());
+        whole.redraws += s.redraws;
+    }
+    return summarize(whole, whole.samples);
 }
 
 void FrameTiming::report(std::ostream& out) const {
@@ -68,9 +83,9 @@ void FrameTiming::report(std::ostream& out) const {
         char buf[256];
         std::snprintf(buf, sizeof buf,
                       "frames section=%s frames=%zu median_ms=%.2f p99_ms=%.2f worst_ms=%.2f "
-                      "over_16.7ms=%zu elapsed_ms=%.0f\n",
+                      "over_16.7ms=%zu redraws=%zu elapsed_ms=%.0f cpu_ms=%.0f\n",
                       s.name.c_str(), s.frames, s.medianMs, s.p99Ms, s.worstMs, s.overBudget,
-                      s.elapsedMs);
+                      s.redraws, s.elapsedMs, s.cpuMs);
         out << buf;
     };
     for (const auto& s : sections()) line(s);

@@ -18,17 +18,20 @@ class FrameTiming {
         std::size_t frames = 0;
         double medianMs = 0, p99Ms = 0, worstMs = 0;
         std::size_t overBudget = 0;  // frames that took longer than a 60 Hz frame
+        std::size_t redraws = 0;     // frames that drew something
         double elapsedMs = 0;        // real time from the section's start to its end
+        double cpuMs = 0;            // processor time of the process meanwhile
     };
 
     // Frames before the first section count in one named "start".
     FrameTiming();
 
-    // Ends the current section at `nowMs` (real time) and starts another.
-    void section(const std::string& name, double nowMs);
-    void frame(double workMs);
+    // Ends the current section at `nowMs` (real time; `cpuMs`: the
+    // process's processor time) and starts another.
+    void section(const std::string& name, double nowMs, double cpuMs);
+    void frame(double workMs, bool drew);
     // Ends the last section.
-    void finish(double nowMs);
+    void finish(double nowMs, double cpuMs);
 
     std::vector<Summary> sections() const;
     Summary whole() const;
@@ -45,10 +48,11 @@ class FrameTiming {
     struct Section {
         std::string name;
         std::vector<double> samples;
+        std::size_t redraws = 0;
         double startMs = 0, endMs = -1;
+        double startCpu = 0, endCpu = -1;
     };
-    static Summary summarize(const std::string& name, const std::vector<double>& samples,
-                             double elapsedMs);
+    static Summary summarize(const Section& s, const std::vector<double>& samples);
     std::vector<Section> sections_;
 };
 

@@ -1,13 +1,17 @@
 #include "app/Session.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/Sections.h"
 #include "app/TreeDump.h"
+#include "assets/Library.h"
 #include "net/HttpClient.h"
 #include "pages/Environment.h"
 #include "platform/FrameLoop.h"
@@ -36,6 +40,14 @@ bool point(std::istream& in, double& x, double& y) {
            readNumber(in, y, -kMaxCoordinate, kMaxCoordinate);
 }
 
+// Processor time of the process so far.
+double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 std::string list(const std::vector<double>& v) {
     std::ostringstream s;
     s << "[";
@@ -58,6 +70,12 @@ Session::Session(const Options& options) {
     renderer_ = options.headless ? platform::Renderer::headless()
                                  : platform::Renderer::window("Sorvan", &windowError_);
     registerSections();
+    if (!options.manualClock) {
+        // Art is rasterized off the UI thread before it first shows; scripted
+        // sessions on stage time make it when it shows, the same on any machine.
+        const int cores = int(std::thread::hardware_concurrency());
+        assets::Library::shared().prepareInBackground(std::clamp(cores - 1, 1, 3));
+    }
     stage_ = std::make_unique<platform::Stage>();
     shell_ = &stage_->add(std::make_unique<Container>());
 }
@@ -81,14 +99,14 @@ void Session::frame() {
     auto& runtime = Runtime::get();
     const double start = runtime.now();
     runtime.tick();
-    renderer_->drawIfChanged(*stage_);
+    const bool drew = renderer_->drawIfChanged(*stage_);
     const double end = runtime.now();
     if (firstFrameAt_ < 0) {
         firstFrameAt_ = std::chrono::duration<double, std::milli>(
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
     }
-    timing_->frame(end - start);
+    timing_->frame(end - start, drew);
     // Paced at 60 a second; a frame that ran late starts the next at once.
     nextFrameAt_ += kFrameMs;
     if (nextFrameAt_ < end) nextFrameAt_ = end;
@@ -229,7 +247,7 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
         } else if (cmd == "section") {
             std::string name;
             if (!(in >> name)) return bad("section NAME");
-            if (timing_) timing_->section(name, Runtime::get().now());
+            if (timing_) timing_->section(name, Runtime::get().now(), cpuMs());
         } else if (cmd == "draw") {
             renderer_->draw(*stage_);
         } else if (cmd == "screenshot") {
@@ -262,7 +280,7 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
         if (platform::exitRequested()) break;
     }
     if (timing_) {
-        timing_->finish(Runtime::get().now());
+        timing_->finish(Runtime::get().now(), cpuMs());
         timing_->report(out);
         char buf[64];
         std::snprintf(buf, sizeof buf, "first_frame_clock_ms=%.3f\n", firstFrameAt_);

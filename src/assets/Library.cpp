@@ -1,10 +1,12 @@
 #include "assets/Library.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -260,6 +262,16 @@ platform::PicturePtr Library::picture(const std::string& src, int width, int hei
         return it->second;
     }
     platform::initMedia();
+    std::optional<platform::DecodeResult> prepared;
+    if (preparer_) prepared = preparer_->take(key);
+    auto decoded =
+        prepared ? std::move(*prepared) : platform::decodeSvg(svgText(src), width, height);
+    pictures_[key] = decoded.picture;
+    if (error) *error = decoded ? std::string() : src + ": " + decoded.error;
+    return decoded.picture;
+}
+
+const std::string& Library::svgText(const std::string& src) {
     auto text = svgText_.find(src);
     if (text == svgText_.end()) {
         std::ifstream in(fs::path(folder_) / "art" / src, std::ios::binary);
@@ -267,10 +279,28 @@ platform::PicturePtr Library::picture(const std::string& src, int width, int hei
         ss << in.rdbuf();
         text = svgText_.emplace(src, in ? ss.str() : std::string()).first;
     }
-    auto decoded = platform::decodeSvg(text->second, width, height);
-    pictures_[key] = decoded.picture;
-    if (error) *error = decoded ? std::string() : src + ": " + decoded.error;
-    return decoded.picture;
+    return text->second;
+}
+
+void Library::prepareInBackground(int threads) {
+    if (preparer_ || !ok()) return;
+    platform::initMedia();
+    std::vector<ArtPreparer::Job> jobs;
+    std::set<std::string> seen;
+    for (const auto& name : catalogue_.names()) {
+        for (const auto& e : catalogue_.find(name)->elements) {
+            if (e.kind != ElementKind::Art) continue;
+            const int w = rasterSide(e.w), h = rasterSide(e.h);
+            const std::string key = e.src + "@" + std::to_string(w) + "x" + std::to_string(h);
+            if (pictures_.count(key) || !seen.insert(key).second) continue;
+            jobs.push_back({key, svgText(e.src), w, h});
+        }
+    }
+    // The largest cost the most and are the likeliest to cost a frame.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) {
+        return double(a.width) * a.height > double(b.width) * b.height;
+    });
+    preparer_ = std::make_unique<ArtPreparer>(std::move(jobs), std::max(1, threads));
 }
 
 bool Library::preloadPictures(std::string* error) {

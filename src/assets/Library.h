@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "assets/ArtPreparer.h"
 #include "assets/Catalogue.h"
 #include "assets/ClassNames.h"
 #include "platform/MovieClip.h"
@@ -67,6 +68,11 @@ class Library {
     // Rasterizes every picture of the catalogue now; false with the first
     // fault in `error`.
     bool preloadPictures(std::string* error = nullptr);
+    // Starts rasterizing every picture of the catalogue on background
+    // threads, the largest first, so that art is ready before it first
+    // shows; picture() takes them from there. Once per library.
+    void prepareInBackground(int threads);
+    const ArtPreparer* preparer() const { return preparer_.get(); }
 
   private:
     std::unique_ptr<platform::DisplayObject> makeElement(const ElementDef& e, std::string& error,
@@ -77,6 +83,7 @@ class Library {
                    int nesting);
     platform::PicturePtr elementPicture(const ElementDef& e, std::string* error = nullptr);
     const std::u16string& shownText(const ElementDef& e);
+    const std::string& svgText(const std::string& src);
 
     std::string folder_;
     std::string error_;
@@ -85,6 +92,7 @@ class Library {
     std::unordered_map<std::string, std::string> svgText_;
     std::unordered_map<std::string, platform::PicturePtr> pictures_;
     std::unique_ptr<NPI> npi_;
+    std::unique_ptr<ArtPreparer> preparer_;
 };
 
 }  // namespace tandemlark::assets

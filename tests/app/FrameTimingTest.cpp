@@ -27,11 +27,11 @@ TEST(FrameTimingTest, PercentilesAreNearestRank) {
 
 TEST(FrameTimingTest, SectionsAndTheWholeRun) {
     FrameTiming t;
-    t.section("menu", 0);
-    for (double ms : {1.0, 2.0, 3.0}) t.frame(ms);
-    t.section("list", 50);
-    for (double ms : {20.0, 4.0, 17.0, 16.0}) t.frame(ms);
-    t.finish(120);
+    t.section("menu", 0, 5);
+    for (double ms : {1.0, 2.0, 3.0}) t.frame(ms, false);
+    t.section("list", 50, 10);
+    for (double ms : {20.0, 4.0, 17.0, 16.0}) t.frame(ms, ms > 10);
+    t.finish(120, 40);
     const auto s = t.sections();
     ASSERT_EQ(s.size(), 2u) << "an empty start before the first section is left out";
     EXPECT_EQ(s[0].name, "menu");
@@ -39,6 +39,10 @@ TEST(FrameTimingTest, SectionsAndTheWholeRun) {
     EXPECT_EQ(s[0].medianMs, 2);
     EXPECT_EQ(s[0].overBudget, 0u);
     EXPECT_EQ(s[0].elapsedMs, 50);
+    EXPECT_EQ(s[0].redraws, 0u);
+    EXPECT_EQ(s[0].cpuMs, 5);
+    EXPECT_EQ(s[1].redraws, 3u);
+    EXPECT_EQ(s[1].cpuMs, 30);
     EXPECT_EQ(s[1].worstMs, 20);
     EXPECT_EQ(s[1].overBudget, 2u) << "17 and 20 ms miss a 60 Hz frame, 16 does not";
     EXPECT_EQ(s[1].elapsedMs, 70);
@@ -46,10 +50,11 @@ TEST(FrameTimingTest, SectionsAndTheWholeRun) {
     EXPECT_EQ(all.frames, 7u);
     EXPECT_EQ(all.medianMs, 4);
     EXPECT_EQ(all.elapsedMs, 120);
+    EXPECT_EQ(all.cpuMs, 40) << "from the start of the session";
     std::ostringstream out;
     t.report(out);
     EXPECT_NE(out.str().find("frames section=list frames=4 median_ms=16.00 p99_ms=20.00 "
-                             "worst_ms=20.00 over_16.7ms=2 elapsed_ms=70\n"),
+                             "worst_ms=20.00 over_16.7ms=2 redraws=3 elapsed_ms=70 cpu_ms=30\n"),
               std::string::npos)
         << out.str();
 }
