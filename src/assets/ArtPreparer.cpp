@@ -62,7 +62,7 @@ std::size_t ArtPreparer::finished() const {
     return finished_;
 }
 
-void ArtPreparer::waitUntilIdle() {
+void ArtPreparer::waitUntilIdle() const {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] {
         if (running_ > 0) return false;

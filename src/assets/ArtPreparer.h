@@ -38,7 +38,7 @@ class ArtPreparer {
     // Jobs finished so far (for measurements and tests).
     std::size_t finished() const;
     // Blocks until no job is left to start or running.
-    void waitUntilIdle();
+    void waitUntilIdle() const;
 
   private:
     enum class State { Queued, Running, Done, Taken };
@@ -50,7 +50,7 @@ class ArtPreparer {
     void work();
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    mutable std::condition_variable changed_;
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t> index_;
     std::size_t next_ = 0;
