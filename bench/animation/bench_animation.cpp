@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -113,8 +114,10 @@ void BM_ThrowThroughBlitMask(benchmark::State& state) {
     };
     fling();
     const int capturesBefore = mask->captureCount();
-    double worst = 0, tickMs = 0, drawMs = 0;
+    double tickMs = 0, drawMs = 0;
     std::int64_t frames = 0;
+    std::vector<double> frameMs;
+    frameMs.reserve(1 << 16);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         clock->advance(kFrameMs);
@@ -122,12 +125,23 @@ void BM_ThrowThroughBlitMask(benchmark::State& state) {
         const auto t1 = std::chrono::steady_clock::now();
         renderer->drawIfChanged(*stage);
         const auto t2 = std::chrono::steady_clock::now();
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(t2 - t0).count());
+        frameMs.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
         tickMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
         drawMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
         ++frames;
     }
-    state.counters["worst_ms"] = worst;
+    // The first frame captures the strips the window shows; the others show
+    // what the throw costs once the mask is running.
+    if (!frameMs.empty()) {
+        state.counters["first_frame_ms"] = frameMs.front();
+        std::vector<double> rest(frameMs.begin() + 1, frameMs.end());
+        std::sort(rest.begin(), rest.end());
+        if (!rest.empty()) {
+            state.counters["p99_ms"] = rest[std::min(
+                rest.size() - 1, std::size_t(std::ceil(0.99 * double(rest.size()))) - 1)];
+            state.counters["worst_ms"] = rest.back();
+        }
+    }
     state.counters["tick_ms"] = tickMs / double(std::max<std::int64_t>(frames, 1));
     state.counters["draw_ms"] = drawMs / double(std::max<std::int64_t>(frames, 1));
     state.counters["captures_per_frame"] =

@@ -1,18 +1,27 @@
-// Start-up of the client process to its first drawn frame, and the memory a
-// session keeps after many round trips main menu -> news -> back.
+// The real client measured as a user meets it: `sorvan` in frame-timing mode
+// (real clock, 60 frames a second, every changed frame drawn) against the
+// reference service in its own process, on a fixed session; an idle client's
+// redraws and processor time; start-up to the first frame; and the memory a
+// session keeps over fifty round trips main menu -> news -> back, drawing
+// every frame.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/Session.h"
-#include "assets/ClassNames.h"
-#include "platform/Runtime.h"
-#include "refservice/Server.h"
 #include "shell/Container.h"
 
 extern char** environ;
@@ -21,31 +30,200 @@ namespace {
 
 using namespace tandemlark;
 
-// Launches `sorvan` with a script that draws one frame and exits.
-void BM_ProcessStartToFirstFrame(benchmark::State& state) {
-    const std::string script = "/tmp/sorvan-bench-first-frame.txt";
-    std::ofstream(script) << "draw\n";
-    for (auto _ : state) {
-        const char* argv[] = {SORVAN_BINARY, "--service-host", "127.0.0.1:9",  "--access-text",
-                              "bench",       "--script",       script.c_str(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, SORVAN_BINARY, nullptr, nullptr, const_cast<char**>(argv), environ) !=
-            0) {
-            state.SkipWithError("cannot start sorvan");
-            return;
+const char* kAccess = "bench-access-text-0123456789a";
+
+double steadyMs() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Starts a program with its standard output in a file; 0 on failure.
+pid_t spawnTo(const std::vector<std::string>& args, const std::string& out) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : 0;
+}
+
+// The reference service in its own process, on a port of its choosing.
+class ServiceProcess {
+  public:
+    ServiceProcess() {
+        out_ = "/tmp/sorvan-bench-service-" + std::to_string(getpid()) + ".txt";
+        pid_ =
+            spawnTo({REFSERVICE_BINARY, "--listen", "127.0.0.1:0", "--access-text", kAccess}, out_);
+        // It prints "listening on ADDR:PORT" first.
+        for (int i = 0; pid_ && i < 500 && address_.empty(); ++i) {
+            const std::string text = slurp(out_);
+            if (const auto at = text.find("listening on "); at != std::string::npos) {
+                const auto end = text.find_first_of(" \n", at + 13);
+                if (end != std::string::npos) address_ = text.substr(at + 13, end - at - 13);
+            }
+            if (address_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    }
+    ~ServiceProcess() {
+        if (pid_) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::remove(out_.c_str());
+    }
+    const std::string& address() const { return address_; }
+
+  private:
+    pid_t pid_ = 0;
+    std::string out_;
+    std::string address_;
+};
+
+struct ClientRun {
+    bool ok = false;
+    std::string out;
+    double spawnedAtMs = 0;
+};
+
+ClientRun runClient(const std::string& host, const std::string& script) {
+    ClientRun r;
+    const std::string out = "/tmp/sorvan-bench-client-" + std::to_string(getpid()) + ".txt";
+    r.spawnedAtMs = steadyMs();
+    const pid_t pid = spawnTo({SORVAN_BINARY, "--service-host", host, "--access-text", kAccess,
+                               "--script", script, "--frame-timing"},
+                              out);
+    if (!pid) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    r.out = slurp(out);
+    std::remove(out.c_str());
+    return r;
+}
+
+// "frames section=NAME key=value ..." lines of the report, by section.
+std::map<std::string, std::map<std::string, double>> sections(const std::string& report) {
+    std::map<std::string, std::map<std::string, double>> out;
+    std::istringstream lines(report);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("frames ", 0) != 0) continue;
+        std::istringstream words(line.substr(7));
+        std::string word, name;
+        std::map<std::string, double> values;
+        while (words >> word) {
+            const auto eq = word.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+            if (key == "section") {
+                name = value;
+            } else {
+                values[key] = std::atof(value.c_str());
+            }
+        }
+        out[name] = values;
+    }
+    return out;
+}
+
+double reportValue(const std::string& report, const std::string& key) {
+    const auto at = report.find(key + "=");
+    return at == std::string::npos ? -1 : std::atof(report.c_str() + at + key.size() + 1);
+}
+
+// The fixed session of bench/shell/fixed-session.txt: start-up, the news
+// list, five articles and back, a long fling.
+void BM_FrameTimingFixedSession(benchmark::State& state) {
+    ServiceProcess service;
+    if (service.address().empty()) {
+        state.SkipWithError("cannot start the reference service");
+        return;
+    }
+    std::map<std::string, std::map<std::string, double>> s;
+    double firstFrame = 0;
+    for (auto _ : state) {
+        const ClientRun run = runClient(service.address(), FIXED_SESSION_SCRIPT);
+        if (!run.ok) {
             state.SkipWithError("sorvan failed");
             return;
         }
+        s = sections(run.out);
+        firstFrame = reportValue(run.out, "first_frame_clock_ms") - run.spawnedAtMs;
     }
+    const auto& all = s["all"];
+    state.counters["median_ms"] = all.at("median_ms");
+    state.counters["p99_ms"] = all.at("p99_ms");
+    state.counters["worst_ms"] = all.at("worst_ms");
+    state.counters["over_16.7ms"] = all.at("over_16.7ms");
+    // After start-up: the art is ready by then.
+    double worst = 0, over = 0;
+    for (const auto& [name, v] : s) {
+        if (name == "all" || name == "start-up") continue;
+        worst = std::max(worst, v.at("worst_ms"));
+        over += v.at("over_16.7ms");
+    }
+    state.counters["worst_after_startup_ms"] = worst;
+    state.counters["over_after_startup"] = over;
+    state.counters["startup_worst_ms"] = s["start-up"]["worst_ms"];
+    state.counters["start_to_first_frame_ms"] = firstFrame;
+    state.counters["tap_to_list_ms"] = s["tap-to-news-list"]["elapsed_ms"];
 }
-BENCHMARK(BM_ProcessStartToFirstFrame)
+BENCHMARK(BM_FrameTimingFixedSession)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(10);
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Ten seconds of a still main menu and of a ready news list: redraws per
+// second and processor time (per cent of one core).
+void BM_IdleClient(benchmark::State& state) {
+    ServiceProcess service;
+    if (service.address().empty()) {
+        state.SkipWithError("cannot start the reference service");
+        return;
+    }
+    const std::string script = "/tmp/sorvan-bench-idle-" + std::to_string(getpid()) + ".txt";
+    std::ofstream(script) << "idle\nwait 1700\nwait 1000\nsection idle-menu\nwait 10000\n"
+                             "section to-news\ntap 180 516\nuntil ScrollMOTION 20000\nwait 2000\n"
+                             "section idle-news\nwait 10000\n";
+    std::map<std::string, std::map<std::string, double>> s;
+    for (auto _ : state) {
+        const ClientRun run = runClient(service.address(), script);
+        if (!run.ok) {
+            state.SkipWithError("sorvan failed");
+            return;
+        }
+        s = sections(run.out);
+    }
+    std::remove(script.c_str());
+    for (const char* name : {"idle-menu", "idle-news"}) {
+        const auto& v = s[name];
+        const double seconds = v.at("elapsed_ms") / 1000;
+        const std::string key = std::string(name).substr(5);
+        state.counters[key + "_redraws_per_s"] = seconds > 0 ? v.at("redraws") / seconds : -1;
+        state.counters[key + "_cpu_pct"] = seconds > 0 ? v.at("cpu_ms") / 10 / seconds : -1;
+    }
+}
+BENCHMARK(BM_IdleClient)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
@@ -54,22 +232,21 @@ long residentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Fifty round trips on stage time, every changed frame drawn; the service
+// runs in its own process, so only the client's memory is counted.
 void BM_FiftyRoundTrips(benchmark::State& state) {
-    refservice::ServiceOptions so;
-    so.listenPort = 0;
-    so.accessText = "bench-access-text-0123456789a";
-    refservice::RefService service(so);
-    if (service.start()) {
+    ServiceProcess service;
+    if (service.address().empty()) {
         state.SkipWithError("cannot start the reference service");
         return;
     }
-    service.serveInBackground();
     app::Options options;
     options.headless = true;
     options.manualClock = true;
-    options.settings.host = "127.0.0.1:" + std::to_string(service.port());
-    options.settings.accessText = so.accessText;
+    options.settings.host = service.address();
+    options.settings.accessText = kAccess;
     app::Session session(options);
+    session.setDrawing(true);
     session.waitForNetwork([&] { return session.shell().currentPage() != nullptr; });
     session.advance(3000);
 
@@ -96,7 +273,6 @@ void BM_FiftyRoundTrips(benchmark::State& state) {
     state.counters["rss_after_first_kb"] = double(first);
     state.counters["rss_after_50_kb"] = double(last);
     state.counters["growth_kb"] = double(last - first);
-    service.stop();
 }
 BENCHMARK(BM_FiftyRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -94,6 +94,7 @@ void Session::frame() {
     if (!timing_) {
         if (manual_) manual_->advance(kFrameMs);
         Runtime::get().tick();
+        if (drawing_) renderer_->drawIfChanged(*stage_);
         return;
     }
     auto& runtime = Runtime::get();

@@ -44,6 +44,9 @@ class Session {
 
     // One frame of stage time (with frame timing: one paced, drawn frame).
     void frame();
+    // Draws every frame that changed also on stage time (scripted sessions
+    // otherwise draw only when told).
+    void setDrawing(bool on) { drawing_ = on; }
     // Frame times so far (null without frame timing).
     const FrameTiming* frameTiming() const { return timing_.get(); }
     // Frames for a span of stage time.
@@ -61,6 +64,7 @@ class Session {
     void pollNetwork();
     std::shared_ptr<platform::ManualClock> manual_;
     std::unique_ptr<FrameTiming> timing_;
+    bool drawing_ = false;
     double nextFrameAt_ = 0;
     // The steady clock (ms) when the first frame had been drawn.
     double firstFrameAt_ = -1;
