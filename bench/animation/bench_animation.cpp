@@ -149,7 +149,12 @@ void BM_ThrowThroughBlitMask(benchmark::State& state) {
     state.counters["scrolled_to"] = clip.y();
     Runtime::get().reset();
 }
-BENCHMARK(BM_ThrowThroughBlitMask)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThrowThroughBlitMask)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // The redraw of a stage with nothing on it: the floor under any frame.
 void BM_EmptyStageRedraw(benchmark::State& state) {

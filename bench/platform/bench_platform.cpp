@@ -1,10 +1,13 @@
-// Frame cost of a live-score list in the software renderer, the cost of an
-// unchanged stage, and mouse-event dispatch through a deep bubbling path.
+// Frame cost of a live-score list in the software renderer, an unchanged stage
+// (a hidden spinner still playing), one spinner turning on a full screen drawn
+// where it changed against the whole stage, and mouse-event dispatch through a
+// deep bubbling path.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
+#include "platform/MovieClip.h"
 #include "platform/Renderer.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"
@@ -56,7 +59,8 @@ void BM_LiveListFrame(benchmark::State& state) {
         // Move the list every frame, as a scrolling list does.
         y = y > -1000 ? y - 3 : 0;
         stage.getChildAt(0)->setY(220 + y);
-        renderer->drawIfChanged(stage);
+        // The whole list: what a frame of a moving list costs.
+        renderer->draw(stage);
     }
 }
 BENCHMARK(BM_LiveListFrame)
@@ -65,11 +69,31 @@ BENCHMARK(BM_LiveListFrame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// A 50 x 50 clip of 20 frames, playing, like the loading spinner.
+MovieClip& addSpinner(DisplayObjectContainer& parent, double x, double y) {
+    auto& clip = parent.add(std::make_unique<MovieClip>(20));
+    for (int f = 1; f <= 20; ++f) {
+        auto blade = std::make_unique<Shape>();
+        blade->addRect({20, 0, 10, 20}, 0x214484);
+        blade->setRotation(f * 18);
+        blade->setX(25);
+        blade->setY(25);
+        clip.addTimelineChild(std::move(blade), f, f);
+    }
+    clip.setX(x);
+    clip.setY(y);
+    clip.play();
+    return clip;
+}
+
+// The live list with a hidden spinner still playing (as a page keeps its
+// loading spinner once the list is in): nothing shows a change.
 void BM_UnchangedStage(benchmark::State& state) {
     Runtime::get().reset();
     Stage stage;
     auto renderer = Renderer::headless();
     buildLiveList(stage);
+    addSpinner(stage, 295, 455).setVisible(false);
     renderer->draw(stage);
     for (auto _ : state) {
         Runtime::get().tick();
@@ -77,6 +101,35 @@ void BM_UnchangedStage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UnchangedStage)->Unit(benchmark::kMicrosecond);
+
+// A full screen (a stage-sized picture under the live list) with one spinner
+// turning in a corner: drawing what changed (0) against the whole stage (1).
+void BM_OneSpinnerFrame(benchmark::State& state) {
+    Runtime::get().reset();
+    Stage stage;
+    auto renderer = Renderer::headless();
+    stage.add(std::make_unique<Bitmap>(solid(640, 960, 0xff102030)));
+    buildLiveList(stage);
+    addSpinner(stage, 20, 20);
+    renderer->draw(stage);
+    const bool whole = state.range(0) == 1;
+    for (auto _ : state) {
+        Runtime::get().tick();
+        if (whole) {
+            renderer->draw(stage);
+        } else {
+            benchmark::DoNotOptimize(renderer->drawIfChanged(stage));
+        }
+    }
+    state.counters["drawn_px"] = renderer->lastDrawnArea();
+}
+BENCHMARK(BM_OneSpinnerFrame)
+    ->ArgName("whole")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_BubblingDispatch(benchmark::State& state) {
     Runtime::get().reset();

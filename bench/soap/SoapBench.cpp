@@ -10,6 +10,7 @@
 #include "soap/SoapHarness.h"
 #include "soap/WebService.h"
 #include "soap/Wsdl.h"
+#include "support/Ratio.h"
 
 using namespace tandemlark;
 using namespace tandemlark::testing;
@@ -232,32 +233,16 @@ void BM_ParseWsdl80000Operations(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseWsdl80000Operations)->Unit(benchmark::kMillisecond);
 
-// Prints the client-to-bare-transport ratio after the usual report.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto client = times_.find("BM_SoapClientCall/min_time:2.000");
-        const auto bare = times_.find("BM_PlainCurlEasy/min_time:2.000");
-        if (client != times_.end() && bare != times_.end() && bare->second > 0)
-            std::printf("SOAP client call / bare libcurl post: %.2fx (goal: at most 1.3x)\n",
-                        client->second / bare->second);
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    if (!tandemlark::bench::initializeInterleaved(argc, argv, 5)) return 1;
+    tandemlark::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.printRatio("soap_vs_curl", "SOAP client call / bare libcurl post",
+                        "BM_SoapClientCall/min_time:2.000", "BM_PlainCurlEasy/min_time:2.000",
+                        "at most 1.3x");
     benchmark::Shutdown();
     return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "Corpus.h"
 #include "FontMeasure.h"
+#include "support/Ratio.h"
 #include "text/GlyphMap.h"
 #include "text/NPI.h"
 #include "text/Utf.h"
@@ -180,59 +181,29 @@ BENCHMARK(BM_NPI_NoWrap_Utf8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NPI_Wrap35_Justify_NominalMeasure)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NPI_Wrap35_Justify_NazliMeasure)->Unit(benchmark::kMicrosecond);
 
-// Prints the runs as usual and keeps their times for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions, the median stands for the benchmark.
-        for (const auto& run : runs) {
-            if (run.error_occurred) continue;
-            std::string name = run.benchmark_name();
-            if (run.aggregate_name == "median")
-                name.resize(name.size() - std::string("_median").size());
-            else if (!run.aggregate_name.empty())
-                continue;
-            times_[name] = run.GetAdjustedRealTime();
-        }
-    }
-    void printRatio(const char* what, const std::string& npi, const std::string& peer) const {
-        const auto a = times_.find(npi);
-        const auto b = times_.find(peer);
-        if (a == times_.end() || b == times_.end() || a->second <= 0) return;
-        std::printf("%-58s %6.2fx  (goal: at least 3x)\n", what, b->second / a->second);
-    }
-    void printDifference(const char* what, const std::string& with, const std::string& without,
-                         double lines) const {
-        const auto a = times_.find(with);
-        const auto b = times_.find(without);
-        if (a == times_.end() || b == times_.end()) return;
-        std::printf("%-58s %8.3f us\n", what, (a->second - b->second) / lines);
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    if (!tandemlark::bench::initializeInterleaved(argc, argv, 9)) return 1;
+    tandemlark::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nFriBidi time / NPI time (higher is better for NPI):\n");
-    reporter.printRatio("  paragraphs, no wrap (NPI_NoWrap vs FriBidi_Paragraphs)", "BM_NPI_NoWrap",
-                        "BM_FriBidi_Paragraphs");
-    reporter.printRatio("  lines of 35 (NPI_Wrap35 vs FriBidi_Lines35)", "BM_NPI_Wrap35",
-                        "BM_FriBidi_Lines35");
-    std::printf("Justification cost per line (beyond wrapping; times in us per line):\n");
+    reporter.printRatio("npi_vs_fribidi_paragraphs",
+                        "paragraphs, no wrap (FriBidi_Paragraphs / NPI_NoWrap)",
+                        "BM_FriBidi_Paragraphs", "BM_NPI_NoWrap", "at least 3x");
+    reporter.printRatio("npi_vs_fribidi_lines35", "lines of 35 (FriBidi_Lines35 / NPI_Wrap35)",
+                        "BM_FriBidi_Lines35", "BM_NPI_Wrap35", "at least 3x");
     const double lines = static_cast<double>(corpus().lines35);
-    reporter.printDifference("  nominal measure (6 px per code unit)",
-                             "BM_NPI_Wrap35_Justify_NominalMeasure", "BM_NPI_Wrap35", lines);
-    reporter.printDifference("  Nazli measure (SDL2_ttf advances, 12 px)",
-                             "BM_NPI_Wrap35_Justify_NazliMeasure", "BM_NPI_Wrap35", lines);
+    const double wrap = reporter.median("BM_NPI_Wrap35");
+    const double nominal = reporter.median("BM_NPI_Wrap35_Justify_NominalMeasure");
+    const double nazli = reporter.median("BM_NPI_Wrap35_Justify_NazliMeasure");
+    if (wrap > 0 && nominal > 0 && nazli > 0) {
+        std::printf("Justification cost per line (beyond wrapping; medians, us per line):\n");
+        std::printf("  %-56s %8.3f us\n", "nominal measure (6 px per code unit)",
+                    (nominal - wrap) / lines);
+        std::printf("  %-56s %8.3f us\n", "Nazli measure (SDL2_ttf advances, 12 px)",
+                    (nazli - wrap) / lines);
+    }
     benchmark::Shutdown();
     return 0;
 }
