@@ -198,7 +198,7 @@ void BM_IdleClient(benchmark::State& state) {
     }
     const std::string script = "/tmp/sorvan-bench-idle-" + std::to_string(getpid()) + ".txt";
     std::ofstream(script) << "idle\nwait 1700\nwait 1000\nsection idle-menu\nwait 10000\n"
-                             "section to-news\ntap 180 516\nuntil ScrollMOTION 20000\nwait 2000\n"
+                             "section to-news\ntap 180 516\nuntil NewsList/ScrollMOTION 20000\nwait 2000\n"
                              "section idle-news\nwait 10000\n";
     std::map<std::string, std::map<std::string, double>> s;
     for (auto _ : state) {

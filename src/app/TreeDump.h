@@ -17,7 +17,8 @@ void dumpTree(const platform::DisplayObject& root, std::ostream& out);
 // The class name the dump shows for an object ("ScrollMOTION", "TextField").
 std::string className(const platform::DisplayObject& o);
 
-// Whether an object of that class is in the tree below `root` (or is it).
-bool holdsClass(const platform::DisplayObject& root, const std::string& name);
+// Whether an object of that class is in the tree below `root` (or is it). A
+// path "A/B" asks for an object of class B below one of class A.
+bool holdsClass(const platform::DisplayObject& root, const std::string& path);
 
 }  // namespace tandemlark::app
