@@ -29,7 +29,8 @@ unsigned tinted(unsigned rgb, const Tint& tint) {
     return mix(16) | mix(8) | mix(0);
 }
 
-RenderContext::RenderContext(SDL_Renderer* renderer) : renderer_(renderer) {
+RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Surface* surface)
+    : renderer_(renderer), surface_(surface) {
     g_renderer = renderer;
     ++g_generation;
 }
@@ -110,6 +111,7 @@ void RenderContext::drawPicture(const Picture& picture, const Rectangle& src, co
     const float u0 = float(src.x) / w, v0 = float(src.y) / h;
     const float u1 = float(src.right()) / w, v1 = float(src.bottom()) / h;
     const double s = tint.none() ? 0 : std::clamp(tint.strength, 0.0, 1.0);
+    if (s == 0 && blendFaded(picture, src, dst, world, alpha)) return;
     if (s < 1) {
         const auto keep = static_cast<unsigned>(std::lround((1 - s) * 255));
         if (SDL_Texture* t = picture.texture(false)) {
@@ -131,6 +133,74 @@ void RenderContext::drawPicture(const Picture& picture, const Rectangle& src, co
             drawQuad(t, u0, v0, u1, v1, dst, world, tintShare, alpha);
         }
     }
+}
+
+namespace {
+// a * c / 255 for every a and c, the way SDL's blitters round it.
+const std::uint8_t (&mulTable())[256][256] {
+    static const auto table = [] {
+        static std::uint8_t t[256][256];
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c) t[a][c] = std::uint8_t(a * c / 255);
+        return &t;
+    }();
+    return *table;
+}
+}  // namespace
+
+bool RenderContext::blendFaded(const Picture& picture, const Rectangle& src, const Rectangle& dst,
+                               const Matrix& world, double alpha) {
+    const unsigned fadeTo = color(0, alpha).a;
+    if (!surface_ || !targets_.empty() || fadeTo == 255 || fadeTo == 0) return false;
+    if (world.b != 0 || world.c != 0 || world.a <= 0 || world.d <= 0) return false;
+    const Rectangle out = world.transform(dst);
+    if (std::abs(out.width - src.width) > 1e-3 || std::abs(out.height - src.height) > 1e-3)
+        return false;
+    // Where it lands, cut to the clip and the surface, in whole pixels as a
+    // plain copy places it.
+    const int x0 = int(std::lround(out.x)), y0 = int(std::lround(out.y));
+    const int sx0 = int(std::lround(src.x)), sy0 = int(std::lround(src.y));
+    SDL_Rect area{x0, y0, int(std::lround(src.width)), int(std::lround(src.height))};
+    SDL_Rect bounds{0, 0, surface_->w, surface_->h};
+    if (!clips_.empty()) {
+        const Rectangle& c = clips_.back();
+        SDL_Rect clip{int(std::floor(c.x)), int(std::floor(c.y)), int(std::ceil(c.width)),
+                      int(std::ceil(c.height))};
+        if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return true;
+    }
+    if (!SDL_IntersectRect(&area, &bounds, &area)) return true;
+    const SDL_Surface* from = picture.surface();
+    if (sx0 + (area.x - x0) < 0 || sy0 + (area.y - y0) < 0 ||
+        sx0 + (area.x - x0) + area.w > from->w || sy0 + (area.y - y0) + area.h > from->h)
+        return false;
+    // What is queued goes first.
+    SDL_RenderFlush(renderer_);
+    // The software renderer's faded blend, the same arithmetic done several
+    // times faster: table lookups instead of its general per-pixel path.
+    const auto& mul = mulTable();
+    const std::uint8_t* fade = mul[fadeTo];
+    for (int y = 0; y < area.h; ++y) {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(
+                            static_cast<const std::uint8_t*>(from->pixels) +
+                            std::ptrdiff_t(sy0 + area.y - y0 + y) * from->pitch) +
+                        (sx0 + area.x - x0);
+        auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
+                                                   std::ptrdiff_t(area.y + y) * surface_->pitch) +
+                  area.x;
+        for (int x = 0; x < area.w; ++x) {
+            const std::uint32_t sp = s[x];
+            const unsigned sa = fade[sp >> 24];
+            if (sa == 0) continue;
+            const std::uint8_t* in = mul[sa];
+            const std::uint8_t* keep = mul[255 - sa];
+            const std::uint32_t dp = d[x];
+            d[x] = (std::uint32_t(sa + keep[dp >> 24]) << 24) |
+                   (std::uint32_t(in[(sp >> 16) & 0xff] + keep[(dp >> 16) & 0xff]) << 16) |
+                   (std::uint32_t(in[(sp >> 8) & 0xff] + keep[(dp >> 8) & 0xff]) << 8) |
+                   std::uint32_t(in[sp & 0xff] + keep[dp & 0xff]);
+        }
+    }
+    return true;
 }
 
 void RenderContext::drawMask(SDL_Texture* texture, int texW, int texH, const Rectangle& dst,

@@ -7,6 +7,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace tandemlark::platform {
 
@@ -17,7 +18,9 @@ class Picture;
 // rotation and scaling cost nothing extra.
 class RenderContext {
   public:
-    explicit RenderContext(SDL_Renderer* renderer);
+    // `surface`: the memory the renderer draws into, when it is the software
+    // renderer of a headless stage (some drawing is done there directly).
+    explicit RenderContext(SDL_Renderer* renderer, SDL_Surface* surface = nullptr);
     ~RenderContext();
     RenderContext(const RenderContext&) = delete;
     RenderContext& operator=(const RenderContext&) = delete;
@@ -58,6 +61,10 @@ class RenderContext {
     void popClip();
 
   private:
+    // A picture faded by `alpha`, upright at its own size, blended straight
+    // into the software renderer's surface; false when that does not apply.
+    bool blendFaded(const Picture& picture, const Rectangle& src, const Rectangle& dst,
+                    const Matrix& world, double alpha);
     void drawQuad(SDL_Texture* tex, float u0, float v0, float u1, float v1, const Rectangle& dst,
                   const Matrix& world, unsigned rgb, double alpha);
     void applyClip();
@@ -65,6 +72,7 @@ class RenderContext {
     bool offScreen(const Point* p, int n = 4) const;
 
     SDL_Renderer* renderer_;
+    SDL_Surface* surface_;
     std::vector<Rectangle> clips_;
     struct SavedTarget {
         SDL_Texture* target;

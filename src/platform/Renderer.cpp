@@ -21,7 +21,7 @@ std::unique_ptr<Renderer> Renderer::headless() {
     r->renderer_ = SDL_CreateSoftwareRenderer(r->target_);
     if (!r->renderer_) return nullptr;
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
-    r->context_ = std::make_unique<RenderContext>(r->renderer_);
+    r->context_ = std::make_unique<RenderContext>(r->renderer_, r->target_);
     return r;
 }
 

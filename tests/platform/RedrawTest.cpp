@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -176,6 +177,51 @@ TEST_F(RedrawTest, RedrawingWhatChangedGivesTheWholeRedrawsPixels) {
         for (std::size_t i = 0; i < whole.size(); ++i) differ += partial[i] != whole[i];
         EXPECT_EQ(differ, 0u);
     }
+}
+
+TEST_F(RedrawTest, FadedPicturesMatchTheSoftwareRenderersOwnBlend) {
+    // A picture with every alpha and colour mix, faded over a coloured ground.
+    SDL_Surface* art = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* px = static_cast<Uint32*>(art->pixels);
+    for (int i = 0; i < 64 * 48; ++i) px[i] = Uint32(i * 2654435761u);
+    SDL_Surface* ground = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(ground, nullptr, 0xff336699);
+    stage->add(std::make_unique<Bitmap>(std::make_shared<Picture>(ground)));
+    auto pic =
+        std::make_shared<Picture>(SDL_ConvertSurfaceFormat(art, SDL_PIXELFORMAT_ARGB8888, 0));
+    const double alphas[] = {0.2, 0.6, 0.95};
+    for (int i = 0; i < 3; ++i) {
+        auto& b = stage->add(std::make_unique<Bitmap>(pic));
+        b.setX(30 + 100 * i);
+        b.setY(40);
+        b.setAlpha(alphas[i]);
+    }
+    renderer->draw(*stage);
+    const auto ours = pixelsOf(*renderer);
+
+    // The same with SDL's software renderer alone.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    SDL_SetRenderDrawColor(sdl, 0x33, 0x66, 0x99, 0xff);
+    SDL_RenderClear(sdl);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, art);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    for (int i = 0; i < 3; ++i) {
+        SDL_SetTextureAlphaMod(tex, Uint8(std::lround(alphas[i] * 255)));
+        const SDL_Rect d{30 + 100 * i, 40, 64, 48};
+        SDL_RenderCopy(sdl, tex, nullptr, &d);
+    }
+    SDL_RenderPresent(sdl);
+    std::size_t differ = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 640; ++x)
+            differ += (ours[std::size_t(y) * 640 + x] & 0xffffff) !=
+                      (static_cast<Uint32*>(target->pixels)[y * target->pitch / 4 + x] & 0xffffff);
+    EXPECT_EQ(differ, 0u);
+    SDL_DestroyTexture(tex);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+    SDL_FreeSurface(art);
 }
 
 }  // namespace
