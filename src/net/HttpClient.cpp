@@ -154,8 +154,30 @@ void HttpClient::ensureRegistered() {
 }
 
 void HttpClient::drive() {
+    auto* multi = static_cast<CURLM*>(multi_);
     int running = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+    curl_multi_perform(multi, &running);
+    // Outcomes are noted at once (a transfer may end inside `send`), so that
+    // nothing waits for network activity that already happened; they are
+    // delivered by the poll.
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+        if (!t || t->finished) continue;
+        if (msg->data.result == CURLE_OK) {
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &t->response.status);
+            finish(*t, {});
+        } else {
+            finish(*t, describe(msg->data.result, *t));
+        }
+    }
+}
+
+bool HttpClient::anyFinished() const {
+    return std::any_of(transfers_.begin(), transfers_.end(),
+                       [](const auto& t) { return t->finished && !t->cancelled; });
 }
 
 void HttpClient::progress(double ms) {
@@ -254,7 +276,6 @@ void HttpClient::release(Transfer& t) {
 }
 
 void HttpClient::poll() {
-    auto* multi = static_cast<CURLM*>(multi_);
     // Drop what nobody waits for any more before spending time on it.
     for (auto& t : transfers_) {
         if (!t->cancelled && !t->owner.alive()) t->cancelled = true;
@@ -262,22 +283,7 @@ void HttpClient::poll() {
     }
     std::erase_if(transfers_, [](const auto& t) { return t->cancelled; });
 
-    if (!transfers_.empty()) {
-        drive();
-        int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-            if (!t || t->finished) continue;
-            if (msg->data.result == CURLE_OK) {
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &t->response.status);
-                finish(*t, {});
-            } else {
-                finish(*t, describe(msg->data.result, *t));
-            }
-        }
-    }
+    if (!transfers_.empty()) drive();
 
     // The whole-transfer limit, on the runtime's clock.
     const double now = platform::Runtime::get().now();
@@ -310,7 +316,7 @@ std::size_t HttpClient::inFlight() const {
 }
 
 void HttpClient::waitForActivity(int maxMs) {
-    if (transfers_.empty()) return;
+    if (transfers_.empty() || anyFinished()) return;
     curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, maxMs, nullptr);
 }
 

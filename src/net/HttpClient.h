@@ -98,8 +98,11 @@ class HttpClient {
     void finish(Transfer& t, std::string error);
     void release(Transfer& t);
     void cancel(Transfer& t);
-    // Lets libcurl move every transfer as far as it can without waiting.
+    // Lets libcurl move every transfer as far as it can without waiting, and
+    // notes the ones that ended.
     void drive();
+    // Whether an outcome waits for delivery.
+    bool anyFinished() const;
 
     void* multi_ = nullptr;
     std::vector<std::shared_ptr<Transfer>> transfers_;

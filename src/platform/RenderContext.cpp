@@ -11,6 +11,7 @@ namespace tandemlark::platform {
 
 namespace {
 SDL_Renderer* g_renderer = nullptr;
+SDL_Surface* g_surface = nullptr;
 std::uint64_t g_generation = 1;
 
 SDL_Color color(unsigned rgb, double alpha) {
@@ -32,11 +33,12 @@ unsigned tinted(unsigned rgb, const Tint& tint) {
 RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Surface* surface)
     : renderer_(renderer), surface_(surface) {
     g_renderer = renderer;
+    g_surface = surface;
     ++g_generation;
 }
 
 RenderContext::~RenderContext() {
-    if (g_renderer == renderer_) g_renderer = nullptr;
+    if (g_renderer == renderer_) g_renderer = nullptr, g_surface = nullptr;
     ++g_generation;
 }
 
@@ -111,7 +113,7 @@ void RenderContext::drawPicture(const Picture& picture, const Rectangle& src, co
     const float u0 = float(src.x) / w, v0 = float(src.y) / h;
     const float u1 = float(src.right()) / w, v1 = float(src.bottom()) / h;
     const double s = tint.none() ? 0 : std::clamp(tint.strength, 0.0, 1.0);
-    if (s == 0 && blendFaded(picture, src, dst, world, alpha)) return;
+    if (s == 0 && blendFaded(picture.surface(), src, dst, world, alpha)) return;
     if (s < 1) {
         const auto keep = static_cast<unsigned>(std::lround((1 - s) * 255));
         if (SDL_Texture* t = picture.texture(false)) {
@@ -148,7 +150,11 @@ const std::uint8_t (&mulTable())[256][256] {
 }
 }  // namespace
 
-bool RenderContext::blendFaded(const Picture& picture, const Rectangle& src, const Rectangle& dst,
+bool RenderContext::drawsInMemory() {
+    return g_surface != nullptr;
+}
+
+bool RenderContext::blendFaded(const SDL_Surface* from, const Rectangle& src, const Rectangle& dst,
                                const Matrix& world, double alpha) {
     const unsigned fadeTo = color(0, alpha).a;
     if (!surface_ || !targets_.empty() || fadeTo == 255 || fadeTo == 0) return false;
@@ -169,7 +175,7 @@ bool RenderContext::blendFaded(const Picture& picture, const Rectangle& src, con
         if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return true;
     }
     if (!SDL_IntersectRect(&area, &bounds, &area)) return true;
-    const SDL_Surface* from = picture.surface();
+    if (!from || from->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     if (sx0 + (area.x - x0) < 0 || sy0 + (area.y - y0) < 0 ||
         sx0 + (area.x - x0) + area.w > from->w || sy0 + (area.y - y0) + area.h > from->h)
         return false;

@@ -39,6 +39,15 @@ class RenderContext {
     // Draws a texture whose pixels are white glyphs, coloured.
     void drawMask(SDL_Texture* texture, int texW, int texH, const Rectangle& dst,
                   const Matrix& world, unsigned rgb, double alpha);
+    // Blends ARGB pixels (upright, at their own size, onto the local
+    // rectangle `dst`) faded by `alpha` straight into the memory the software
+    // renderer draws into; false when that does not apply (then draw the
+    // texture made from them).
+    bool blendFaded(const SDL_Surface* pixels, const Rectangle& src, const Rectangle& dst,
+                    const Matrix& world, double alpha);
+    // Whether the context alive now draws into memory (headless software).
+    static bool drawsInMemory();
+
     // Fills a convex polygon given in local coordinates.
     void fillPolygon(const std::vector<Point>& points, const Matrix& world, unsigned rgb,
                      double alpha, const Tint& tint);
@@ -61,10 +70,6 @@ class RenderContext {
     void popClip();
 
   private:
-    // A picture faded by `alpha`, upright at its own size, blended straight
-    // into the software renderer's surface; false when that does not apply.
-    bool blendFaded(const Picture& picture, const Rectangle& src, const Rectangle& dst,
-                    const Matrix& world, double alpha);
     void drawQuad(SDL_Texture* tex, float u0, float v0, float u1, float v1, const Rectangle& dst,
                   const Matrix& world, unsigned rgb, double alpha);
     void applyClip();

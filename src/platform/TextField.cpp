@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/Bitmap.h"
@@ -29,6 +30,7 @@ TextField::TextField(double width, double height)
 
 TextField::~TextField() {
     if (texture_ && textureGeneration_ == RenderContext::generation()) SDL_DestroyTexture(texture_);
+    if (canvas_) SDL_FreeSurface(canvas_);
 }
 
 void TextField::changed() {
@@ -220,10 +222,10 @@ std::vector<std::u16string> TextField::lines() const {
 }
 
 void TextField::prepare() const {
-    makePicture(RenderContext::currentRenderer());
+    makePicture(RenderContext::currentRenderer(), format_.color);
 }
 
-void TextField::makePicture(SDL_Renderer* r) const {
+void TextField::makePicture(SDL_Renderer* r, unsigned rgb) const {
     layout();
     const int w = int(std::ceil(width_)), h = int(std::ceil(height_));
     if (!r || w <= 0 || h <= 0 || text_.empty()) return;
@@ -231,9 +233,12 @@ void TextField::makePicture(SDL_Renderer* r) const {
         texture_ = nullptr;
         textureGeneration_ = RenderContext::generation();
     }
-    if (texture_ && laidOutTexture_) return;
+    rgb &= 0xffffff;
+    if (texture_ && laidOutTexture_ && textureColor_ == rgb) return;
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
+    if (canvas_) SDL_FreeSurface(canvas_);
+    canvas_ = nullptr;
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return;
     SDL_FillRect(canvas, nullptr, 0x00ffffff);
@@ -257,10 +262,22 @@ void TextField::makePicture(SDL_Renderer* r) const {
         }
         top += font_->lineHeight();
     }
+    // The glyphs are white; the picture carries the text's colour, so that
+    // drawing it needs no colour modulation (a slow path in software).
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(canvas->pixels) +
+                                                     std::ptrdiff_t(y) * canvas->pitch);
+        for (int x = 0; x < w; ++x) row[x] = (row[x] & 0xff000000u) | rgb;
+    }
     texture_ = SDL_CreateTextureFromSurface(r, canvas);
-    SDL_FreeSurface(canvas);
+    if (texture_ && RenderContext::drawsInMemory()) {
+        canvas_ = canvas;
+    } else {
+        SDL_FreeSurface(canvas);
+    }
     if (!texture_) return;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    textureColor_ = rgb;
     laidOutTexture_ = true;
 }
 
@@ -270,13 +287,14 @@ void TextField::render(RenderContext& ctx, const Matrix& world, double alpha,
     if (!ctx.onScreen(localBounds(), world)) return;
     const int w = int(std::ceil(width_)), h = int(std::ceil(height_));
     if (w <= 0 || h <= 0 || text_.empty()) return;
-    makePicture(ctx.sdl());
+    makePicture(ctx.sdl(), tinted(format_.color, tint));
     if (!texture_ || !laidOutTexture_) return;
     if (background_)
         ctx.fillPolygon(roundedRectangle({0, 0, width_, height_}, std::min(10.0, height_ / 4)),
                         world, *background_, alpha, tint);
-    ctx.drawMask(texture_, w, h, {0, 0, double(w), double(h)}, world, tinted(format_.color, tint),
-                 alpha);
+    const Rectangle box{0, 0, double(w), double(h)};
+    if (canvas_ && ctx.blendFaded(canvas_, box, box, world, alpha)) return;
+    ctx.drawMask(texture_, w, h, box, world, 0xffffff, alpha);
 }
 
 }  // namespace tandemlark::platform

@@ -9,6 +9,7 @@
 
 struct SDL_Texture;
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace tandemlark::platform {
 
@@ -89,7 +90,8 @@ class TextField : public DisplayObject {
     };
     void changed();
     void layout() const;
-    void makePicture(SDL_Renderer* renderer) const;
+    // The picture of the text in a colour (remade when the colour changes).
+    void makePicture(SDL_Renderer* renderer, unsigned rgb) const;
 
     std::u16string text_;
     TextFormat format_;
@@ -104,6 +106,10 @@ class TextField : public DisplayObject {
     mutable SDL_Texture* texture_ = nullptr;
     mutable std::uint64_t textureGeneration_ = 0;
     mutable bool laidOutTexture_ = false;
+    mutable unsigned textureColor_ = 0;
+    // The texture's pixels, kept where drawing happens in memory (faded text
+    // is blended from them there).
+    mutable SDL_Surface* canvas_ = nullptr;
     mutable bool preparing_ = false;  // queued for idle time
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -294,6 +295,20 @@ TEST_F(NetTest, RequestsLeaveAtOnceAndTransfersGoOnWhileTheLoopRests) {
     EXPECT_TRUE(arrivedCount(3));
     EXPECT_EQ(completions, 1);
     ASSERT_TRUE(pumpUntil(*clock, [&] { return completions == 3; }));
+
+    // An answer that came in during a rest is waiting for delivery: waiting
+    // for network activity returns at once rather than for its whole bound.
+    net::Request again;
+    again.url = other.url("/x");
+    net::HttpClient::shared().send(owner, again, [&](const net::Response&) { ++completions; });
+    for (int i = 0; i < 60; ++i) platform::Runtime::get().rest(5);
+    EXPECT_EQ(completions, 3);
+    const auto before = std::chrono::steady_clock::now();
+    net::HttpClient::shared().waitForActivity(20000);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    clock->advance(1);
+    platform::Runtime::get().tick();
+    EXPECT_EQ(completions, 4);
 }
 
 }  // namespace
