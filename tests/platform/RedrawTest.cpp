@@ -179,6 +179,43 @@ TEST_F(RedrawTest, RedrawingWhatChangedGivesTheWholeRedrawsPixels) {
     }
 }
 
+TEST_F(RedrawTest, TextKeepsItsColourWholeFadedAndTinted) {
+    struct Case {
+        double alpha;
+        Tint tint;
+        Uint32 expected;  // a fully inked pixel over white
+    };
+    const Case cases[] = {
+        {1, {}, 0x0000ff},
+        {0.5, {}, 0x8080ff},
+        {1, {0xff0000, 1}, 0xff0000},
+        {0.5, {0xff0000, 1}, 0xff8080},
+    };
+    auto& field = stage->add(std::make_unique<TextField>(300, 80));
+    field.setFormat({Font::ARIAL, 60, 0x0000ff, TextAlign::Left});
+    field.setText(std::string("IIII"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alpha " << c.alpha << " tint " << c.tint.strength);
+        field.setAlpha(c.alpha);
+        field.setTint(c.tint);
+        renderer->draw(*stage);
+        const auto px = pixelsOf(*renderer);
+        // The pixel farthest from white is a fully covered one.
+        Uint32 inked = 0xffffff;
+        int far = -1;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const Uint32 v = px[std::size_t(y) * 640 + x] & 0xffffff;
+                const int d =
+                    (255 - int(v >> 16)) + (255 - int((v >> 8) & 0xff)) + (255 - int(v & 0xff));
+                if (d > far) far = d, inked = v;
+            }
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(int((inked >> shift) & 0xff), int((c.expected >> shift) & 0xff), 3)
+                << std::hex << inked;
+    }
+}
+
 TEST_F(RedrawTest, FadedPicturesMatchTheSoftwareRenderersOwnBlend) {
     // A picture with every alpha and colour mix, faded over a coloured ground.
     SDL_Surface* art = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
