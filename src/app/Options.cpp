@@ -206,7 +206,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.script)) return r;
             o.headless = true;
             o.manualClock = true;
-        } else if (a == "--frame-timing") {
+        } else if (flag == "--frame-timing") {
             o.frameTiming = true;
         } else {
             r.error = "unknown option " + flag + " (see --help)";

@@ -6,6 +6,7 @@
 
 #include "assets/ArtPreparer.h"
 #include "assets/Library.h"
+#include "platform/DataPaths.h"
 #include "platform/Font.h"
 
 namespace tandemlark::assets {
@@ -42,8 +43,8 @@ TEST(ArtPreparerTest, HandsOverWhatItMadeAndLeavesTheRestToTheCaller) {
 
 TEST(ArtPreparerTest, LibraryPicturesPreparedInTheBackgroundEqualThoseMadeOnDemand) {
     platform::initMedia();
-    Library direct(assetsDir());
-    Library prepared(assetsDir());
+    Library direct(platform::assetsDir());
+    Library prepared(platform::assetsDir());
     ASSERT_TRUE(direct.ok() && prepared.ok());
     prepared.prepareInBackground(2);
     prepared.preparer()->waitUntilIdle();
