@@ -121,7 +121,9 @@ void RequestHandle::cancel() {
 
 bool RequestHandle::active() const {
     const auto t = transfer_.lock();
-    return t && !t->cancelled && !t->finished && t->owner.alive();
+    // A transfer that has ended inside `send` or between frames is still
+    // active until its completion runs in the frame's poll.
+    return t && !t->cancelled && t->owner.alive();
 }
 
 HttpClient& HttpClient::shared() {

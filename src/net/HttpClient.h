@@ -51,6 +51,9 @@ class RequestHandle {
   public:
     RequestHandle() = default;
     void cancel();
+    // Whether the completion is still to run: not yet delivered, not
+    // cancelled, owner alive (a transfer may end inside `send`, but its
+    // completion always waits for a frame's poll).
     bool active() const;
 
   private:
