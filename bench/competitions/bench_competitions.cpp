@@ -23,6 +23,7 @@
 #include "platform/Renderer.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
+#include "support/Memory.h"
 #include "widgets/ScrollMOTION.h"
 
 using namespace tandemlark;
@@ -30,15 +31,6 @@ using namespace tandemlark;
 namespace {
 
 constexpr double kRow = 101, kBody = 500;
-
-// Resident memory, after handing freed memory back to the system.
-long residentKb() {
-    malloc_trim(0);
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 // One row of the table as the page fills it: ten converted texts.
 std::unique_ptr<platform::DisplayObject> tableRow(NPI& npi, std::size_t i) {
@@ -148,9 +140,9 @@ void BM_TableMemoryAfterScrollingThrough(benchmark::State& state) {
     for (auto _ : state) {
         Scene scene;
         scene.open(rows, state.range(1) != 0);
-        const long opened = residentKb();
+        const long opened = bench::residentKb();
         for (double y = 0; y < double(rows) * kRow - kBody; y += kBody) scene.moveBy(kBody);
-        state.counters["grown_kB"] = double(residentKb() - opened);
+        state.counters["grown_kB"] = double(bench::residentKb() - opened);
     }
 }
 

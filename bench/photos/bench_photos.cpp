@@ -15,19 +15,13 @@
 #include "photos/PhotoPlayer.h"
 #include "photos/SmallPhotoList.h"
 #include "shell/Container.h"
+#include "support/Memory.h"
 #include "support/ServiceProcess.h"
 
 namespace {
 
 using namespace tandemlark;
 using Clock = std::chrono::steady_clock;
-
-long residentKb() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 constexpr const char* kAccess = "bench-access-text-0123456789a";
 
@@ -145,17 +139,17 @@ void BM_MemoryAfterFiftyPhotos(benchmark::State& state) {
             state.SkipWithError("a photo never showed");
             return;
         }
-        warm = residentKb();
+        warm = bench::residentKb();
         if (!stepThrough(50)) {
             state.SkipWithError("a photo never showed");
             return;
         }
-        after50 = residentKb();
+        after50 = bench::residentKb();
         if (!stepThrough(50)) {
             state.SkipWithError("a photo never showed");
             return;
         }
-        after100 = residentKb();
+        after100 = bench::residentKb();
     }
     state.counters["rss_warm_kb"] = double(warm);
     state.counters["growth_50_kb"] = double(after50 - warm);

@@ -20,19 +20,13 @@
 #include "scores/ScoreLive.h"
 #include "service/Fields.h"
 #include "shell/Container.h"
+#include "support/Memory.h"
 #include "support/ServiceProcess.h"
 
 namespace {
 
 using namespace tandemlark;
 using Clock = std::chrono::steady_clock;
-
-long residentKb() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 int countObjects(const platform::DisplayObject& o) {
     int n = 1;
@@ -141,13 +135,13 @@ void BM_LiveListHour(benchmark::State& state) {
             scene.untilShown(worst, swap);
             scene.session().advance(600);
             scene.draw();
-            if (minute == 30) halfKb = residentKb();
+            if (minute == 30) halfKb = bench::residentKb();
             if (minute == 1) {
-                firstKb = residentKb();
+                firstKb = bench::residentKb();
                 firstObjects = countObjects(scene.page());
             }
         }
-        lastKb = residentKb();
+        lastKb = bench::residentKb();
         lastObjects = countObjects(scene.page());
     }
     state.counters["rss_after_first_kb"] = double(firstKb);

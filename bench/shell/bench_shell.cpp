@@ -23,6 +23,7 @@
 
 #include "app/Session.h"
 #include "shell/Container.h"
+#include "support/Memory.h"
 
 extern char** environ;
 
@@ -197,9 +198,10 @@ void BM_IdleClient(benchmark::State& state) {
         return;
     }
     const std::string script = "/tmp/sorvan-bench-idle-" + std::to_string(getpid()) + ".txt";
-    std::ofstream(script) << "idle\nwait 1700\nwait 1000\nsection idle-menu\nwait 10000\n"
-                             "section to-news\ntap 180 516\nuntil NewsList/ScrollMOTION 20000\nwait 2000\n"
-                             "section idle-news\nwait 10000\n";
+    std::ofstream(script)
+        << "idle\nwait 1700\nwait 1000\nsection idle-menu\nwait 10000\n"
+           "section to-news\ntap 180 516\nuntil NewsList/ScrollMOTION 20000\nwait 2000\n"
+           "section idle-news\nwait 10000\n";
     std::map<std::string, std::map<std::string, double>> s;
     for (auto _ : state) {
         const ClientRun run = runClient(service.address(), script);
@@ -224,13 +226,6 @@ BENCHMARK(BM_IdleClient)
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
-
-long residentKb() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 // Fifty round trips on stage time, every changed frame drawn; the service
 // runs in its own process, so only the client's memory is counted.
@@ -266,9 +261,9 @@ void BM_FiftyRoundTrips(benchmark::State& state) {
     long first = 0, last = 0;
     for (auto _ : state) {
         trip();
-        first = residentKb();
+        first = bench::residentKb();
         for (int i = 1; i < 50; ++i) trip();
-        last = residentKb();
+        last = bench::residentKb();
     }
     state.counters["rss_after_first_kb"] = double(first);
     state.counters["rss_after_50_kb"] = double(last);

@@ -22,11 +22,7 @@ using testing::LiveFixture;
 constexpr double kListTop = 234.2;  // the list window's top on the stage
 constexpr pages::FarsiStyle kClubStyle{35, false, false};
 
-std::string record(const std::vector<std::string>& fields) {
-    std::string r;
-    for (std::size_t i = 0; i < fields.size(); ++i) r += (i ? "@@" : "") + fields[i];
-    return r;
-}
+constexpr auto record = FakeService::record;
 
 std::u16string shown(const std::string& text, pages::FarsiStyle style = pages::kTitleStyle) {
     NPI npi = pages::makeConverter();

@@ -19,11 +19,7 @@ namespace {
 using testing::FakeService;
 using testing::LiveFixture;
 
-std::string record(const std::vector<std::string>& fields) {
-    std::string r;
-    for (std::size_t i = 0; i < fields.size(); ++i) r += (i ? "@@" : "") + fields[i];
-    return r;
-}
+constexpr auto record = FakeService::record;
 
 // What a page shows for a text: the text through the titles' converter.
 std::u16string shown(const std::string& text) {

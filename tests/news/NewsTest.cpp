@@ -17,11 +17,7 @@ using testing::LiveFixture;
 constexpr pages::FarsiStyle kListStyle{35, false, false};
 constexpr pages::FarsiStyle kArticleStyle{50, false, false};
 
-std::string record(const std::vector<std::string>& fields) {
-    std::string r;
-    for (std::size_t i = 0; i < fields.size(); ++i) r += (i ? "@@" : "") + fields[i];
-    return r;
-}
+constexpr auto record = FakeService::record;
 
 class NewsTest : public LiveFixture {
   protected:

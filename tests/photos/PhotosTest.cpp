@@ -19,11 +19,7 @@ namespace {
 using testing::FakeService;
 using testing::LiveFixture;
 
-std::string record(const std::vector<std::string>& fields) {
-    std::string r;
-    for (std::size_t i = 0; i < fields.size(); ++i) r += (i ? "@@" : "") + fields[i];
-    return r;
-}
+constexpr auto record = FakeService::record;
 
 constexpr double kRowHeight = 120.15;
 constexpr double kListTop = 287;

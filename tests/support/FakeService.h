@@ -35,6 +35,12 @@ class FakeService {
         return {Answer::Kind::List, {}, std::move(items)};
     }
     static Answer fault() { return {Answer::Kind::Fault, {}, {}}; }
+    // A record text: the fields joined with the record separator.
+    static std::string record(const std::vector<std::string>& fields) {
+        std::string r;
+        for (std::size_t i = 0; i < fields.size(); ++i) r += (i ? "@@" : "") + fields[i];
+        return r;
+    }
     static Answer held(Answer a) {
         a.held = true;
         return a;
