@@ -34,23 +34,22 @@ void FCList::DisplayResult(soap::ResultEvent& e) {
     removePreloader();
     namespace club = service::field::club;
     _list.rebuild();
+    std::vector<pages::Photo> logos;
     auto& library = assets::Library::shared();
     for (const service::Record& record : pages::listRecords(e.result)) {
         auto cell = library.create(assets::cls::FCCell);
         if (!cell) continue;
         if (auto* name = cell->child<platform::TextField>("name_txt"))
             name->setText(setFarsiText(record.text(club::NAME)));
-        _listBoxPhoto.push_back(&_list.addRow(std::move(cell), record.text(club::ID)));
-        _listURLPhoto.push_back(record.text(club::LOGO));
+        auto& row = _list.addRow(std::move(cell), record.text(club::ID));
+        logos.push_back(pages::photoIn(row.child<platform::MovieClip>("photo_mc"),
+                                       record.text(club::LOGO), true));
     }
-    loadPhotos();
+    loadPhotos(std::move(logos));
 }
 
-void FCList::loadPhotos() {
-    std::vector<pages::Photo> logos;
-    for (std::size_t i = 0; i < _listBoxPhoto.size(); ++i)
-        logos.push_back(pages::photoIn(_listBoxPhoto[i]->child<platform::MovieClip>("photo_mc"),
-                                       _listURLPhoto[i], true));
+void FCList::loadPhotos(std::vector<pages::Photo> logos) {
+    // Row by row; a built-in logo settles at once, a failed download moves on.
     _list.start(std::move(logos));
 }
 

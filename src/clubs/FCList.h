@@ -25,12 +25,10 @@ class FCList : public Page {
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
-    void loadPhotos();
+    void loadPhotos(std::vector<pages::Photo> logos);
     void runMainMenuFunction(std::size_t row, double id);
 
     pages::ListBox _list;
-    std::vector<std::string> _listURLPhoto;
-    std::vector<platform::MovieClip*> _listBoxPhoto;
 };
 
 }  // namespace tandemlark

@@ -56,11 +56,12 @@ void Chart::DisplayResult(soap::ResultEvent& e) {
     platform::Tween::to(*listLoader_mc, 0.5, platform::TweenVars{.alpha = 1});
     removePreloader();
     _records = pages::listRecords(e.result);
-    _totalCell = double(_records.size()) - 1;
+    // Every row is as high as the library's cell.
+    double rowHeight = 0;
     if (!_records.empty())
         if (auto probe = assets::Library::shared().create(assets::cls::CellChart))
-            _hCell = probe->height();
-    _kernelCells = std::make_unique<pages::RowColumn>(_records.size(), _hCell, kBodyWidth,
+            rowHeight = probe->height();
+    _kernelCells = std::make_unique<pages::RowColumn>(_records.size(), rowHeight, kBodyWidth,
                                                       [this](std::size_t i) { return makeRow(i); });
     _kernelCells->showBand(0, kBodyHeight);
     createScrollMotion();

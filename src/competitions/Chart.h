@@ -33,8 +33,6 @@ class Chart : public Page {
     void createScrollMotion();
     std::unique_ptr<platform::DisplayObject> makeRow(std::size_t index);
 
-    double _totalCell = 0;
-    double _hCell = 0;
     std::unique_ptr<pages::RowColumn> _kernelCells;
     std::unique_ptr<ScrollMOTION> _scrollMotionMade;
     ScrollMOTION* _scrollMotion = nullptr;

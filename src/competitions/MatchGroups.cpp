@@ -40,32 +40,28 @@ void MatchGroups::DisplayResult(soap::ResultEvent& e) {
     removePreloader();
     namespace group = service::field::group;
     const auto records = pages::listRecords(e.result);
-    _totalCell = double(records.size()) - 1;
+    std::vector<pages::Photo> icons;
     auto& library = assets::Library::shared();
     for (std::size_t i = 0; i < records.size(); ++i) {
         auto cell = library.create(assets::cls::MatchGroupsCell);
         if (!cell) continue;
-        _hCell = cell->height();
         cell->setX(0);
-        cell->setY(double(i) * (_hCell + kCellGap));
+        cell->setY(double(i) * (cell->height() + kCellGap));
         cell->setName(kCellPrefix + std::to_string(i));
         cell->addEventListener(platform::MouseEvent::MOUSE_UP, this, &MatchGroups::goToGroup);
         _listBoxPhoto.push_back(cell.get());
         _listId.push_back(records[i].text(group::ID));
         if (auto* title = cell->child<platform::TextField>("title_txt"))
             title->setText(setFarsiText(records[i].text(group::TITLE)));
-        _listURLPhotoHost.push_back(records[i].text(group::ICON));
+        icons.push_back(pages::photoIn(cell->child<platform::MovieClip>("iconLoader_mc"),
+                                       records[i].text(group::ICON)));
         _kernelCells->addChild(std::move(cell));
     }
     platform::Tween::to(*_kernelCells, 1, platform::TweenVars{.alpha = 1});
-    loadPhotosGroup();
+    loadPhotosGroup(std::move(icons));
 }
 
-void MatchGroups::loadPhotosGroup() {
-    std::vector<pages::Photo> icons;
-    for (std::size_t i = 0; i < _listBoxPhoto.size(); ++i)
-        icons.push_back(pages::photoIn(
-            _listBoxPhoto[i]->child<platform::MovieClip>("iconLoader_mc"), _listURLPhotoHost[i]));
+void MatchGroups::loadPhotosGroup(std::vector<pages::Photo> icons) {
     // One at a time in list order; an icon that fails moves the chain on.
     _iconChain.start(std::move(icons), [] {});
 }

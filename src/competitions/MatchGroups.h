@@ -27,15 +27,12 @@ class MatchGroups : public Page {
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
-    void loadPhotosGroup();
+    void loadPhotosGroup(std::vector<pages::Photo> icons);
     void goToGroup(platform::MouseEvent& e);
 
-    double _totalCell = 0;
-    double _hCell = 0;
     platform::MovieClip* _kernelCells = nullptr;
     pages::PhotoChain _iconChain;
     std::vector<std::string> _listId;
-    std::vector<std::string> _listURLPhotoHost;
     std::vector<platform::MovieClip*> _listBoxPhoto;
     platform::MovieClip* listLoader_mc = nullptr;
 };

@@ -68,47 +68,47 @@ class ListBox : public platform::Tracked {
     }
 
     // Views (null before the first rebuild, the scroller until ready).
-    platform::MovieClip* box() const { return box_; }
-    platform::MovieClip* cells() const { return cells_; }
-    ScrollMOTION* scroller() const { return scroller_; }
-    std::size_t rows() const { return ids_.size(); }
-    double rowHeight() const { return rowHeight_; }
-    const std::vector<std::string>& ids() const { return ids_; }
+    platform::MovieClip* box() const { return current_.box; }
+    platform::MovieClip* cells() const { return current_.cells; }
+    ScrollMOTION* scroller() const { return current_.scroller; }
+    std::size_t rows() const { return current_.ids.size(); }
+    double rowHeight() const { return current_.rowHeight; }
+    const std::vector<std::string>& ids() const { return current_.ids; }
     bool picturesDone() const { return chain_ && chain_->ended(); }
     std::size_t picturesInChain() const { return chain_ ? chain_->current() : 0; }
     bool ready() const { return ready_; }
 
   private:
+    // One list on the page: its box, the column of rows (until the scroller
+    // takes it), the scroller, and the rows' identifiers and heights.
+    struct List {
+        platform::MovieClip* box = nullptr;
+        platform::MovieClip* cells = nullptr;
+        ScrollMOTION* scroller = nullptr;
+        std::vector<std::string> ids;
+        double rowHeight = 0;
+        double nextY = 0;
+    };
+
     void picturesEnded();
     void settle(platform::TimerEvent& e);
     void makeScrollable();
     void tapped(platform::Event& e);
-    void dropBox();
+    void cancelPictures();
+    void drop(List& list);
     void makeBox();
-    void dropOutgoing();
 
     platform::DisplayObjectContainer& page_;
     Layout layout_;
-    platform::MovieClip* box_ = nullptr;
-    platform::MovieClip* cells_ = nullptr;
-    ScrollMOTION* scroller_ = nullptr;
-    std::vector<std::string> ids_;
-    double rowHeight_ = 0;
-    double nextY_ = 0;
+    // The list being built or shown, and the one a refresh keeps on show
+    // until its replacement is ready.
+    List current_;
+    List outgoing_;
     bool ready_ = false;
     std::unique_ptr<PhotoChain> chain_;
     std::unique_ptr<platform::Timer> wait_;
     std::function<void()> onReady_;
     std::function<void(std::size_t, double)> onTap_;
-
-    // The list shown while a refresh fills its replacement.
-    struct Outgoing {
-        platform::MovieClip* box = nullptr;
-        ScrollMOTION* scroller = nullptr;
-        std::vector<std::string> ids;
-        double rowHeight = 0;
-    };
-    Outgoing outgoing_;
 };
 
 }  // namespace tandemlark::pages
