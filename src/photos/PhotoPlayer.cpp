@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "assets/ClassNames.h"
 #include "assets/Library.h"
@@ -11,15 +10,6 @@
 namespace tandemlark {
 
 namespace {
-
-// A whole number as the scripting runtime prints it (the counter's digits).
-std::string numberText(double v) {
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
-        return std::to_string(static_cast<long long>(v));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
 
 const std::string kNone;
 
@@ -59,7 +49,10 @@ void PhotoPlayer::createSpritPhoto() {
         _currentId = 0;
 
     if (auto* count = count_mc ? count_mc->child<platform::TextField>("count_txt") : nullptr)
-        count->setText(numberText(_currentId + 1) + " / " + numberText(_totalPages + 1));
+        // Both are whole numbers here: the index has just been checked, the
+        // total is a count.
+        count->setText(std::to_string(static_cast<long long>(_currentId) + 1) + " / " +
+                       std::to_string(static_cast<long long>(_totalPages) + 1));
     if (auto* bar = bar_mc ? bar_mc->child<platform::TextField>("bar_txt") : nullptr) {
         const std::string& title = entry(feed._imageTitle, _currentId);
         bar->setText(title == "-" ? std::u16string() : setFarsiText(title));
