@@ -13,9 +13,21 @@ ServiceRequest::~ServiceRequest() {
     release();
 }
 
+namespace {
+// The last line written: the requests that fail together (the login and the
+// version check, a page and its scoreboard) say it once. A description that
+// loads clears it, so a service lost again is reported again.
+std::string& lastReport() {
+    static std::string line;
+    return line;
+}
+}  // namespace
+
 void reportUnreachable(const std::string& url, const std::string& why) {
-    std::fprintf(stderr, "sorvan: the service at %s cannot be reached: %s\n", url.c_str(),
-                 why.c_str());
+    const std::string line = "sorvan: the service at " + url + " cannot be reached: " + why;
+    if (line == lastReport()) return;
+    lastReport() = line;
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 soap::WebService& ServiceRequest::openConnection() {
@@ -28,6 +40,8 @@ soap::WebService& ServiceRequest::openConnection() {
         if (auto* fault = dynamic_cast<soap::FaultEvent*>(&e))
             reportUnreachable(url, fault->faultString);
     });
+    connection_->addEventListener(soap::LoadEvent::LOAD, reporter_,
+                                  [](platform::Event&) { lastReport().clear(); });
     connection_->loadWSDL(url);
     return *connection_;
 }

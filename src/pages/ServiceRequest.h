@@ -65,7 +65,8 @@ class ServiceRequest {
     platform::Tracked reporter_;
 };
 
-// The one line written when a service description cannot be loaded.
+// The one line written when a service description cannot be loaded (the
+// same line again only after a description has loaded in between).
 void reportUnreachable(const std::string& url, const std::string& why);
 
 // Sends an operation with the arguments of the contract: the access text, the

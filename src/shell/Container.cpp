@@ -299,8 +299,10 @@ void Container::DisplayResult(soap::ResultEvent&) {
 }
 
 void Container::DisplayError(soap::FaultEvent& e) {
-    // The fault's texts never carry the access text.
-    std::fprintf(stderr, "sorvan: login failed: %s\n", e.faultString.c_str());
+    // The fault's texts never carry the access text. A description that
+    // could not be loaded has been reported by the request already.
+    if (e.faultCode != soap::faultcode::DESCRIPTION)
+        std::fprintf(stderr, "sorvan: login failed: %s\n", e.faultString.c_str());
     if (error_txt) error_txt->setText(setFarsiText(pages::CONNECTION_ERROR));
 }
 
@@ -321,7 +323,8 @@ void Container::DisplayResultUp(soap::ResultEvent& e) {
 }
 
 void Container::DisplayErrorUp(soap::FaultEvent& e) {
-    std::fprintf(stderr, "Error ! the version check failed: %s\n", e.faultString.c_str());
+    if (e.faultCode != soap::faultcode::DESCRIPTION)
+        std::fprintf(stderr, "Error ! the version check failed: %s\n", e.faultString.c_str());
 }
 
 void Container::callServerUpdate() {

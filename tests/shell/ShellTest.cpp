@@ -233,6 +233,8 @@ TEST_F(ShellTest, AServiceThatCannotBeReachedSaysSoOnScreenAndOnStandardError) {
               std::string::npos)
         << err;
     EXPECT_NE(err.find("refused"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1)
+        << "the login and the version check fail together and say it once: " << err;
     EXPECT_EQ(err.find(testing::kAccessText), std::string::npos) << "the secret stays secret";
 }
 
