@@ -7,10 +7,6 @@
 
 namespace tandemlark::pages {
 
-bool isBuiltInLogo(const std::string& reference) {
-    return !std::isnan(service::toNumber(reference));
-}
-
 bool showBuiltInLogo(platform::DisplayObjectContainer& holder, const std::string& reference) {
     const double n = service::toNumber(reference);
     if (std::isnan(n)) return false;

@@ -17,7 +17,4 @@ namespace tandemlark::pages {
 // answer is false: the reference is an address to download into the holder.
 bool showBuiltInLogo(platform::DisplayObjectContainer& holder, const std::string& reference);
 
-// Whether a reference names a built-in logo rather than an address.
-bool isBuiltInLogo(const std::string& reference);
-
 }  // namespace tandemlark::pages

@@ -26,10 +26,6 @@ void registerPage(int number, PageEntry entry) {
     table()[number] = std::move(entry);
 }
 
-void unregisterPage(int number) {
-    table().erase(number);
-}
-
 PageTableCopy savePageTable() {
     return [saved = table()] { table() = saved; };
 }

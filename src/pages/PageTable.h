@@ -30,9 +30,6 @@ const PageEntry* pageEntry(double number);
 // Registers (or replaces) the page of a number.
 void registerPage(int number, PageEntry entry);
 
-// Forgets the page of a number (tests that replace a page put it back).
-void unregisterPage(int number);
-
 // A copy of the whole table, and a way to put such a copy back: tests that
 // change the table restore it.
 using PageTableCopy = std::function<void()>;

@@ -49,22 +49,17 @@ soap::WebService& ServiceRequest::openConnection() {
 void ServiceRequest::release() {
     if (connection_) connection_->close();
     platform::disposeLater(connection_);
-    operation_ = nullptr;
 }
 
 soap::Operation& ServiceRequest::operationOf(std::string_view name) {
     // A send before any open gets a connection of its own.
     if (!connection_) openConnection();
-    operation_ = &connection_->getOperation(name);
-    return *operation_;
+    return connection_->getOperation(name);
 }
 
 void ServiceRequest::sendOn(soap::Operation& operation, double number) {
-    sendOperation(operation, operation.name(), number);
-}
-
-void sendOperation(soap::Operation& operation, std::string_view name, double number) {
-    if (const service::OperationDef* def = service::findOperation(name))
+    // The arguments of the contract; a name the contract lacks sends nothing.
+    if (const service::OperationDef* def = service::findOperation(operation.name()))
         operation.send(service::argumentsFor(*def, settings(), number));
 }
 

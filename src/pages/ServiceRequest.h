@@ -49,10 +49,8 @@ class ServiceRequest {
         sendOn(operation, number);
     }
 
-    // The current connection and its last operation (null before the first
-    // open and send).
+    // The current connection (null before the first open).
     soap::WebService* connection() const { return connection_.get(); }
-    soap::Operation* operation() const { return operation_; }
 
   private:
     soap::WebService& openConnection();
@@ -61,17 +59,11 @@ class ServiceRequest {
     void sendOn(soap::Operation& operation, double number);
 
     std::unique_ptr<soap::WebService> connection_;
-    soap::Operation* operation_ = nullptr;
     platform::Tracked reporter_;
 };
 
 // The one line written when a service description cannot be loaded (the
 // same line again only after a description has loaded in between).
 void reportUnreachable(const std::string& url, const std::string& why);
-
-// Sends an operation with the arguments of the contract: the access text, the
-// number (for the operations that take one) and the client version (for
-// those that take it). Unknown names send nothing.
-void sendOperation(soap::Operation& operation, std::string_view name, double number = 0);
 
 }  // namespace tandemlark::pages
