@@ -47,6 +47,19 @@ class NewsTest : public LiveFixture {
         });
     }
     bool chainEnded() { return news().photosLoaded(); }
+    // Starts the client on the test service, opens the news and taps the
+    // first cell once the list is ready: the article, answered.
+    NewsKernel& openFirstArticle() {
+        startClientOn(fake.hostPort());
+        openNews();
+        waitForCells();
+        waitForChainEnd();
+        session->advance(1100);
+        tap(320, 287 + 90);
+        auto& article = dynamic_cast<NewsKernel&>(*shell().currentPage());
+        waitFor([&] { return article.getChildByName("preloader_mc") == nullptr; });
+        return article;
+    }
     FakeService fake;
 };
 
@@ -127,14 +140,7 @@ TEST_F(NewsTest, ALongArticleCanBeDraggedToItsLastLine) {
     fake.answer(
         "GetNewsDetail",
         FakeService::text(record({fake.picture("ok4.png"), "1403/08/24", "عنوان", body, "7"})));
-    startClientOn(fake.hostPort());
-    openNews();
-    waitForCells();
-    waitForChainEnd();
-    session->advance(1100);
-    tap(320, 287 + 90);
-    auto& article = dynamic_cast<NewsKernel&>(*shell().currentPage());
-    waitFor([&] { return article.getChildByName("preloader_mc") == nullptr; });
+    NewsKernel& article = openFirstArticle();
     session->advance(1100);
     ScrollMOTION* scroller = article.textScroller();
     ASSERT_NE(scroller, nullptr);
@@ -217,14 +223,7 @@ TEST_F(NewsTest, OddArticleAnswersShowWhatTheyHave) {
     for (const auto& answer : {FakeService::list({"a", "b"}), FakeService::text("onlyphoto@@1403"),
                                FakeService::text("")}) {
         fake.answer("GetNewsDetail", answer);
-        startClientOn(fake.hostPort());
-        openNews();
-        waitForCells();
-        waitForChainEnd();
-        session->advance(1100);
-        tap(320, 287 + 90);
-        auto& article = dynamic_cast<NewsKernel&>(*shell().currentPage());
-        waitFor([&] { return article.getChildByName("preloader_mc") == nullptr; });
+        NewsKernel& article = openFirstArticle();
         session->advance(600);
         EXPECT_DOUBLE_EQ(article.listLoader()->alpha(), 1);
         EXPECT_TRUE(article.listLoader()->child<platform::TextField>("title_txt")->text().empty());
