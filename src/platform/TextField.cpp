@@ -12,6 +12,7 @@
 #include "platform/Font.h"
 #include "platform/RenderContext.h"
 #include "platform/Runtime.h"
+#include "platform/Stage.h"
 #include "text/Utf.h"
 
 namespace tandemlark::platform {
@@ -41,7 +42,12 @@ void TextField::changed() {
         preparing_ = true;
         Runtime::get().whenIdle(*this, [this] {
             preparing_ = false;
-            prepare();
+            // Drawing makes pictures only for text that reaches the screen;
+            // idle time keeps to that, so a long list still holds only what
+            // it shows.
+            const Rectangle box = worldMatrix().transform(localBounds());
+            if (onDisplay() && !box.intersected({0, 0, Stage::kWidth, Stage::kHeight}).empty())
+                prepare();
         });
     }
 }

@@ -80,7 +80,8 @@ class TextField : public DisplayObject {
 
     // Makes the picture of the text now, so that its first frame on screen
     // does not pay for it. After every change the runtime does this in idle
-    // time; drawing does it when that has not happened yet.
+    // time for a field that shows on the stage then; drawing does it when
+    // that has not happened yet.
     void prepare() const;
 
   private:

@@ -262,6 +262,25 @@ TEST_F(RenderTest, OnlyTextOnScreenIsMadeIntoPixels) {
     EXPECT_EQ(rasterized(), 20);
 }
 
+// Idle time makes the picture of a text before its first frame, but only for
+// a field that shows on the stage: none for one below it or hidden.
+TEST_F(RenderTest, IdleTimePreparesOnlyTextThatShows) {
+    Tracked restOwner;
+    Runtime::get().setRest(restOwner, [](double) {});  // a rest that does not sleep
+    auto& shown = stage->add(std::make_unique<TextField>(200, 40));
+    auto& below = stage->add(std::make_unique<TextField>(200, 40));
+    below.setY(Stage::kHeight);
+    auto& hidden = stage->add(std::make_unique<TextField>(200, 40));
+    hidden.setVisible(false);
+    for (TextField* f : {&shown, &below, &hidden}) f->setText(std::string("abc"));
+    EXPECT_FALSE(shown.rasterized());
+    Runtime::get().rest(1000);
+    EXPECT_EQ(Runtime::get().idleWork(), 0u);
+    EXPECT_TRUE(shown.rasterized());
+    EXPECT_FALSE(below.rasterized());
+    EXPECT_FALSE(hidden.rasterized());
+}
+
 TEST_F(RenderTest, HtmlParagraphSetsAlignmentAndAnyTextIsSafe) {
     TextField f(200, 40);
     f.setHtmlText("<p align=\"center\">a &amp; b</p>");
