@@ -43,6 +43,11 @@ int rasterSide(double v) {
     return std::max(1, static_cast<int>(std::lround(v)));
 }
 
+// The key a rasterized picture is kept and prepared under.
+std::string pictureKey(const std::string& src, int width, int height) {
+    return src + "@" + std::to_string(width) + "x" + std::to_string(height);
+}
+
 // Kashida placement needs random numbers; the library's own captions get the
 // same ones every run so the art looks the same every time.
 double steadyRandom() {
@@ -255,7 +260,7 @@ platform::PicturePtr Library::elementPicture(const ElementDef& e, std::string* e
 
 platform::PicturePtr Library::picture(const std::string& src, int width, int height,
                                       std::string* error) {
-    const std::string key = src + "@" + std::to_string(width) + "x" + std::to_string(height);
+    const std::string key = pictureKey(src, width, height);
     if (auto it = pictures_.find(key); it != pictures_.end()) {
         if (error) error->clear();
         if (!it->second && error) *error = "cannot draw " + src;
@@ -291,7 +296,7 @@ void Library::prepareInBackground(int threads) {
         for (const auto& e : catalogue_.find(name)->elements) {
             if (e.kind != ElementKind::Art) continue;
             const int w = rasterSide(e.w), h = rasterSide(e.h);
-            const std::string key = e.src + "@" + std::to_string(w) + "x" + std::to_string(h);
+            const std::string key = pictureKey(e.src, w, h);
             if (pictures_.count(key) || !seen.insert(key).second) continue;
             jobs.push_back({key, svgText(e.src), w, h});
         }
