@@ -327,6 +327,27 @@ DecodeResult fromSurface(SDL_Surface* s) {
     return {std::make_shared<Picture>(s), {}};
 }
 
+// Rasterizes a drawing whose svg tag has been read, at width x height.
+DecodeResult rasterizeSvg(std::string_view svg, const SvgTag& tag, int width, int height) {
+    // The svg element gets the asked width and height; its viewBox keeps the
+    // drawing's coordinates. The library is also told the size, so that no
+    // other element can make it allocate more.
+    std::string opening = "<svg";
+    for (const auto& [name, value] : tag.attributes) {
+        if (name == "width" || name == "height") continue;
+        opening += " " + name + "=\"";
+        for (char c : value) opening += c == '"' ? std::string("&quot;") : std::string(1, c);
+        opening += '"';
+    }
+    opening += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
+    std::string text(svg);
+    text.replace(tag.begin, tag.end - tag.begin, opening);
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+    return fromSurface(s);
+}
+
 }  // namespace
 
 Picture::Picture(SDL_Surface* surface) : surface_(nullptr) {
@@ -455,7 +476,7 @@ DecodeResult decodePicture(std::string_view bytes, int fitWidth, int fitHeight) 
         // A drawing is rasterized at the size it is kept at.
         const Size kept = fitted(*size, fitWidth, fitHeight);
         if (overBudget(bytesOf(kept.w, kept.h))) return budgetSpent;
-        decoded = decodeSvg(bytes, static_cast<int>(kept.w), static_cast<int>(kept.h));
+        decoded = rasterizeSvg(bytes, *tag, static_cast<int>(kept.w), static_cast<int>(kept.h));
         decoded.width = static_cast<int>(size->w);
         decoded.height = static_cast<int>(size->h);
     } else {
@@ -511,23 +532,7 @@ DecodeResult decodeSvg(std::string_view svg, int width, int height) {
     if (svg.size() > Picture::kMaxBytes) return {nullptr, "drawing too large"};
     const auto tag = svgTag(svg);
     if (!tag) return {nullptr, "not a drawing"};
-    // The svg element gets the asked width and height; its viewBox keeps the
-    // drawing's coordinates. The library is also told the size, so that no
-    // other element can make it allocate more.
-    std::string opening = "<svg";
-    for (const auto& [name, value] : tag->attributes) {
-        if (name == "width" || name == "height") continue;
-        opening += " " + name + "=\"";
-        for (char c : value) opening += c == '"' ? std::string("&quot;") : std::string(1, c);
-        opening += '"';
-    }
-    opening += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
-    std::string text(svg);
-    text.replace(tag->begin, tag->end - tag->begin, opening);
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
-    return fromSurface(s);
+    return rasterizeSvg(svg, *tag, width, height);
 }
 
 DecodeResult loadPictureFile(const std::string& path) {
