@@ -26,20 +26,13 @@ std::string className(const platform::DisplayObject& o) {
 
 bool holdsClass(const platform::DisplayObject& root, const std::string& path) {
     const auto slash = path.find('/');
-    const std::string first = path.substr(0, slash);
-    if (className(root) == first) {
-        if (slash == std::string::npos) return true;
-        // The rest of the path below this object.
-        const std::string rest = path.substr(slash + 1);
-        const auto* c = dynamic_cast<const platform::DisplayObjectContainer*>(&root);
-        for (int i = 0; c && i < c->numChildren(); ++i)
-            if (holdsClass(*c->getChildAt(i), rest)) return true;
-        return false;
-    }
+    const bool here = className(root) == path.substr(0, slash);
+    if (here && slash == std::string::npos) return true;
+    // Below a match, the rest of the path; elsewhere, the whole of it.
+    const std::string wanted = here ? path.substr(slash + 1) : path;
     const auto* c = dynamic_cast<const platform::DisplayObjectContainer*>(&root);
-    if (!c) return false;
-    for (int i = 0; i < c->numChildren(); ++i)
-        if (holdsClass(*c->getChildAt(i), path)) return true;
+    for (int i = 0; c && i < c->numChildren(); ++i)
+        if (holdsClass(*c->getChildAt(i), wanted)) return true;
     return false;
 }
 
