@@ -6,7 +6,6 @@
 // every frame.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,12 +17,12 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/Session.h"
 #include "shell/Container.h"
 #include "support/Memory.h"
+#include "support/ServiceProcess.h"
 
 extern char** environ;
 
@@ -60,38 +59,6 @@ pid_t spawnTo(const std::vector<std::string>& args, const std::string& out) {
     posix_spawn_file_actions_destroy(&fa);
     return rc == 0 ? pid : 0;
 }
-
-// The reference service in its own process, on a port of its choosing.
-class ServiceProcess {
-  public:
-    ServiceProcess() {
-        out_ = "/tmp/sorvan-bench-service-" + std::to_string(getpid()) + ".txt";
-        pid_ =
-            spawnTo({REFSERVICE_BINARY, "--listen", "127.0.0.1:0", "--access-text", kAccess}, out_);
-        // It prints "listening on ADDR:PORT" first.
-        for (int i = 0; pid_ && i < 500 && address_.empty(); ++i) {
-            const std::string text = slurp(out_);
-            if (const auto at = text.find("listening on "); at != std::string::npos) {
-                const auto end = text.find_first_of(" \n", at + 13);
-                if (end != std::string::npos) address_ = text.substr(at + 13, end - at - 13);
-            }
-            if (address_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ~ServiceProcess() {
-        if (pid_) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::remove(out_.c_str());
-    }
-    const std::string& address() const { return address_; }
-
-  private:
-    pid_t pid_ = 0;
-    std::string out_;
-    std::string address_;
-};
 
 struct ClientRun {
     bool ok = false;
@@ -148,15 +115,15 @@ double reportValue(const std::string& report, const std::string& key) {
 // The fixed session of bench/shell/fixed-session.txt: start-up, the news
 // list, five articles and back, a long fling.
 void BM_FrameTimingFixedSession(benchmark::State& state) {
-    ServiceProcess service;
-    if (service.address().empty()) {
+    bench::ServiceProcess service{kAccess};
+    if (!service.start()) {
         state.SkipWithError("cannot start the reference service");
         return;
     }
     std::map<std::string, std::map<std::string, double>> s;
     double firstFrame = 0;
     for (auto _ : state) {
-        const ClientRun run = runClient(service.address(), FIXED_SESSION_SCRIPT);
+        const ClientRun run = runClient(service.hostPort(), FIXED_SESSION_SCRIPT);
         if (!run.ok) {
             state.SkipWithError("sorvan failed");
             return;
@@ -192,8 +159,8 @@ BENCHMARK(BM_FrameTimingFixedSession)
 // Ten seconds of a still main menu and of a ready news list: redraws per
 // second and processor time (per cent of one core).
 void BM_IdleClient(benchmark::State& state) {
-    ServiceProcess service;
-    if (service.address().empty()) {
+    bench::ServiceProcess service{kAccess};
+    if (!service.start()) {
         state.SkipWithError("cannot start the reference service");
         return;
     }
@@ -204,7 +171,7 @@ void BM_IdleClient(benchmark::State& state) {
            "section idle-news\nwait 10000\n";
     std::map<std::string, std::map<std::string, double>> s;
     for (auto _ : state) {
-        const ClientRun run = runClient(service.address(), script);
+        const ClientRun run = runClient(service.hostPort(), script);
         if (!run.ok) {
             state.SkipWithError("sorvan failed");
             return;
@@ -230,15 +197,15 @@ BENCHMARK(BM_IdleClient)
 // Fifty round trips on stage time, every changed frame drawn; the service
 // runs in its own process, so only the client's memory is counted.
 void BM_FiftyRoundTrips(benchmark::State& state) {
-    ServiceProcess service;
-    if (service.address().empty()) {
+    bench::ServiceProcess service{kAccess};
+    if (!service.start()) {
         state.SkipWithError("cannot start the reference service");
         return;
     }
     app::Options options;
     options.headless = true;
     options.manualClock = true;
-    options.settings.host = service.address();
+    options.settings.host = service.hostPort();
     options.settings.accessText = kAccess;
     app::Session session(options);
     session.setDrawing(true);
