@@ -140,6 +140,14 @@ void Session::pollNetwork() {
     Runtime::get().tick();
 }
 
+void Session::waitStep() {
+    if (timing_ || platform::Tween::activeCount() > 0 || !Runtime::get().busy()) {
+        frame();
+    } else {
+        pollNetwork();
+    }
+}
+
 bool Session::settle(double boundMs) {
     const double stageEnd = Runtime::get().now() + boundMs;
     const auto realEnd = std::chrono::steady_clock::now() +
@@ -147,11 +155,7 @@ bool Session::settle(double boundMs) {
     while (Runtime::get().busy()) {
         if (Runtime::get().now() >= stageEnd || std::chrono::steady_clock::now() >= realEnd)
             return false;
-        if (timing_ || platform::Tween::activeCount() > 0) {
-            frame();
-        } else {
-            pollNetwork();
-        }
+        waitStep();
         if (platform::exitRequested()) break;
     }
     return true;
@@ -237,11 +241,7 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
             bool found = false;
             while (!(found = holdsClass(*stage_, cls)) && Runtime::get().now() < end &&
                    !platform::exitRequested()) {
-                if (timing_ || platform::Tween::activeCount() > 0 || !Runtime::get().busy()) {
-                    frame();
-                } else {
-                    pollNetwork();
-                }
+                waitStep();
             }
             if (!found)
                 err << "script line " << number << ": no " << cls << " after " << a << " ms\n";

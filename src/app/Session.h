@@ -62,6 +62,9 @@ class Session {
     // Waits a little for network activity and runs a frame without moving
     // stage time.
     void pollNetwork();
+    // One step of waiting for work to finish: a frame while time should run
+    // (frame timing, tweens playing, nothing in flight), else a network poll.
+    void waitStep();
     std::shared_ptr<platform::ManualClock> manual_;
     std::unique_ptr<FrameTiming> timing_;
     bool drawing_ = false;
