@@ -23,6 +23,7 @@
 #include "platform/Renderer.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
+#include "support/HeadlessStage.h"
 #include "support/Memory.h"
 #include "widgets/ScrollMOTION.h"
 
@@ -46,26 +47,13 @@ std::unique_ptr<platform::DisplayObject> tableRow(NPI& npi, std::size_t i) {
     return cell;
 }
 
-struct Scene {
-    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
-    std::unique_ptr<platform::Stage> stage;
-    std::unique_ptr<platform::Renderer> renderer;
+struct Scene : bench::HeadlessStage {
     NPI npi = pages::makeConverter();
     std::unique_ptr<pages::RowColumn> near;
     ScrollMOTION* scroller = nullptr;
 
-    Scene() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform::initMedia();
-        platform::Runtime::get().reset(clock);
-        stage = std::make_unique<platform::Stage>();
-        renderer = platform::Renderer::headless();
-    }
-    ~Scene() {
-        stage.reset();
-        near.reset();
-        platform::Runtime::get().reset();
-    }
+    // The rows' column goes with the stage, before the rows' keeper.
+    ~Scene() { stage.reset(); }
     // The table in a scroller on the stage; every row made at once, or only
     // those near the body.
     void open(std::size_t rows, bool onlyNearTheBody) {
@@ -92,8 +80,7 @@ struct Scene {
         frame();
     }
     void frame() {
-        clock->advance(1000.0 / 60);
-        platform::Runtime::get().tick();
+        tick();
         renderer->draw(*stage);
     }
     // The table moved on by `by` pixels (as a throw moves it), one frame.

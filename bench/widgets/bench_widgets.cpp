@@ -14,6 +14,7 @@
 #include "platform/Renderer.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
+#include "support/HeadlessStage.h"
 #include "widgets/ScrollMOTION.h"
 
 using namespace tandemlark;
@@ -32,29 +33,13 @@ std::unique_ptr<platform::MovieClip> newsColumn(int cells) {
     return column;
 }
 
-struct Scene {
-    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
-    std::unique_ptr<platform::Stage> stage;
-    std::unique_ptr<platform::Renderer> renderer;
-
-    Scene() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform::initMedia();
-        platform::Runtime::get().reset(clock);
-        stage = std::make_unique<platform::Stage>();
-        renderer = platform::Renderer::headless();
-    }
-    ~Scene() {
-        stage.reset();
-        platform::Runtime::get().reset();
-    }
+struct Scene : bench::HeadlessStage {
     // One frame of a finger moving up and down over the list.
     void frame(double& y, double& step) {
         if (y < 400 || y > 800) step = -step;
         y += step;
         stage->pointerMove(320, y);
-        clock->advance(1000.0 / 60);
-        platform::Runtime::get().tick();
+        tick();
         renderer->draw(*stage);
     }
 };
