@@ -67,9 +67,7 @@ std::optional<std::string> RefService::start() {
     pictures_ = std::make_unique<PictureMaker>(*store_);
     ConnectionLimits limits;
     limits.keepAliveIdle = std::chrono::seconds(options_.keepAliveSeconds);
-    auto server = std::make_unique<GuardedServer>(limits);
-    guarded_ = server.get();
-    http_ = std::move(server);
+    http_ = std::make_unique<GuardedServer>(limits);
     // Only SO_REUSEADDR: binding must fail while another process listens on
     // the port (with SO_REUSEPORT two services would share it and split the
     // connections between them).
@@ -88,7 +86,7 @@ std::optional<std::string> RefService::start() {
                    " (is another program, or another service, using that port?)";
         port_ = options_.listenPort;
     }
-    guarded_->widenBacklog(1024);
+    http_->widenBacklog(1024);
     return std::nullopt;
 }
 

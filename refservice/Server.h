@@ -9,10 +9,6 @@
 #include "refservice/Clock.h"
 #include "refservice/Options.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace tandemlark::refservice {
 
 class Store;
@@ -62,8 +58,7 @@ class RefService {
     std::unique_ptr<LivePlay> live_;
     std::unique_ptr<LiveService> service_;
     std::unique_ptr<PictureMaker> pictures_;
-    std::unique_ptr<httplib::Server> http_;
-    GuardedServer* guarded_ = nullptr;  // http_ itself
+    std::unique_ptr<GuardedServer> http_;
     std::thread thread_;
     std::atomic<std::uint64_t> calls_{0};
     int port_ = 0;

@@ -115,10 +115,6 @@ std::vector<T> collect(Statement& s, Reader read) {
     return out;
 }
 
-}  // namespace
-
-namespace {
-
 constexpr int kOpenFlags =
     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
 

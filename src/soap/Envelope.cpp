@@ -41,21 +41,13 @@ std::string headerSafe(std::string_view s) {
     return out;
 }
 
-// All text under an element, in document order; walked by the tree's own
-// links so that no nesting can exhaust the stack.
+// All text under an element, in document order.
 std::string deepText(const pugi::xml_node& top) {
     std::string out;
-    pugi::xml_node n = top.first_child();
-    while (n) {
+    xml::forEachBelow(top, [&](const pugi::xml_node& n, int) {
         if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
-        if (n.type() == pugi::node_element && n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && n != top && !n.next_sibling()) n = n.parent();
-        if (!n || n == top) break;
-        n = n.next_sibling();
-    }
+        return true;
+    });
     return out;
 }
 
@@ -241,8 +233,8 @@ std::variant<Result, Fault> decodeResponse(const OperationInfo& op, const net::R
     if (!parsed) return Fault{faultcode::DECODE, "the answer is " + error, {}};
     if (!bodyNode) return Fault{faultcode::DECODE, "the answer is not a SOAP envelope", {}};
     if (!op.hasResult) return Result::none();
-    const xml::Namespaces namespaces(doc);
     if (!first) return Fault{faultcode::DECODE, "the answer's body is empty", {}};
+    const xml::Namespaces namespaces(doc);
 
     const auto value = op.resultWrapped ? xml::firstElement(first) : first;
     if (!value || namespaces.isNil(value)) return Result::none();

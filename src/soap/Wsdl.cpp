@@ -58,9 +58,9 @@ class Schemas {
     const SchemaNode* element(const xml::QName& q) const { return elements_.find(q); }
     const SchemaNode* type(const xml::QName& q) const { return types_.find(q); }
 
-    // The kind of a named type.
     const xml::Namespaces& namespaces() const { return ns_; }
 
+    // The kind of a named type.
     ValueKind kindOf(const xml::QName& q, int depth = 0) const {
         if (q.ns == xml::NS_XSD || q.ns == xml::NS_SOAP_ENC) {
             if (q.ns == xml::NS_SOAP_ENC && q.local == "Array") return ValueKind::Array;

@@ -33,26 +33,11 @@ bool parse(pugi::xml_document& doc, std::string_view data, std::string& error) {
 }
 
 int depthOf(const pugi::xml_node& top, int limit) {
-    // A walk by the tree's own links: no stack that the document could grow.
-    int depth = 1, deepest = 0;
-    pugi::xml_node n = top.first_child();
-    while (n) {
-        if (n.type() == pugi::node_element) {
-            deepest = std::max(deepest, depth);
-            if (deepest > limit) return deepest;
-            if (auto c = n.first_child()) {
-                n = c;
-                ++depth;
-                continue;
-            }
-        }
-        while (n && n != top && !n.next_sibling()) {
-            n = n.parent();
-            --depth;
-        }
-        if (!n || n == top) break;
-        n = n.next_sibling();
-    }
+    int deepest = 0;
+    forEachBelow(top, [&](const pugi::xml_node& n, int level) {
+        if (n.type() == pugi::node_element) deepest = std::max(deepest, level);
+        return deepest <= limit;
+    });
     return deepest;
 }
 
@@ -83,17 +68,10 @@ Namespaces::Namespaces(const pugi::xml_node& root) {
         }
     };
     index(root);
-    pugi::xml_node n = root.first_child();
-    while (n) {
+    forEachBelow(root, [&](const pugi::xml_node& n, int) {
         index(n);
-        if (auto c = n.first_child()) {
-            n = c;
-            continue;
-        }
-        while (n && n != root && !n.next_sibling()) n = n.parent();
-        if (!n || n == root) break;
-        n = n.next_sibling();
-    }
+        return true;
+    });
 }
 
 std::string Namespaces::lookup(pugi::xml_node n, std::string_view prefix) const {

@@ -36,6 +36,29 @@ bool parse(pugi::xml_document& doc, std::string_view data, std::string& error);
 // counting past limit.
 int depthOf(const pugi::xml_node& n, int limit = kMaxDepth);
 
+// Calls visit(node, level) for every node below top in document order (level
+// 1 for top's own children) until visit returns false. Follows the tree's own
+// links, so that no nesting can exhaust the stack.
+template <typename Visit>
+void forEachBelow(const pugi::xml_node& top, Visit&& visit) {
+    int level = 1;
+    pugi::xml_node n = top.first_child();
+    while (n) {
+        if (!visit(n, level)) return;
+        if (auto c = n.first_child()) {
+            n = c;
+            ++level;
+            continue;
+        }
+        while (n != top && !n.next_sibling()) {
+            n = n.parent();
+            --level;
+        }
+        if (n == top) return;
+        n = n.next_sibling();
+    }
+}
+
 std::string_view localName(const char* qualified);
 inline std::string_view localName(const pugi::xml_node& n) {
     return localName(n.name());

@@ -32,6 +32,19 @@ char* putUtf8(char* p, char32_t cp) {
     return p;
 }
 
+// Writes the code point at `dst` as one code unit or a surrogate pair;
+// returns the position after it.
+char16_t* putUtf16(char16_t* dst, char32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        *dst++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *dst++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+        *dst++ = static_cast<char16_t>(cp);
+    }
+    return dst;
+}
+
 }  // namespace
 
 Utf8Step decodeUtf8At(std::string_view s, std::size_t i) {
@@ -60,19 +73,6 @@ Utf8Step decodeUtf8At(std::string_view s, std::size_t i) {
     if (cp > 0x10FFFF) return {0, 0, "UTF-8 value above U+10FFFF"};
     return {len, cp, nullptr};
 }
-
-namespace {
-char16_t* putUtf16(char16_t* dst, char32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        *dst++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-        *dst++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-        *dst++ = static_cast<char16_t>(cp);
-    }
-    return dst;
-}
-}  // namespace
 
 std::optional<std::u16string> utf8ToUtf16(std::string_view utf8, std::string* error) {
     // Never more code units than bytes.
