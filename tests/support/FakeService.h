@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "net/Loopback.h"
+#include "service/Record.h"
 
 namespace tandemlark::testing {
 
@@ -38,7 +39,8 @@ class FakeService {
     // A record text: the fields joined with the record separator.
     static std::string record(const std::vector<std::string>& fields) {
         std::string r;
-        for (std::size_t i = 0; i < fields.size(); ++i) r += (i ? "@@" : "") + fields[i];
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            r += (i ? std::string(service::Record::SEPARATOR) : "") + fields[i];
         return r;
     }
     static Answer held(Answer a) {
