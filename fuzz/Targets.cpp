@@ -118,8 +118,9 @@ void script(std::string_view input) {
 }
 
 void picture(std::string_view input) {
-    (void)platform::decodePicture(input);
-    (void)platform::decodePicture(input, 64, 64);
+    platform::PictureBudget budget;
+    (void)platform::decodePicture(budget, input);
+    (void)platform::decodePicture(budget, input, 64, 64);
     (void)platform::decodeSvg(input, 32, 32);
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/BlitMask.h"
+#include "platform/Context.h"
 #include "platform/Font.h"
 #include "platform/Renderer.h"
 #include "platform/Stage.h"
@@ -26,20 +27,19 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 // One frame of the runtime per iteration, with `n` tweens of x and alpha in
 // flight (long enough never to end during the run).
 void BM_TweensPerFrame(benchmark::State& state) {
-    auto clock = std::make_shared<ManualClock>();
-    Runtime::get().reset(clock);
+    Context ctx;
+    ManualClock* clock = ctx.manualClock();
     const int n = int(state.range(0));
     std::vector<std::unique_ptr<Sprite>> sprites;
     for (int i = 0; i < n; ++i) {
-        sprites.push_back(std::make_unique<Sprite>());
+        sprites.push_back(std::make_unique<Sprite>(ctx));
         Tween::to(*sprites.back(), 1e6, {.x = 500.0 + i, .alpha = 0.2});
     }
     for (auto _ : state) {
         clock->advance(kFrameMs);
-        Runtime::get().tick();
+        ctx.runtime().tick();
     }
-    state.counters["tweens"] = Tween::activeCount();
-    Runtime::get().reset();
+    state.counters["tweens"] = ctx.tweens().activeCount();
 }
 BENCHMARK(BM_TweensPerFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -52,19 +52,20 @@ PicturePtr solid(int w, int h, Uint32 argb) {
 // A column of 180-pixel cells like the news list's: a background picture, a
 // thumbnail frame, a divider and two text fields (title and date).
 void buildColumn(Sprite& column, int cells) {
+    Context& ctx = column.context();
     auto background = solid(640, 180, 0xffeef2f8);
     auto thumb = solid(200, 150, 0xff214484);
     for (int i = 0; i < cells; ++i) {
-        auto& cell = column.add(std::make_unique<Sprite>());
+        auto& cell = column.add(std::make_unique<Sprite>(ctx));
         cell.setY(i * 180.0);
-        cell.add(std::make_unique<Bitmap>(background));
-        auto& t = cell.add(std::make_unique<Bitmap>(thumb));
+        cell.add(std::make_unique<Bitmap>(ctx, background));
+        auto& t = cell.add(std::make_unique<Bitmap>(ctx, thumb));
         t.setX(425);
         t.setY(15);
-        auto& frame = cell.add(std::make_unique<Shape>());
+        auto& frame = cell.add(std::make_unique<Shape>(ctx));
         frame.addRoundRect({420, 10, 210, 160}, 8, 0x9fb4d0, 0.6);
         frame.addRect({0, 178, 640, 2}, 0xc0c8d8);
-        auto& title = cell.add(std::make_unique<TextField>(390, 100));
+        auto& title = cell.add(std::make_unique<TextField>(ctx, 390, 100));
         title.setFormat({Font::NPI_NAZANIN, 26, 0x123456, TextAlign::Right});
         title.setMultiline(true);
         title.setWordWrap(true);
@@ -72,7 +73,7 @@ void buildColumn(Sprite& column, int cells) {
                       std::u16string(1, char16_t(u'0' + i % 10)));
         title.setX(20);
         title.setY(20);
-        auto& date = cell.add(std::make_unique<TextField>(200, 30));
+        auto& date = cell.add(std::make_unique<TextField>(ctx, 200, 30));
         date.setFormat({Font::NPI_NAZANIN, 18, 0x666666, TextAlign::Left});
         date.setText(u"1402/05/" + std::u16string(1, char16_t(u'0' + i % 10)));
         date.setX(20);
@@ -84,15 +85,14 @@ void buildColumn(Sprite& column, int cells) {
 // 640 x 960 window: the runtime's work (the throw and the mask's update)
 // plus the redraw, per frame. A new throw starts whenever one ends.
 void BM_ThrowThroughBlitMask(benchmark::State& state) {
-    initMedia();
-    auto clock = std::make_shared<ManualClock>();
-    Runtime::get().reset(clock);
-    auto stage = std::make_unique<Stage>();
+    Context ctx;
+    ManualClock* clock = ctx.manualClock();
+    Stage* stage = &ctx.stage();
     auto renderer = Renderer::headless();
     const int cells = int(state.range(0));
-    auto& scroller = stage->add(std::make_unique<Sprite>());
-    auto& clip = scroller.add(std::make_unique<Sprite>());
-    auto& column = clip.add(std::make_unique<Sprite>());
+    auto& scroller = stage->add(std::make_unique<Sprite>(ctx));
+    auto& clip = scroller.add(std::make_unique<Sprite>(ctx));
+    auto& column = clip.add(std::make_unique<Sprite>(ctx));
     buildColumn(column, cells);
     BlitMask* mask = BlitMask::attach(clip, {0, 0, 640, 960});
     mask->update(true);
@@ -121,7 +121,7 @@ void BM_ThrowThroughBlitMask(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         clock->advance(kFrameMs);
-        Runtime::get().tick();
+        ctx.runtime().tick();
         const auto t1 = std::chrono::steady_clock::now();
         renderer->drawIfChanged(*stage);
         const auto t2 = std::chrono::steady_clock::now();
@@ -147,7 +147,6 @@ void BM_ThrowThroughBlitMask(benchmark::State& state) {
     state.counters["captures_per_frame"] =
         double(mask->captureCount() - capturesBefore) / double(std::max<std::int64_t>(frames, 1));
     state.counters["scrolled_to"] = clip.y();
-    Runtime::get().reset();
 }
 BENCHMARK(BM_ThrowThroughBlitMask)
     ->Arg(10)
@@ -158,11 +157,9 @@ BENCHMARK(BM_ThrowThroughBlitMask)
 
 // The redraw of a stage with nothing on it: the floor under any frame.
 void BM_EmptyStageRedraw(benchmark::State& state) {
-    initMedia();
-    Runtime::get().reset();
-    auto stage = std::make_unique<Stage>();
+    Context ctx;
     auto renderer = Renderer::headless();
-    for (auto _ : state) renderer->draw(*stage);
+    for (auto _ : state) renderer->draw(ctx.stage());
 }
 BENCHMARK(BM_EmptyStageRedraw)->Unit(benchmark::kMillisecond);
 

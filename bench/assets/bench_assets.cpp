@@ -8,7 +8,8 @@
 #include <cstdlib>
 
 #include "assets/Library.h"
-#include "platform/Runtime.h"
+#include "platform/Context.h"
+#include "platform/DataPaths.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ using namespace tandemlark;
 
 void BM_LiveListCells(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::Runtime::get().reset();
-    auto& lib = assets::Library::shared();
+    platform::Context ctx;
+    assets::Library lib(ctx, platform::assetsDir());
     if (!lib.ok()) {
         state.SkipWithError(lib.error().c_str());
         return;
@@ -34,7 +35,7 @@ void BM_LiveListCells(benchmark::State& state) {
         benchmark::DoNotOptimize(box.get());
         state.PauseTiming();
         box.reset();
-        platform::Runtime::get().reset();
+        ctx.runtime().tick();  // lets go of the tickers of what is gone
         state.ResumeTiming();
     }
 }
@@ -42,8 +43,8 @@ BENCHMARK(BM_LiveListCells)->Unit(benchmark::kMillisecond);
 
 void BM_OneSymbol(benchmark::State& state, const char* name) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::Runtime::get().reset();
-    auto& lib = assets::Library::shared();
+    platform::Context ctx;
+    assets::Library lib(ctx, platform::assetsDir());
     if (!lib.ok()) {
         state.SkipWithError(lib.error().c_str());
         return;
@@ -55,10 +56,9 @@ void BM_OneSymbol(benchmark::State& state, const char* name) {
         benchmark::DoNotOptimize(sym.get());
         state.PauseTiming();
         sym.reset();
-        platform::Runtime::get().reset();
+        ctx.runtime().tick();  // lets go of the tickers of what is gone
         state.ResumeTiming();
     }
-    platform::Runtime::get().reset();
 }
 BENCHMARK_CAPTURE(BM_OneSymbol, container, assets::cls::Container)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OneSymbol, spinner, assets::cls::Spinner)->Unit(benchmark::kMicrosecond);

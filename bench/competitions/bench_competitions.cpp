@@ -16,12 +16,10 @@
 
 #include "assets/ClassNames.h"
 #include "assets/Library.h"
-#include "pages/Environment.h"
 #include "pages/FarsiText.h"
 #include "pages/RowColumn.h"
 #include "platform/Font.h"
 #include "platform/Renderer.h"
-#include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "support/HeadlessStage.h"
 #include "support/Memory.h"
@@ -34,45 +32,46 @@ namespace {
 constexpr double kRow = 101, kBody = 500;
 
 // One row of the table as the page fills it: ten converted texts.
-std::unique_ptr<platform::DisplayObject> tableRow(NPI& npi, std::size_t i) {
-    auto cell = assets::Library::shared().create(assets::cls::CellChart);
+std::unique_ptr<platform::DisplayObject> tableRow(assets::Library& library,
+                                                  pages::FarsiWriter& farsi, std::size_t i) {
+    auto cell = library.create(assets::cls::CellChart);
     static const char* fields[] = {"name_txt", "game_txt",   "up_txt",      "eg_txt",  "down_txt",
                                    "zade_txt", "khorde_txt", "tafazol_txt", "sum_txt", "rank_txt"};
     for (const char* f : fields) {
         const std::string text =
             f == fields[0] ? "فیروزه نیشابور " + std::to_string(i) : std::to_string(i % 40);
-        cell->child<platform::TextField>(f)->setText(
-            pages::convertFarsi(npi, pages::kTitleStyle, text));
+        cell->child<platform::TextField>(f)->setText(farsi.setFarsiText(text));
     }
     return cell;
 }
 
 struct Scene : bench::HeadlessStage {
-    NPI npi = pages::makeConverter();
+    pages::FarsiWriter farsi{ctx, pages::kTitleStyle};
     std::unique_ptr<pages::RowColumn> near;
     ScrollMOTION* scroller = nullptr;
 
     // The rows' column goes with the stage, before the rows' keeper.
-    ~Scene() { stage.reset(); }
+    ~Scene() { stage->removeAllChildren(), ctx.runtime().disposeNow(); }
     // The table in a scroller on the stage; every row made at once, or only
     // those near the body.
     void open(std::size_t rows, bool onlyNearTheBody) {
         std::unique_ptr<platform::DisplayObject> column;
         if (onlyNearTheBody) {
-            near = std::make_unique<pages::RowColumn>(
-                rows, kRow, 500, [this](std::size_t i) { return tableRow(npi, i); });
+            near = std::make_unique<pages::RowColumn>(ctx, rows, kRow, 500, [this](std::size_t i) {
+                return tableRow(library, farsi, i);
+            });
             near->showBand(0, kBody);
             column = near->takeColumn();
         } else {
-            auto c = std::make_unique<platform::MovieClip>();
+            auto c = std::make_unique<platform::MovieClip>(ctx);
             for (std::size_t i = 0; i < rows; ++i) {
-                auto row = tableRow(npi, i);
+                auto row = tableRow(library, farsi, i);
                 row->setY(double(i) * kRow);
                 c->addChild(std::move(row));
             }
             column = std::move(c);
         }
-        scroller = &stage->add(std::make_unique<ScrollMOTION>());
+        scroller = &stage->add(std::make_unique<ScrollMOTION>(library));
         scroller->setX(70);
         scroller->setY(329.1);
         scroller->configScroll(0, 0, 500, kBody, std::move(column));

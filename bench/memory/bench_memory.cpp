@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Context.h"
 #include "platform/Font.h"
 #include "platform/Picture.h"
 #include "platform/Renderer.h"
@@ -55,18 +56,19 @@ void BM_ThirtyLargePhotosInSmallHolders(benchmark::State& state) {
     SDL_Init(SDL_INIT_VIDEO);
     const std::string png = photoPng(4096);
     for (auto _ : state) {
+        PictureBudget budget;
         std::vector<PicturePtr> held;
         int refused = 0;
         for (int i = 0; i < 30; ++i) {
             const int box = int(state.range(0));
-            auto r = decodePicture(png, box, box);
+            auto r = decodePicture(budget, png, box, box);
             if (r)
                 held.push_back(r.picture);
             else
                 ++refused;  // the budget is spent: the page goes on without it
         }
         state.counters["refused"] = refused;
-        state.counters["held_KiB"] = double(Picture::budgetUsed()) / 1024;
+        state.counters["held_KiB"] = double(budget.used()) / 1024;
     }
     state.counters["peak_MiB"] = peakMiB();
 }
@@ -81,12 +83,13 @@ BENCHMARK(BM_ThirtyLargePhotosInSmallHolders)
 void BM_FifteenHundredCellsDrawnAtOnce(benchmark::State& state) {
     auto renderer = Renderer::headless();
     for (auto _ : state) {
-        Stage stage;
-        auto& list = stage.add(std::make_unique<Sprite>());
+        Context ctx;
+        Stage& stage = ctx.stage();
+        auto& list = stage.add(std::make_unique<Sprite>(ctx));
         std::vector<TextField*> fields;
         for (int i = 0; i < 1500; ++i) {
             for (int line = 0; line < 2; ++line) {
-                auto& f = list.add(std::make_unique<TextField>(520, 40));
+                auto& f = list.add(std::make_unique<TextField>(ctx, 520, 40));
                 f.setFormat({Font::TAHOMA, 18, 0x202020, TextAlign::Right});
                 f.setText("عنوان خبر شماره " + std::to_string(i) + " در فهرست خبرها");
                 f.setY(i * 110 + line * 45);

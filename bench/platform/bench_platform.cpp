@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/Bitmap.h"
+#include "platform/Context.h"
 #include "platform/Font.h"
 #include "platform/MovieClip.h"
 #include "platform/Renderer.h"
@@ -25,20 +26,21 @@ PicturePtr solid(int w, int h, Uint32 argb) {
 // 20 cells like the live-score cell: a background, two 50 x 50 logos and nine
 // text fields each.
 void buildLiveList(Stage& stage) {
+    Context& ctx = stage.context();
     auto background = solid(500, 180, 0xffeef2f8);
     auto logo = solid(50, 50, 0xff214484);
     for (int i = 0; i < 20; ++i) {
-        auto cell = std::make_unique<Sprite>();
+        auto cell = std::make_unique<Sprite>(ctx);
         cell->setX(70);
         cell->setY(220 + i * 180);
-        cell->add(std::make_unique<Bitmap>(background));
+        cell->add(std::make_unique<Bitmap>(ctx, background));
         for (double x : {58.4, 387.9}) {
-            auto& b = cell->add(std::make_unique<Bitmap>(logo));
+            auto& b = cell->add(std::make_unique<Bitmap>(ctx, logo));
             b.setX(x);
             b.setY(70.8);
         }
         for (int f = 0; f < 9; ++f) {
-            auto& t = cell->add(std::make_unique<TextField>(198, 35.6));
+            auto& t = cell->add(std::make_unique<TextField>(ctx, 198, 35.6));
             t.setFormat({Font::NPI_NAZANIN, 30, 0x124070, TextAlign::Center});
             t.setText(u"\u00B2\u00AE\u00B3 " + std::u16string(1, char16_t(u'0' + f)));
             t.setX(4 + (f % 3) * 160);
@@ -49,8 +51,8 @@ void buildLiveList(Stage& stage) {
 }
 
 void BM_LiveListFrame(benchmark::State& state) {
-    Runtime::get().reset();
-    Stage stage;
+    Context ctx;
+    Stage& stage = ctx.stage();
     auto renderer = Renderer::headless();
     buildLiveList(stage);
     renderer->draw(stage);  // text rasterized once
@@ -71,9 +73,10 @@ BENCHMARK(BM_LiveListFrame)
 
 // A 50 x 50 clip of 20 frames, playing, like the loading spinner.
 MovieClip& addSpinner(DisplayObjectContainer& parent, double x, double y) {
-    auto& clip = parent.add(std::make_unique<MovieClip>(20));
+    Context& ctx = parent.context();
+    auto& clip = parent.add(std::make_unique<MovieClip>(ctx, 20));
     for (int f = 1; f <= 20; ++f) {
-        auto blade = std::make_unique<Shape>();
+        auto blade = std::make_unique<Shape>(ctx);
         blade->addRect({20, 0, 10, 20}, 0x214484);
         blade->setRotation(f * 18);
         blade->setX(25);
@@ -89,14 +92,14 @@ MovieClip& addSpinner(DisplayObjectContainer& parent, double x, double y) {
 // The live list with a hidden spinner still playing (as a page keeps its
 // loading spinner once the list is in): nothing shows a change.
 void BM_UnchangedStage(benchmark::State& state) {
-    Runtime::get().reset();
-    Stage stage;
+    Context ctx;
+    Stage& stage = ctx.stage();
     auto renderer = Renderer::headless();
     buildLiveList(stage);
     addSpinner(stage, 295, 455).setVisible(false);
     renderer->draw(stage);
     for (auto _ : state) {
-        Runtime::get().tick();
+        ctx.runtime().tick();
         benchmark::DoNotOptimize(renderer->drawIfChanged(stage));
     }
 }
@@ -105,16 +108,16 @@ BENCHMARK(BM_UnchangedStage)->Unit(benchmark::kMicrosecond);
 // A full screen (a stage-sized picture under the live list) with one spinner
 // turning in a corner: drawing what changed (0) against the whole stage (1).
 void BM_OneSpinnerFrame(benchmark::State& state) {
-    Runtime::get().reset();
-    Stage stage;
+    Context ctx;
+    Stage& stage = ctx.stage();
     auto renderer = Renderer::headless();
-    stage.add(std::make_unique<Bitmap>(solid(640, 960, 0xff102030)));
+    stage.add(std::make_unique<Bitmap>(ctx, solid(640, 960, 0xff102030)));
     buildLiveList(stage);
     addSpinner(stage, 20, 20);
     renderer->draw(stage);
     const bool whole = state.range(0) == 1;
     for (auto _ : state) {
-        Runtime::get().tick();
+        ctx.runtime().tick();
         if (whole) {
             renderer->draw(stage);
         } else {
@@ -132,21 +135,22 @@ BENCHMARK(BM_OneSpinnerFrame)
     ->ReportAggregatesOnly(true);
 
 void BM_BubblingDispatch(benchmark::State& state) {
-    Runtime::get().reset();
-    Stage stage;
+    Context ctx;
+    Stage& stage = ctx.stage();
     DisplayObjectContainer* parent = &stage;
     std::vector<DisplayObject*> path;
     for (int level = 0; level < 10; ++level) {
-        auto& s = parent->add(std::make_unique<Sprite>());
+        auto& s = parent->add(std::make_unique<Sprite>(ctx));
         s.setX(1);
         path.push_back(&s);
         parent = &s;
     }
-    auto& leaf = parent->add(std::make_unique<Shape>());
+    auto& leaf = parent->add(std::make_unique<Shape>(ctx));
     leaf.addRect({0, 0, 10, 10}, 0);
     long heard = 0;
+    std::vector<Listening> listenings;
     for (auto* p : path)
-        p->addEventListener(MouseEvent::MOUSE_DOWN, stage, [&](Event&) { ++heard; });
+        listenings.push_back(p->listen(MouseEvent::MOUSE_DOWN, [&](MouseEvent&) { ++heard; }));
     for (auto _ : state) {
         MouseEvent e(MouseEvent::MOUSE_DOWN, 12, 5);
         leaf.dispatchEvent(e);

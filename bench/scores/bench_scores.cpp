@@ -56,9 +56,8 @@ class LiveScene {
             state.SkipWithError("no main menu");
             return false;
         }
-        menu->_idPage = service::page::LIVE_MATCHES;
-        menu->_idData = 1;
-        menu->dispatchEvent(Requester::CLICK_BTN);
+        PageRequestEvent live(service::page::LIVE_MATCHES, 1);
+        menu->dispatchEvent(live);
         page_ = dynamic_cast<ScoreLive*>(session_->shell().currentPage());
         if (!page_ || !session_->waitForNetwork([&] { return page_->list().picturesDone(); })) {
             state.SkipWithError("the live list did not come");
@@ -74,11 +73,12 @@ class LiveScene {
     // the tests), else it moves on by a frame. How long the frame's work and
     // drawing took, in ms.
     double step() {
-        const bool waiting = platform::Runtime::get().busy();
-        if (waiting) net::HttpClient::shared().waitForActivity(5);
+        pages::Context& context = session_->context();
+        const bool waiting = context.runtime().busy();
+        if (waiting) context.http().waitForActivity(5);
         const auto t0 = Clock::now();
         if (waiting) {
-            platform::Runtime::get().tick();
+            context.runtime().tick();
         } else {
             session_->frame();
         }
@@ -89,9 +89,10 @@ class LiveScene {
     // cards; that frame's time in ms.
     std::optional<double> untilAnswer() {
         const platform::MovieClip* shown = page_->list().cells();
-        const double start = platform::Runtime::get().now();
+        platform::Runtime& runtime = session_->context().runtime();
+        const double start = runtime.now();
         session_->advance(55000);
-        while (platform::Runtime::get().now() - start < 120000) {
+        while (runtime.now() - start < 120000) {
             const double ms = step();
             if (page_->list().cells() != shown) return ms;
         }

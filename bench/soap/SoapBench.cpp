@@ -58,29 +58,28 @@ Fixture& fixture() {
 
 void BM_SoapClientCall(benchmark::State& state) {
     auto& f = fixture();
-    auto clock = freshRuntime();
-    soap::WebService ws;
+    NetSession session;
+    soap::WebService ws(session.http);
     int loads = 0;
-    platform::Tracked owner;
-    ws.addEventListener(soap::LoadEvent::LOAD, owner, [&](platform::Event&) { ++loads; });
+    platform::Listening load = ws.listen(soap::LoadEvent::LOAD, [&](soap::LoadEvent&) { ++loads; });
     ws.loadWSDL(f.server.url(std::string(SERVICE_PATH) + "?wsdl"));
-    if (!pumpUntil(*clock, [&] { return loads == 1; })) {
+    if (!pumpUntil(session, [&] { return loads == 1; })) {
         state.SkipWithError("the description did not load");
         return;
     }
     auto& op = ws.getOperation("GetNews");
     std::size_t got = 0;
     std::size_t items = 0;
-    op.addEventListener(soap::ResultEvent::RESULT, owner, [&](platform::Event& e) {
-        items += static_cast<soap::ResultEvent&>(e).result.length();
+    platform::Listening result = op.listen(soap::ResultEvent::RESULT, [&](soap::ResultEvent& e) {
+        items += e.result.length();
         ++got;
     });
     for (auto _ : state) {
         const std::size_t before = got;
         op.send(KEY, 0, "2.0");
         while (got == before) {
-            net::HttpClient::shared().waitForActivity(100);
-            platform::Runtime::get().tick();
+            session.http.waitForActivity(100);
+            session.runtime.tick();
         }
     }
     if (items != got * 10) state.SkipWithError("wrong answers");

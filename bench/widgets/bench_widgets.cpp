@@ -23,10 +23,10 @@ namespace {
 
 constexpr double kCellHeight = 180;
 
-std::unique_ptr<platform::MovieClip> newsColumn(int cells) {
-    auto column = std::make_unique<platform::MovieClip>();
+std::unique_ptr<platform::MovieClip> newsColumn(assets::Library& library, int cells) {
+    auto column = std::make_unique<platform::MovieClip>(library.context());
     for (int i = 0; i < cells; ++i) {
-        auto cell = assets::Library::shared().create(assets::cls::ListNewsCell);
+        auto cell = library.create(assets::cls::ListNewsCell);
         cell->setY(i * kCellHeight);
         column->addChild(std::move(cell));
     }
@@ -46,10 +46,10 @@ struct Scene : bench::HeadlessStage {
 
 void BM_ScrollerDragFrame(benchmark::State& state) {
     Scene scene;
-    auto& scroller = scene.stage->add(std::make_unique<ScrollMOTION>());
+    auto& scroller = scene.stage->add(std::make_unique<ScrollMOTION>(scene.library));
     scroller.setX(70);
     scroller.setY(287);
-    scroller.configScroll(0, 0, 500, 540, newsColumn(int(state.range(0))));
+    scroller.configScroll(0, 0, 500, 540, newsColumn(scene.library, int(state.range(0))));
     double y = 600, step = 7;
     scene.stage->pointerDown(320, y);
     for (auto _ : state) scene.frame(y, step);
@@ -59,7 +59,7 @@ void BM_ScrollerDragFrame(benchmark::State& state) {
 
 void BM_DirectDragFrame(benchmark::State& state) {
     Scene scene;
-    auto& column = scene.stage->add(newsColumn(int(state.range(0))));
+    auto& column = scene.stage->add(newsColumn(scene.library, int(state.range(0))));
     column.setX(70);
     column.setY(287);
     double y = 600, step = 7;

@@ -9,18 +9,13 @@
 
 namespace tandemlark::app {
 
-void registerSections() {
-    // Once per process: tests may replace a page after the first session.
-    static const bool registered = [] {
-        registerShellPages();
-        registerNewsPages();
-        registerPhotoPages();
-        registerScorePages();
-        registerCompetitionPages();
-        registerClubPages();
-        return true;
-    }();
-    (void)registered;
+void registerSections(pages::Context& context) {
+    registerShellPages(context);
+    registerNewsPages(context);
+    registerPhotoPages(context);
+    registerScorePages(context);
+    registerCompetitionPages(context);
+    registerClubPages(context);
 }
 
 }  // namespace tandemlark::app

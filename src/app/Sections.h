@@ -1,11 +1,14 @@
 #pragma once
 
+namespace tandemlark::pages {
+class Context;
+}
+
 namespace tandemlark::app {
 
 // Registers the pages (and the library classes) of the shell and of every
-// section, once per process; later calls change nothing, so a test that has
-// replaced a page keeps its replacement. Every session calls it before it
-// builds the shell.
-void registerSections();
+// section in a session. Every session calls it before it builds the shell; a
+// test may replace a page afterwards.
+void registerSections(pages::Context& context);
 
 }  // namespace tandemlark::app

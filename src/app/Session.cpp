@@ -11,18 +11,10 @@
 
 #include "app/Sections.h"
 #include "app/TreeDump.h"
-#include "assets/Library.h"
-#include "net/HttpClient.h"
-#include "pages/Environment.h"
 #include "platform/FrameLoop.h"
-#include "platform/Runtime.h"
-#include "platform/System.h"
-#include "platform/Tween.h"
 #include "shell/Container.h"
 
 namespace tandemlark::app {
-
-using platform::Runtime;
 
 namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;
@@ -57,50 +49,54 @@ std::string list(const std::vector<double>& v) {
 }
 }  // namespace
 
-Session::Session(const Options& options) {
-    pages::settings() = options.settings;
-    if (options.manualClock) {
-        // Scripted sessions run on stage time, the same on any machine.
-        manual_ = std::make_shared<platform::ManualClock>();
-        Runtime::get().reset(manual_);
-    } else {
-        Runtime::get().reset(std::make_shared<platform::RealClock>());
-        if (options.frameTiming) timing_ = std::make_unique<FrameTiming>();
-    }
+namespace {
+// Scripted sessions run on stage time, the same on any machine.
+std::shared_ptr<platform::Clock> clockFor(const Options& options) {
+    if (options.manualClock) return std::make_shared<platform::ManualClock>();
+    return std::make_shared<platform::RealClock>();
+}
+}  // namespace
+
+Session::Session(const Options& options)
+    : context_(std::make_unique<pages::Context>(options.settings, clockFor(options))),
+      runtime_(context_->runtime()) {
+    manual_ = context_->platform().manualClock();
+    if (!manual_ && options.frameTiming) timing_ = std::make_unique<FrameTiming>();
     renderer_ = options.headless ? platform::Renderer::headless()
                                  : platform::Renderer::window("Sorvan", &windowError_);
-    registerSections();
-    if (!options.manualClock) {
+    if (renderer_) context_->platform().pictures().setDisplayScale(renderer_->outputScale());
+    registerSections(*context_);
+    if (!manual_) {
         // Art is rasterized off the UI thread before it first shows; scripted
         // sessions on stage time make it when it shows, the same on any machine.
         const int cores = int(std::thread::hardware_concurrency());
-        assets::Library::shared().prepareInBackground(std::clamp(cores - 1, 1, 3));
+        context_->library().prepareInBackground(std::clamp(cores - 1, 1, 3));
     }
-    stage_ = std::make_unique<platform::Stage>();
-    shell_ = &stage_->add(std::make_unique<Container>());
+    shell_ = &stage().add(std::make_unique<Container>(*context_));
 }
 
-Session::~Session() {
-    stage_.reset();
-    Runtime::get().reset();
+Session::~Session() = default;
+
+bool Session::exitRequested() {
+    return context_->platform().system().exitRequested();
 }
 
 int Session::runInteractive() {
-    platform::FrameLoop loop(*stage_, renderer_.get());
+    platform::FrameLoop loop(stage(), renderer_.get());
     return loop.run();
 }
 
 void Session::frame() {
     if (!timing_) {
         if (manual_) manual_->advance(kFrameMs);
-        Runtime::get().tick();
-        if (drawing_) renderer_->drawIfChanged(*stage_);
+        runtime_.tick();
+        if (drawing_) renderer_->drawIfChanged(stage());
         return;
     }
-    auto& runtime = Runtime::get();
+    auto& runtime = runtime_;
     const double start = runtime.now();
     runtime.tick();
-    const bool drew = renderer_->drawIfChanged(*stage_);
+    const bool drew = renderer_->drawIfChanged(stage());
     const double end = runtime.now();
     if (firstFrameAt_ < 0) {
         firstFrameAt_ = std::chrono::duration<double, std::milli>(
@@ -115,8 +111,8 @@ void Session::frame() {
 }
 
 void Session::advance(double ms) {
-    const double end = Runtime::get().now() + ms;
-    while (Runtime::get().now() + 1e-9 < end && !platform::exitRequested()) frame();
+    const double end = runtime_.now() + ms;
+    while (runtime_.now() + 1e-9 < end && !exitRequested()) frame();
 }
 
 bool Session::waitForNetwork(const std::function<bool()>& done, double realMs) {
@@ -136,12 +132,12 @@ bool Session::waitForNetwork(const std::function<bool()>& done, double realMs) {
 void Session::pollNetwork() {
     // Stage time stands still while answers travel, so timings on the stage
     // do not depend on how fast the server is.
-    net::HttpClient::shared().waitForActivity(5);
-    Runtime::get().tick();
+    context_->http().waitForActivity(5);
+    runtime_.tick();
 }
 
 void Session::waitStep() {
-    if (timing_ || platform::Tween::activeCount() > 0 || !Runtime::get().busy()) {
+    if (timing_ || context_->platform().tweens().activeCount() > 0 || !runtime_.busy()) {
         frame();
     } else {
         pollNetwork();
@@ -149,14 +145,13 @@ void Session::waitStep() {
 }
 
 bool Session::settle(double boundMs) {
-    const double stageEnd = Runtime::get().now() + boundMs;
+    const double stageEnd = runtime_.now() + boundMs;
     const auto realEnd = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(static_cast<long>(boundMs) + 15000);
-    while (Runtime::get().busy()) {
-        if (Runtime::get().now() >= stageEnd || std::chrono::steady_clock::now() >= realEnd)
-            return false;
+    while (runtime_.busy()) {
+        if (runtime_.now() >= stageEnd || std::chrono::steady_clock::now() >= realEnd) return false;
         waitStep();
-        if (platform::exitRequested()) break;
+        if (exitRequested()) break;
     }
     return true;
 }
@@ -177,32 +172,32 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
         double a = 0, b = 0, c = 0, d = 0, e = 0;
         if (cmd == "tap") {
             if (!point(in, a, b)) return bad("tap X Y");
-            stage_->pointerDown(a, b);
+            stage().pointerDown(a, b);
             frame();
-            stage_->pointerUp(a, b);
+            stage().pointerUp(a, b);
             frame();
         } else if (cmd == "down" || cmd == "move" || cmd == "up") {
             if (!point(in, a, b)) return bad(cmd + " X Y");
-            if (cmd == "down") stage_->pointerDown(a, b);
-            if (cmd == "move") stage_->pointerMove(a, b);
-            if (cmd == "up") stage_->pointerUp(a, b);
+            if (cmd == "down") stage().pointerDown(a, b);
+            if (cmd == "move") stage().pointerMove(a, b);
+            if (cmd == "up") stage().pointerUp(a, b);
             frame();
         } else if (cmd == "drag") {
             if (!point(in, a, b) || !point(in, c, d) || !readNumber(in, e, 0, kMaxLineMs))
                 return bad("drag X1 Y1 X2 Y2 MS (MS at most 600000)");
-            stage_->pointerDown(a, b);
+            stage().pointerDown(a, b);
             const int steps = std::max(1, static_cast<int>(std::ceil(e / kFrameMs)));
             for (int i = 1; i <= steps; ++i) {
                 frame();
-                stage_->pointerMove(a + (c - a) * i / steps, b + (d - b) * i / steps);
+                stage().pointerMove(a + (c - a) * i / steps, b + (d - b) * i / steps);
             }
-            stage_->pointerUp(c, d);
+            stage().pointerUp(c, d);
             frame();
         } else if (cmd == "swipe") {
             std::string dir;
             in >> dir;
             if (dir != "left" && dir != "right") return bad("swipe left|right");
-            stage_->swipe(320, 480, dir == "left" ? -1 : 1);
+            stage().swipe(320, 480, dir == "left" ? -1 : 1);
             frame();
         } else if (cmd == "key") {
             std::string key;
@@ -217,8 +212,8 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
                     return bad("key back|CODE");
                 }
             }
-            stage_->keyDown(code);
-            stage_->keyUp(code);
+            stage().keyDown(code);
+            stage().keyUp(code);
             frame();
         } else if (cmd == "wait") {
             if (!readNumber(in, a, 0, kMaxLineMs)) return bad("wait MS (0 to 600000)");
@@ -237,10 +232,10 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
             a = 10000;
             if (!(in >> cls)) return bad("until CLASS [MS]");
             in >> a;
-            const double end = Runtime::get().now() + a;
+            const double end = runtime_.now() + a;
             bool found = false;
-            while (!(found = holdsClass(*stage_, cls)) && Runtime::get().now() < end &&
-                   !platform::exitRequested()) {
+            while (!(found = holdsClass(stage(), cls)) && runtime_.now() < end &&
+                   !exitRequested()) {
                 waitStep();
             }
             if (!found)
@@ -248,13 +243,13 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
         } else if (cmd == "section") {
             std::string name;
             if (!(in >> name)) return bad("section NAME");
-            if (timing_) timing_->section(name, Runtime::get().now(), cpuMs());
+            if (timing_) timing_->section(name, runtime_.now(), cpuMs());
         } else if (cmd == "draw") {
-            renderer_->draw(*stage_);
+            renderer_->draw(stage());
         } else if (cmd == "screenshot") {
             std::string path;
             if (!(in >> path)) return bad("screenshot FILE");
-            renderer_->draw(*stage_);
+            renderer_->draw(stage());
             if (!renderer_->screenshot(path)) return bad("cannot write " + path);
         } else if (cmd == "dump" || cmd == "state") {
             std::string path;
@@ -266,29 +261,29 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
             }
             std::ostream& to = path.empty() ? out : file;
             if (cmd == "dump") {
-                dumpTree(*stage_, to);
+                dumpTree(stage(), to);
             } else {
                 auto* page = shell_->currentPage();
                 to << "page=" << shell_->idPage() << " data=" << shell_->idData()
                    << " back=" << list(shell_->backList())
                    << " backData=" << list(shell_->backListData())
                    << " current=" << (page ? page->name().empty() ? "page" : page->name() : "none")
-                   << " time=" << Runtime::get().now() << "\n";
+                   << " time=" << runtime_.now() << "\n";
             }
         } else {
             return bad("unknown command " + cmd);
         }
-        if (platform::exitRequested()) break;
+        if (exitRequested()) break;
     }
     if (timing_) {
-        timing_->finish(Runtime::get().now(), cpuMs());
+        timing_->finish(runtime_.now(), cpuMs());
         timing_->report(out);
         char buf[64];
         std::snprintf(buf, sizeof buf, "first_frame_clock_ms=%.3f\n", firstFrameAt_);
         out << buf;
     }
     out.flush();
-    return platform::exitCode();
+    return context_->platform().system().exitCode();
 }
 
 }  // namespace tandemlark::app

@@ -8,6 +8,7 @@
 
 #include "app/FrameTiming.h"
 #include "app/Options.h"
+#include "pages/Context.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
 #include "platform/Stage.h"
@@ -31,7 +32,8 @@ class Session {
     bool ok() const { return renderer_ != nullptr; }
     // Why the window did not open, when it did not.
     const platform::Renderer::WindowError& windowError() const { return windowError_; }
-    platform::Stage& stage() { return *stage_; }
+    pages::Context& context() { return *context_; }
+    platform::Stage& stage() { return context_->stage(); }
     Container& shell() { return *shell_; }
     platform::Renderer& renderer() { return *renderer_; }
 
@@ -59,21 +61,23 @@ class Session {
     bool waitForNetwork(const std::function<bool()>& done, double realMs = 15000);
 
   private:
+    bool exitRequested();
     // Waits a little for network activity and runs a frame without moving
     // stage time.
     void pollNetwork();
     // One step of waiting for work to finish: a frame while time should run
     // (frame timing, tweens playing, nothing in flight), else a network poll.
     void waitStep();
-    std::shared_ptr<platform::ManualClock> manual_;
+    platform::ManualClock* manual_ = nullptr;  // owned by the context
     std::unique_ptr<FrameTiming> timing_;
     bool drawing_ = false;
     double nextFrameAt_ = 0;
     // The steady clock (ms) when the first frame had been drawn.
     double firstFrameAt_ = -1;
+    std::unique_ptr<pages::Context> context_;
+    platform::Runtime& runtime_;
     std::unique_ptr<platform::Renderer> renderer_;
     platform::Renderer::WindowError windowError_;
-    std::unique_ptr<platform::Stage> stage_;
     Container* shell_ = nullptr;
 };
 

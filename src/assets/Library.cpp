@@ -48,17 +48,10 @@ std::string pictureKey(const std::string& src, int width, int height) {
     return src + "@" + std::to_string(width) + "x" + std::to_string(height);
 }
 
-// Kashida placement needs random numbers; the library's own captions get the
-// same ones every run so the art looks the same every time.
-double steadyRandom() {
-    static std::uint32_t state = 0x2545f491u;
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) / double(1u << 24);
-}
-
 }  // namespace
 
-Library::Library(const std::string& assetsFolder) : folder_(assetsFolder) {
+Library::Library(platform::Context& context, const std::string& assetsFolder)
+    : context_(context), folder_(assetsFolder) {
     std::string err;
     const fs::path root(assetsFolder);
     if (!catalogue_.loadFolder((root / "catalogue").string(), err) ||
@@ -70,9 +63,9 @@ Library::Library(const std::string& assetsFolder) : folder_(assetsFolder) {
 
 Library::~Library() = default;
 
-Library& Library::shared() {
-    static Library library(platform::assetsDir());
-    return library;
+double Library::steadyRandom() {
+    captionRandom_ = captionRandom_ * 1664525u + 1013904223u;
+    return (captionRandom_ >> 8) / double(1u << 24);
 }
 
 void Library::registerClass(const std::string& className, Factory factory) {
@@ -119,16 +112,15 @@ std::unique_ptr<MovieClip> Library::createSymbol(const SymbolDef& s, std::string
     if (auto f = factories_.find(s.name); f != factories_.end()) {
         // A class constructor builds the bare symbol into itself; guard
         // against a factory that asks for its own class again.
-        static thread_local std::set<std::string> inFactory;
-        if (!inFactory.count(s.name)) {
-            inFactory.insert(s.name);
+        if (!inFactory_.count(s.name)) {
+            inFactory_.insert(s.name);
             auto made = f->second();
-            inFactory.erase(s.name);
+            inFactory_.erase(s.name);
             if (!made) error = "the class " + s.name + " made no instance";
             return made;
         }
     }
-    auto clip = std::make_unique<MovieClip>(s.frames);
+    auto clip = std::make_unique<MovieClip>(context_, s.frames);
     if (!buildInto(s, *clip, error, nesting)) return nullptr;
     return clip;
 }
@@ -190,7 +182,7 @@ std::unique_ptr<DisplayObject> Library::makeElement(const ElementDef& e, std::st
             break;
         }
         case ElementKind::Text: {
-            auto tf = std::make_unique<platform::TextField>(e.w, e.h);
+            auto tf = std::make_unique<platform::TextField>(context_, e.w, e.h);
             tf->setFormat(e.format);
             if (e.multiline) {
                 tf->setMultiline(true);
@@ -206,7 +198,7 @@ std::unique_ptr<DisplayObject> Library::makeElement(const ElementDef& e, std::st
         case ElementKind::Art: {
             std::unique_ptr<DisplayObject> inner;
             if (e.kind == ElementKind::Area) {
-                auto shape = std::make_unique<platform::Shape>();
+                auto shape = std::make_unique<platform::Shape>(context_);
                 const platform::Rectangle r{0, 0, e.w, e.h};
                 if (e.radius > 0)
                     shape->addRoundRect(r, e.radius, e.color, e.fill);
@@ -215,7 +207,7 @@ std::unique_ptr<DisplayObject> Library::makeElement(const ElementDef& e, std::st
                 inner = std::move(shape);
             } else {
                 // Drawn from its art the first time it shows on screen.
-                auto bmp = std::make_unique<platform::Bitmap>();
+                auto bmp = std::make_unique<platform::Bitmap>(context_);
                 if (e.pictureTried) {
                     bmp->setPicture(e.picture);
                 } else {
@@ -238,7 +230,7 @@ std::unique_ptr<DisplayObject> Library::makeElement(const ElementDef& e, std::st
                 return inner;
             }
             // Named children are clips: code may add to them or run tweens.
-            auto holder = std::make_unique<MovieClip>();
+            auto holder = std::make_unique<MovieClip>(context_);
             holder->addChild(std::move(inner));
             obj = std::move(holder);
             break;
@@ -329,7 +321,10 @@ const std::u16string& Library::shownText(const ElementDef& e) {
         e.shownText = std::move(unicode);
         return *e.shownText;
     }
-    if (!npi_) npi_ = std::make_unique<NPI>(&platform::measureNpiText, &steadyRandom);
+    if (!npi_)
+        npi_ = std::make_unique<NPI>(
+            [&fonts = context_.fonts()](const std::u16string& t) { return fonts.measureNpi(t); },
+            [this] { return steadyRandom(); });
     npi_->MaxLineChar = e.maxLine > 0 ? e.maxLine : std::numeric_limits<double>::quiet_NaN();
     auto converted = npi_->ConvertToNPI2(unicode, e.maxLine == 0, e.justify);
     e.shownText = converted ? std::move(*converted) : std::u16string();

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
 #include "assets/ArtPreparer.h"
 #include "assets/Catalogue.h"
 #include "assets/ClassNames.h"
+#include "platform/Context.h"
 #include "platform/MovieClip.h"
 #include "platform/Picture.h"
 
@@ -18,7 +21,8 @@ class NPI;
 
 namespace tandemlark::assets {
 
-// Creates library symbols by class name with their named children.
+// Creates library symbols by class name with their named children, as
+// display objects of one session.
 //
 // Pictures are rasterized once per (art, size) and shared by every instance;
 // static Persian captions are converted for the NPI font once. Creating a
@@ -30,13 +34,14 @@ class Library {
     using Factory = std::function<std::unique_ptr<platform::MovieClip>()>;
 
     // Loads and checks the catalogue of an assets folder; see ok()/error().
-    explicit Library(const std::string& assetsFolder);
+    // What it creates belongs to the session of `context`, which must
+    // outlive the library.
+    Library(platform::Context& context, const std::string& assetsFolder);
     ~Library();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
 
-    // The library of platform::assetsDir(), loaded on first use.
-    static Library& shared();
+    platform::Context& context() const { return context_; }
 
     bool ok() const { return error_.empty(); }
     // Why loading failed (empty when ok).
@@ -84,11 +89,19 @@ class Library {
     platform::PicturePtr elementPicture(const ElementDef& e, std::string* error = nullptr);
     const std::u16string& shownText(const ElementDef& e);
     const std::string& svgText(const std::string& src);
+    // Kashida placement needs random numbers; the library's own captions get
+    // the same ones every run so the art looks the same every time.
+    double steadyRandom();
 
+    platform::Context& context_;
     std::string folder_;
     std::string error_;
     Catalogue catalogue_;
     std::map<std::string, Factory> factories_;
+    // Classes whose factory is running: a factory that asks for its own class
+    // again gets the bare symbol.
+    std::set<std::string> inFactory_;
+    std::uint32_t captionRandom_ = 0x2545f491u;
     std::unordered_map<std::string, std::string> svgText_;
     std::unordered_map<std::string, platform::PicturePtr> pictures_;
     std::unique_ptr<NPI> npi_;

@@ -2,6 +2,7 @@
 
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
+#include "pages/Context.h"
 #include "pages/Logo.h"
 #include "pages/PhotoChain.h"
 #include "pages/ScrollableText.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr pages::FarsiStyle kClubStyle{35, false, false};
 }  // namespace
 
-FCInfo::FCInfo() : Page(assets::cls::FCInfo, kClubStyle) {
+FCInfo::FCInfo(pages::Context& context) : Page(context, assets::cls::FCInfo, kClubStyle) {
     listLoader_mc = child<platform::MovieClip>("listLoader_mc");
     init();
 }
@@ -45,7 +46,7 @@ void FCInfo::DisplayResult(soap::ResultEvent& e) {
         info->setText(setFarsiText(record.text(detail::TEXT)));
         // A text taller than its field can be dragged within it.
         _clubText = info;
-        _textScroller = pages::scrollWhenTaller(*info);
+        _textScroller = pages::scrollWhenTaller(*info, pageContext().library());
     }
     showLogo(record.text(detail::LOGO));
 }
@@ -57,7 +58,7 @@ void FCInfo::showLogo(const std::string& reference) {
     if (pages::showBuiltInLogo(*holder, reference)) return;
     auto* indicator = holder->getChildByName("preloader_mc");
     if (!indicator) return;
-    _preloader = std::make_unique<PreloaderPhoto>();
+    _preloader = std::make_unique<PreloaderPhoto>(context(), pageContext().http());
     pages::loadInHolder(*_preloader, pages::photoIn(holder, reference, true));
 }
 

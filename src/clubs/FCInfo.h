@@ -14,7 +14,7 @@ namespace tandemlark {
 // is dragged within the field.
 class FCInfo : public Page {
   public:
-    FCInfo();
+    explicit FCInfo(pages::Context& context);
 
     // Read-only views for tests.
     platform::MovieClip* listLoader() const { return listLoader_mc; }

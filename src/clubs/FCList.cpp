@@ -1,8 +1,8 @@
 #include "clubs/FCList.h"
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
 #include "pages/Answers.h"
+#include "pages/Context.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
 
@@ -15,7 +15,8 @@ constexpr pages::ListBox::Layout kClubList{
     .x = 70, .y = 234.2, .windowWidth = 500, .windowHeight = 600, .settleMs = 0};
 }  // namespace
 
-FCList::FCList() : Page(assets::cls::FCList, pages::kTitleStyle), _list(*this, kClubList) {
+FCList::FCList(pages::Context& context)
+    : Page(context, assets::cls::FCList, pages::kTitleStyle), _list(context, *this, kClubList) {
     init();
 }
 
@@ -35,7 +36,7 @@ void FCList::DisplayResult(soap::ResultEvent& e) {
     namespace club = service::field::club;
     _list.rebuild();
     std::vector<pages::Photo> logos;
-    auto& library = assets::Library::shared();
+    auto& library = pageContext().library();
     for (const service::Record& record : pages::listRecords(e.result)) {
         auto cell = library.create(assets::cls::FCCell);
         if (!cell) continue;

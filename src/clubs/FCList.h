@@ -15,7 +15,7 @@ namespace tandemlark {
 // fades to full opacity; a tap asks for the club's details (page 10).
 class FCList : public Page {
   public:
-    FCList();
+    explicit FCList(pages::Context& context);
 
     // Read-only view for tests.
     const pages::ListBox& list() const { return _list; }

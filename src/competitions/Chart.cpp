@@ -3,8 +3,8 @@
 #include <string>
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
 #include "pages/Answers.h"
+#include "pages/Context.h"
 #include "platform/Tween.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
@@ -33,8 +33,8 @@ constexpr Column kColumns[] = {
 };
 }  // namespace
 
-Chart::Chart() : Page(assets::cls::Chart, pages::kTitleStyle) {
-    _scrollMotionMade = std::make_unique<ScrollMOTION>();
+Chart::Chart(pages::Context& context) : Page(context, assets::cls::Chart, pages::kTitleStyle) {
+    _scrollMotionMade = std::make_unique<ScrollMOTION>(context.library());
     _scrollMotion = _scrollMotionMade.get();
     listLoader_mc = child<platform::MovieClip>("listLoader_mc");
     init();
@@ -59,17 +59,18 @@ void Chart::DisplayResult(soap::ResultEvent& e) {
     // Every row is as high as the library's cell.
     double rowHeight = 0;
     if (!_records.empty())
-        if (auto probe = assets::Library::shared().create(assets::cls::CellChart))
+        if (auto probe = pageContext().library().create(assets::cls::CellChart))
             rowHeight = probe->height();
-    _kernelCells = std::make_unique<pages::RowColumn>(_records.size(), rowHeight, kBodyWidth,
-                                                      [this](std::size_t i) { return makeRow(i); });
+    _kernelCells =
+        std::make_unique<pages::RowColumn>(context(), _records.size(), rowHeight, kBodyWidth,
+                                           [this](std::size_t i) { return makeRow(i); });
     _kernelCells->showBand(0, kBodyHeight);
     createScrollMotion();
 }
 
 std::unique_ptr<platform::DisplayObject> Chart::makeRow(std::size_t index) {
     if (index >= _records.size()) return nullptr;
-    auto cell = assets::Library::shared().create(assets::cls::CellChart);
+    auto cell = pageContext().library().create(assets::cls::CellChart);
     if (!cell) return nullptr;
     cell->setX(0);
     const service::Record& record = _records[index];

@@ -17,7 +17,7 @@ namespace tandemlark {
 // the same memory.
 class Chart : public Page {
   public:
-    Chart();
+    explicit Chart(pages::Context& context);
 
     // Read-only views for tests.
     platform::MovieClip* listLoader() const { return listLoader_mc; }

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
 #include "pages/Answers.h"
+#include "pages/Context.h"
 #include "platform/Tween.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
@@ -18,13 +18,14 @@ constexpr double kCellGap = 20;
 constexpr const char* kCellPrefix = "cel";
 }  // namespace
 
-MatchGroups::MatchGroups() : Page(assets::cls::MatchGroups, pages::kTitleStyle) {
+MatchGroups::MatchGroups(pages::Context& context)
+    : Page(context, assets::cls::MatchGroups, pages::kTitleStyle), _iconChain(context) {
     listLoader_mc = child<platform::MovieClip>("listLoader_mc");
     init();
 }
 
 void MatchGroups::init() {
-    auto holder = std::make_unique<platform::MovieClip>();
+    auto holder = std::make_unique<platform::MovieClip>(context());
     holder->setAlpha(0);
     _kernelCells = listLoader_mc ? &listLoader_mc->add(std::move(holder)) : nullptr;
     openService(this, &MatchGroups::BuildServiceRequest, &MatchGroups::DisplayError);
@@ -41,7 +42,7 @@ void MatchGroups::DisplayResult(soap::ResultEvent& e) {
     namespace group = service::field::group;
     const auto records = pages::listRecords(e.result);
     std::vector<pages::Photo> icons;
-    auto& library = assets::Library::shared();
+    auto& library = pageContext().library();
     for (std::size_t i = 0; i < records.size(); ++i) {
         auto cell = library.create(assets::cls::MatchGroupsCell);
         if (!cell) continue;

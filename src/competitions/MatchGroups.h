@@ -14,7 +14,7 @@ namespace tandemlark {
 // finger over a cell asks for the group's live matches (page 9).
 class MatchGroups : public Page {
   public:
-    MatchGroups();
+    explicit MatchGroups(pages::Context& context);
 
     // Read-only views for tests.
     platform::MovieClip* kernelCells() const { return _kernelCells; }

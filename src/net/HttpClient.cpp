@@ -126,33 +126,20 @@ bool RequestHandle::active() const {
     return t && !t->cancelled && t->owner.alive();
 }
 
-HttpClient& HttpClient::shared() {
-    // The runtime is made first so that it outlives the client.
-    platform::Runtime::get();
-    static HttpClient client;
-    return client;
-}
-
-HttpClient::HttpClient() {
+HttpClient::HttpClient(platform::Runtime& runtime) : runtime_(runtime) {
+    // libcurl counts its starts: each client's is matched by its own end.
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
+    runtime_.addTicker(platform::Phase::Network, *this, [this] { poll(); });
+    runtime_.addBusyProbe(*this, [this] { return inFlight() > 0; });
+    runtime_.setRest(*this, [this](double ms) { progress(ms); });
 }
 
 HttpClient::~HttpClient() {
     for (auto& t : transfers_) release(*t);
     transfers_.clear();
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
-}
-
-void HttpClient::ensureRegistered() {
-    if (!registration_.expired()) return;
-    tickerOwner_ = std::make_unique<platform::Tracked>();
-    auto token = std::make_shared<char>(0);
-    registration_ = token;
-    auto& runtime = platform::Runtime::get();
-    runtime.addTicker(platform::Phase::Network, *tickerOwner_, [this, token] { poll(); });
-    runtime.addBusyProbe(*tickerOwner_, [this, token] { return inFlight() > 0; });
-    runtime.setRest(*tickerOwner_, [this, token](double ms) { progress(ms); });
+    curl_global_cleanup();
 }
 
 void HttpClient::drive() {
@@ -200,12 +187,11 @@ void HttpClient::progress(double ms) {
 }
 
 RequestHandle HttpClient::send(const platform::Tracked& owner, Request request, Completion done) {
-    ensureRegistered();
     auto t = std::make_shared<Transfer>();
     t->owner = platform::Liveness(owner);
     t->done = std::move(done);
     t->request = std::move(request);
-    t->startedMs = platform::Runtime::get().now();
+    t->startedMs = runtime_.now();
     transfers_.push_back(t);
 
     const std::string scheme = allowedScheme(t->request.url);
@@ -288,7 +274,7 @@ void HttpClient::poll() {
     if (!transfers_.empty()) drive();
 
     // The whole-transfer limit, on the runtime's clock.
-    const double now = platform::Runtime::get().now();
+    const double now = runtime_.now();
     for (auto& t : transfers_) {
         if (!t->finished && now - t->startedMs >= t->request.timeoutMs)
             finish(*t, timedOut(t->request.timeoutMs));

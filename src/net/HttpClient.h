@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Runtime.h"
 #include "platform/Tracked.h"
 
 namespace tandemlark::net {
@@ -69,16 +70,17 @@ class RequestHandle {
 // `send` and never during a rest. Whole-transfer timeouts are measured on the runtime's
 // clock (so a manual clock can expire them); libcurl enforces its own in real
 // time as well.
-class HttpClient {
+class HttpClient : public platform::Tracked {
   public:
-    static HttpClient& shared();
-
-    HttpClient();
-    ~HttpClient();
+    // Polls on the session's scheduler, which must outlive the client.
+    explicit HttpClient(platform::Runtime& runtime);
+    ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
     RequestHandle send(const platform::Tracked& owner, Request request, Completion done);
+    // The scheduler the client polls on.
+    platform::Runtime& runtime() const { return runtime_; }
 
     // Drives transfers and delivers completions; the runtime ticker calls it.
     void poll();
@@ -97,7 +99,6 @@ class HttpClient {
 
   private:
     friend class RequestHandle;
-    void ensureRegistered();
     void finish(Transfer& t, std::string error);
     void release(Transfer& t);
     void cancel(Transfer& t);
@@ -107,11 +108,9 @@ class HttpClient {
     // Whether an outcome waits for delivery.
     bool anyFinished() const;
 
+    platform::Runtime& runtime_;
     void* multi_ = nullptr;
     std::vector<std::shared_ptr<Transfer>> transfers_;
-    // Alive while the runtime holds our ticker; the runtime's reset drops it.
-    std::weak_ptr<void> registration_;
-    std::unique_ptr<platform::Tracked> tickerOwner_;
 };
 
 }  // namespace tandemlark::net

@@ -2,6 +2,7 @@
 
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
+#include "pages/Context.h"
 #include "pages/PhotoChain.h"
 #include "pages/ScrollableText.h"
 #include "platform/Tween.h"
@@ -14,7 +15,8 @@ namespace {
 constexpr pages::FarsiStyle kArticleStyle{50, false, false};
 }  // namespace
 
-NewsKernel::NewsKernel() : Page(assets::cls::NewsKernel, kArticleStyle) {
+NewsKernel::NewsKernel(pages::Context& context)
+    : Page(context, assets::cls::NewsKernel, kArticleStyle) {
     listLoader_mc = child<platform::MovieClip>("listLoader_mc");
     init();
 }
@@ -49,12 +51,12 @@ void NewsKernel::DisplayResult(soap::ResultEvent& e) {
     // A long article can be dragged within its text field.
     if (auto* text = listLoader_mc->child<platform::TextField>("text_txt")) {
         _articleText = text;
-        _textScroller = pages::scrollWhenTaller(*text);
+        _textScroller = pages::scrollWhenTaller(*text, pageContext().library());
     }
     auto* photo = listLoader_mc->child<platform::MovieClip>("photo_mc");
     const pages::Photo article = pages::photoIn(photo, record.text(f::PHOTO));
     if (article.holder && article.indicator && record.has(f::PHOTO)) {
-        _preloader = std::make_unique<PreloaderPhoto>();
+        _preloader = std::make_unique<PreloaderPhoto>(context(), pageContext().http());
         pages::loadInHolder(*_preloader, article);
     }
 }

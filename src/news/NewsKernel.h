@@ -12,7 +12,7 @@ namespace tandemlark {
 // fixed box, asked for with the identifier the shell hands over.
 class NewsKernel : public Page {
   public:
-    NewsKernel();
+    explicit NewsKernel(pages::Context& context);
 
     platform::MovieClip* listLoader() const { return listLoader_mc; }
     // The article's text field (in the box, or in its scroller when the text

@@ -1,8 +1,8 @@
 #include "news/NewsList.h"
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
 #include "pages/Answers.h"
+#include "pages/Context.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
 
@@ -15,7 +15,7 @@ constexpr const char* kNewsTitle = "اخبار";
 constexpr double kFirstPage = 0;
 }  // namespace
 
-NewsList::NewsList() : ListPage(assets::cls::NewsList, kNewsStyle) {
+NewsList::NewsList(pages::Context& context) : ListPage(context, assets::cls::NewsList, kNewsStyle) {
     init();
 }
 
@@ -34,7 +34,7 @@ void NewsList::DisplayResult(soap::ResultEvent& e) {
     _list.rebuild();
     std::vector<pages::Photo> photos;
     for (const service::Record& record : pages::listRecords(e.result)) {
-        auto cell = assets::Library::shared().create(assets::cls::ListNewsCell);
+        auto cell = pageContext().library().create(assets::cls::ListNewsCell);
         if (!cell) continue;
         auto setText = [&](const char* name, std::size_t field) {
             if (auto* t = cell->child<platform::TextField>(name))

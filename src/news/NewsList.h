@@ -13,7 +13,7 @@ namespace tandemlark {
 // asks for the article (page 12).
 class NewsList : public ListPage {
   public:
-    NewsList();
+    explicit NewsList(pages::Context& context);
 
     // Read-only views for tests.
     const std::vector<std::string>& listId() const { return _list.ids(); }

@@ -3,20 +3,19 @@
 #include "assets/ClassNames.h"
 #include "news/NewsKernel.h"
 #include "news/NewsList.h"
-#include "pages/PageTable.h"
+#include "pages/Context.h"
 #include "service/Fields.h"
 
 namespace tandemlark {
 
-void registerNewsPages() {
-    using L = PageEntry::Listener;
+void registerNewsPages(pages::Context& context) {
+    using L = pages::PageEntry::Listener;
     namespace page = service::page;
-    registerPage(page::NEWS_LIST,
-                 {assets::cls::NewsList, [] { return std::make_unique<NewsList>(); }, false,
-                  page::NEWS_LIST, L::NewEvent});
-    registerPage(page::NEWS_ARTICLE,
-                 {assets::cls::NewsKernel, [] { return std::make_unique<NewsKernel>(); }, true,
-                  std::nullopt, L::None});
+    auto& table = context.pageTable();
+    table.add(page::NEWS_LIST,
+              {assets::cls::NewsList, pages::make<NewsList>, false, page::NEWS_LIST, L::NewEvent});
+    table.add(page::NEWS_ARTICLE,
+              {assets::cls::NewsKernel, pages::make<NewsKernel>, true, std::nullopt, L::None});
 }
 
 }  // namespace tandemlark

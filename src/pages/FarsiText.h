@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
+#include "platform/Context.h"
 #include "text/NPI.h"
 
 namespace tandemlark::pages {
@@ -17,11 +17,23 @@ struct FarsiStyle {
 
 inline constexpr FarsiStyle kTitleStyle{95, true, true};
 
-// A converter measuring with the NPI font, as every page owns one.
-NPI makeConverter();
+// A class's own converter with its style: what its `setFarsiText` does. It
+// measures with the session's NPI font and places kashidas with the
+// session's random numbers; the context must outlive it.
+class FarsiWriter {
+  public:
+    FarsiWriter(platform::Context& context, FarsiStyle style);
 
-// Converts a Unicode (UTF-8) text for the NPI font with a style. A text that is
-// not valid UTF-8 is shown with its bad bytes replaced.
-std::u16string convertFarsi(NPI& npi, const FarsiStyle& style, const std::string& text);
+    // Converts a Unicode (UTF-8) text for the NPI font with the style; the
+    // result is also kept in _exportFarsi. A text that is not valid UTF-8 is
+    // shown with its bad bytes replaced.
+    std::u16string setFarsiText(const std::string& text);
+
+    NPI _npi;
+    std::u16string _exportFarsi;
+
+  private:
+    FarsiStyle style_;
+};
 
 }  // namespace tandemlark::pages

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <utility>
 
-#include "assets/Library.h"
+#include "pages/Context.h"
 #include "platform/Tween.h"
 #include "service/Record.h"
 
 namespace tandemlark::pages {
 
-ListBox::ListBox(platform::DisplayObjectContainer& page, Layout layout)
-    : page_(page), layout_(layout) {}
+ListBox::ListBox(Context& context, platform::DisplayObjectContainer& page, Layout layout)
+    : context_(context), page_(page), layout_(layout) {}
 
 ListBox::~ListBox() {
     cancelPictures();
@@ -18,8 +18,8 @@ ListBox::~ListBox() {
 
 void ListBox::cancelPictures() {
     if (chain_) chain_->cancel();
-    platform::disposeLater(chain_);
-    platform::disposeLater(wait_);
+    context_.runtime().disposeLater(chain_);
+    context_.runtime().disposeLater(wait_);
 }
 
 void ListBox::drop(List& list) {
@@ -55,14 +55,14 @@ void ListBox::refresh() {
 void ListBox::makeBox() {
     ready_ = false;
     onReady_ = nullptr;
-    auto box = assets::Library::shared().create(layout_.symbol);
-    if (!box) box = std::make_unique<platform::MovieClip>();
+    auto box = context_.library().create(layout_.symbol);
+    if (!box) box = std::make_unique<platform::MovieClip>(context_.platform());
     box->setName(layout_.symbol);
     box->setX(layout_.x);
     box->setY(layout_.y);
     box->setAlpha(0.5);
     current_.box = &page_.add(std::move(box));
-    current_.cells = &current_.box->add(std::make_unique<platform::MovieClip>());
+    current_.cells = &current_.box->add(std::make_unique<platform::MovieClip>(context_.platform()));
 }
 
 platform::MovieClip& ListBox::addRow(std::unique_ptr<platform::MovieClip> cell, std::string id) {
@@ -79,7 +79,7 @@ void ListBox::start(std::vector<Photo> pictures, std::function<void()> onReady) 
     if (!current_.cells) rebuild();
     onReady_ = std::move(onReady);
     cancelPictures();
-    chain_ = std::make_unique<PhotoChain>();
+    chain_ = std::make_unique<PhotoChain>(context_);
     // The chain belongs to this box: a rebuild cancels it before its end can
     // come, so the end always finds its own list.
     chain_->start(std::move(pictures), [this] { picturesEnded(); });
@@ -90,8 +90,8 @@ void ListBox::picturesEnded() {
         makeScrollable();
         return;
     }
-    platform::disposeLater(wait_);
-    wait_ = std::make_unique<platform::Timer>(layout_.settleMs, 1);
+    context_.runtime().disposeLater(wait_);
+    wait_ = std::make_unique<platform::Timer>(context_.runtime(), layout_.settleMs, 1);
     wait_->addEventListener(platform::TimerEvent::TIMER, this, &ListBox::settle);
     wait_->start();
 }
@@ -103,7 +103,7 @@ void ListBox::settle(platform::TimerEvent&) {
 void ListBox::makeScrollable() {
     List& list = current_;
     if (!list.box || !list.cells || ready_) return;
-    list.scroller = &list.box->add(std::make_unique<ScrollMOTION>());
+    list.scroller = &list.box->add(std::make_unique<ScrollMOTION>(context_.library()));
     list.scroller->configScroll(0, 0, layout_.windowWidth, layout_.windowHeight,
                                 list.box->removeChild(*list.cells));
     list.scroller->addEventListener(ScrollMOTION::CLICK_LINK, this, &ListBox::tapped);
@@ -124,12 +124,12 @@ void ListBox::makeScrollable() {
     if (onReady) onReady();
 }
 
-void ListBox::tapped(platform::Event& e) {
+void ListBox::tapped(LinkEvent& e) {
     // The shown list of a refresh that is still filling names its own rows.
     const List& list =
         outgoing_.scroller && e.currentTarget == outgoing_.scroller ? outgoing_ : current_;
     if (!list.scroller || !(list.rowHeight > 0) || !onTap_) return;
-    const double row = std::floor(list.scroller->_idLink / list.rowHeight);
+    const double row = std::floor(e.idLink / list.rowHeight);
     // A tap below the last row (or above the first) names no record.
     if (!(row >= 0 && row < double(list.ids.size()))) return;
     const double id = service::toNumber(list.ids[std::size_t(row)]);

@@ -38,7 +38,8 @@ class ListBox : public platform::Tracked {
         const char* symbol = assets::cls::ScoreLoaderBox;
     };
 
-    ListBox(platform::DisplayObjectContainer& page, Layout layout);
+    // Builds in the page, in the page's session; both must outlive it.
+    ListBox(Context& context, platform::DisplayObjectContainer& page, Layout layout);
     ~ListBox() override;
 
     // A new empty box at half opacity, replacing the old one (if any).
@@ -93,11 +94,12 @@ class ListBox : public platform::Tracked {
     void picturesEnded();
     void settle(platform::TimerEvent& e);
     void makeScrollable();
-    void tapped(platform::Event& e);
+    void tapped(LinkEvent& e);
     void cancelPictures();
     void drop(List& list);
     void makeBox();
 
+    Context& context_;
     platform::DisplayObjectContainer& page_;
     Layout layout_;
     // The list being built or shown, and the one a refresh keeps on show

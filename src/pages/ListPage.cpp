@@ -2,8 +2,9 @@
 
 namespace tandemlark {
 
-ListPage::ListPage(std::string symbol, pages::FarsiStyle style, pages::ListBox::Layout layout)
-    : Page(std::move(symbol), style), _list(*this, layout) {
+ListPage::ListPage(pages::Context& context, std::string symbol, pages::FarsiStyle style,
+                   pages::ListBox::Layout layout)
+    : Page(context, std::move(symbol), style), _list(context, *this, layout) {
     extraNote_mc = child<platform::MovieClip>("extraNote_mc");
     preloaderBar_mc = child<platform::MovieClip>("preloaderBar_mc");
     if (extraNote_mc) extraNote_mc->setVisible(false);

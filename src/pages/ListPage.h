@@ -21,7 +21,8 @@ class ListPage : public Page {
     ScrollMOTION* scrollMotion() const { return _list.scroller(); }
 
   protected:
-    ListPage(std::string symbol, pages::FarsiStyle style, pages::ListBox::Layout layout = {});
+    ListPage(pages::Context& context, std::string symbol, pages::FarsiStyle style,
+             pages::ListBox::Layout layout = {});
 
     // Shows the title bar with a text (converted like the page's texts).
     void showTitle(const std::string& text);

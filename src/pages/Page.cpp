@@ -1,21 +1,16 @@
 #include "pages/Page.h"
 
-#include "pages/Environment.h"
+#include "pages/Context.h"
 
 namespace tandemlark {
 
-Page::Page(std::string symbol, pages::FarsiStyle style)
-    : Requester(std::move(symbol)), _npi(pages::makeConverter()), style_(style) {
+Page::Page(pages::Context& context, std::string symbol, pages::FarsiStyle style)
+    : Requester(context, std::move(symbol)), _farsi(context.platform(), style), _request(context) {
     preloader_mc = child<platform::MovieClip>("preloader_mc");
     error_txt = child<platform::TextField>("error_txt");
     // The message line lies over the middle of the page, in front of the
     // lists of some pages: it must never take their touches.
     if (error_txt) error_txt->mouseEnabled = false;
-}
-
-std::u16string Page::setFarsiText(const std::string& text) {
-    _exportFarsi = pages::convertFarsi(_npi, style_, text);
-    return _exportFarsi;
 }
 
 void Page::showConnectionError() {

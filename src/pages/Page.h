@@ -24,11 +24,11 @@ namespace tandemlark {
 // page and ends when the page is destroyed.
 class Page : public Requester {
   protected:
-    Page(std::string symbol, pages::FarsiStyle style);
+    Page(pages::Context& context, std::string symbol, pages::FarsiStyle style);
 
     // Converts a text with the class's converter settings; kept in
-    // _exportFarsi.
-    std::u16string setFarsiText(const std::string& text);
+    // _farsi._exportFarsi.
+    std::u16string setFarsiText(const std::string& text) { return _farsi.setFarsiText(text); }
 
     // The request pattern: openService makes the page's connection (the one
     // before it is released), BuildServiceRequest then sends the page's
@@ -52,16 +52,12 @@ class Page : public Requester {
     // The page's spinner goes (at the end of the frame) once an answer is in.
     void removePreloader();
 
-    NPI _npi;
-    std::u16string _exportFarsi;
+    pages::FarsiWriter _farsi;
     pages::ServiceRequest _request;
 
     // The common skeleton of page symbols.
     platform::MovieClip* preloader_mc = nullptr;
     platform::TextField* error_txt = nullptr;
-
-  private:
-    pages::FarsiStyle style_;
 };
 
 }  // namespace tandemlark

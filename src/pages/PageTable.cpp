@@ -1,33 +1,30 @@
 #include "pages/PageTable.h"
 
 #include <cmath>
-#include <map>
+#include <cstdio>
 
-namespace tandemlark {
+namespace tandemlark::pages {
 
-namespace {
-
-std::map<int, PageEntry>& table() {
-    static std::map<int, PageEntry> pages;
-    return pages;
+bool PageTable::add(int number, PageEntry entry, std::string* error) {
+    if (number < 0 || number > kLastPage) {
+        const std::string why = "page " + std::to_string(number) + " (" + entry.symbol +
+                                ") is never shown: page numbers go from 0 to " +
+                                std::to_string(kLastPage);
+        if (error)
+            *error = why;
+        else
+            std::fprintf(stderr, "sorvan: %s\n", why.c_str());
+        return false;
+    }
+    pages_[number] = std::move(entry);
+    return true;
 }
 
-}  // namespace
-
-const PageEntry* pageEntry(double number) {
-    if (!std::isfinite(number) || number != std::floor(number) || number < 0 || number > 15)
+const PageEntry* PageTable::find(double number) const {
+    if (!std::isfinite(number) || number != std::floor(number) || number < 0 || number > kLastPage)
         return nullptr;
-    auto& t = table();
-    auto it = t.find(static_cast<int>(number));
-    return it == t.end() ? nullptr : &it->second;
+    auto it = pages_.find(static_cast<int>(number));
+    return it == pages_.end() ? nullptr : &it->second;
 }
 
-void registerPage(int number, PageEntry entry) {
-    table()[number] = std::move(entry);
-}
-
-PageTableCopy savePageTable() {
-    return [saved = table()] { table() = saved; };
-}
-
-}  // namespace tandemlark
+}  // namespace tandemlark::pages

@@ -1,38 +1,55 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/MovieClip.h"
 
-namespace tandemlark {
+namespace tandemlark::pages {
+
+class Context;
 
 // What the shell does with a page number: how to make the page, whether it
 // gets the shell's data identifier, which line-menu tab it selects, and how
-// the shell hears its requests. Each section registers its own pages; the
-// shell only reads the table.
+// the shell hears its requests.
 struct PageEntry {
     enum class Listener { None, NewEvent, ShowPhotoPlayer };
 
     // The page's class name (also the page object's name on the display list).
     const char* symbol = "";
-    std::function<std::unique_ptr<platform::MovieClip>()> make;
+    std::function<std::unique_ptr<platform::MovieClip>(Context&)> make;
     bool takesData = false;
     std::optional<int> tab;
     Listener listener = Listener::None;
 };
 
-// The page of a number, or null for numbers without one (11, 14, above 15,
-// fractions, NaN, and sections not registered).
-const PageEntry* pageEntry(double number);
+// The factory of a page class made from the session's context alone.
+template <class P>
+std::unique_ptr<platform::MovieClip> make(Context& context) {
+    return std::make_unique<P>(context);
+}
 
-// Registers (or replaces) the page of a number.
-void registerPage(int number, PageEntry entry);
+// The pages of a session by number: each section registers its own, the shell
+// only reads the table.
+class PageTable {
+  public:
+    // The shell shows the pages numbered 0 to kLastPage.
+    static constexpr int kLastPage = 15;
 
-// A copy of the whole table, and a way to put such a copy back: tests that
-// change the table restore it.
-using PageTableCopy = std::function<void()>;
-PageTableCopy savePageTable();
+    // Registers (or replaces) the page of a number. A number the shell would
+    // never show (below 0, above kLastPage) is refused: false, and the reason
+    // in `error` (also written to standard error when no `error` is given).
+    bool add(int number, PageEntry entry, std::string* error = nullptr);
 
-}  // namespace tandemlark
+    // The page of a number, or null for numbers without one (those not
+    // registered, fractions, NaN and numbers out of range).
+    const PageEntry* find(double number) const;
+
+  private:
+    std::map<int, PageEntry> pages_;
+};
+
+}  // namespace tandemlark::pages

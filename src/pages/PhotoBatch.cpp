@@ -1,12 +1,14 @@
 #include "pages/PhotoBatch.h"
 
+#include "pages/Context.h"
+
 #include "pages/Logo.h"
 #include "platform/Runtime.h"
 
 namespace tandemlark::pages {
 
 void PhotoBatch::start(std::vector<Photo> photos, std::function<void()> onEnd) {
-    for (auto& l : loaders_) platform::disposeLater(l);
+    for (auto& l : loaders_) context_.runtime().disposeLater(l);
     loaders_.clear();
     settled_ = 0;
     ended_ = false;
@@ -19,14 +21,14 @@ void PhotoBatch::start(std::vector<Photo> photos, std::function<void()> onEnd) {
             ++settled_;
             continue;
         }
-        auto loader = std::make_unique<PreloaderPhoto>();
+        auto loader = std::make_unique<PreloaderPhoto>(context_.platform(), context_.http());
         loader->addEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoBatch::settledOne);
         loader->addEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoBatch::settledOne);
         loadInHolder(*loader, photo);
         loaders_.push_back(std::move(loader));
     }
     if (settled_ == loaders_.size())
-        platform::Runtime::get().callLater(*this, [this] { finishIfDone(); });
+        context_.runtime().callLater(*this, [this] { finishIfDone(); });
 }
 
 void PhotoBatch::settledOne(platform::Event&) {

@@ -14,6 +14,9 @@ namespace tandemlark::pages {
 // inside `start`; destroying the batch cancels whatever is still loading.
 class PhotoBatch : public platform::Tracked {
   public:
+    // Loads through the session's client; the context must outlive the batch.
+    explicit PhotoBatch(Context& context) : context_(context) {}
+
     void start(std::vector<Photo> photos, std::function<void()> onEnd = {});
 
     std::size_t settled() const { return settled_; }
@@ -28,6 +31,7 @@ class PhotoBatch : public platform::Tracked {
     void settledOne(platform::Event& e);
     void finishIfDone();
 
+    Context& context_;
     std::vector<std::unique_ptr<PreloaderPhoto>> loaders_;
     std::size_t settled_ = 0;
     bool ended_ = false;

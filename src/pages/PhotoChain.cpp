@@ -1,5 +1,7 @@
 #include "pages/PhotoChain.h"
 
+#include "pages/Context.h"
+
 #include "pages/Logo.h"
 #include "platform/Runtime.h"
 
@@ -37,7 +39,7 @@ void PhotoChain::cancel() {
     if (_preloader) {
         _preloader->removeEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoChain::loaded);
         _preloader->removeEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoChain::loaded);
-        platform::disposeLater(_preloader);
+        context_.runtime().disposeLater(_preloader);
     }
     ended_ = true;
     onEnd_ = nullptr;
@@ -47,7 +49,7 @@ void PhotoChain::loadFrom(std::size_t index) {
     if (_preloader) {
         _preloader->removeEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoChain::loaded);
         _preloader->removeEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoChain::loaded);
-        platform::disposeLater(_preloader);
+        context_.runtime().disposeLater(_preloader);
     }
     // Built-in logos and pictures without a holder settle here and now; the
     // first picture to download stops the walk.
@@ -57,7 +59,7 @@ void PhotoChain::loadFrom(std::size_t index) {
         if (!holderAlive) continue;
         if (photo.logo && showBuiltInLogo(*photo.holder, photo.url)) continue;
         if (!photo.indicator) continue;
-        _preloader = std::make_unique<PreloaderPhoto>();
+        _preloader = std::make_unique<PreloaderPhoto>(context_.platform(), context_.http());
         _preloader->addEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoChain::loaded);
         _preloader->addEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoChain::loaded);
         loadInHolder(*_preloader, photo);
@@ -65,7 +67,7 @@ void PhotoChain::loadFrom(std::size_t index) {
     }
     if (starting_) {
         // The end comes later, never inside start.
-        platform::Runtime::get().callLater(*this, [this, run = run_] {
+        context_.runtime().callLater(*this, [this, run = run_] {
             if (run == run_) finish();
         });
         return;

@@ -12,6 +12,8 @@
 
 namespace tandemlark::pages {
 
+class Context;
+
 // One picture of a list: an address to download into a holder with its
 // indicator, or (for a logo) a logo reference that may name a built-in logo.
 struct Photo {
@@ -43,6 +45,9 @@ class PhotoChain : public platform::Tracked {
   public:
     using Photo = pages::Photo;
 
+    // Loads through the session's client; the context must outlive the chain.
+    explicit PhotoChain(Context& context) : context_(context) {}
+
     void start(std::vector<Photo> photos, std::function<void()> onEnd);
     void cancel();
 
@@ -56,6 +61,7 @@ class PhotoChain : public platform::Tracked {
     void loaded(platform::Event& e);
     void finish();
 
+    Context& context_;
     std::vector<Photo> photos_;
     std::vector<platform::Liveness> holderLives_;
     std::size_t current_ = 0;

@@ -2,13 +2,14 @@
 
 #include <cstdio>
 
-#include "assets/Library.h"
+#include "pages/Context.h"
 
 namespace tandemlark {
 
-Requester::Requester(std::string symbol) : symbol_(std::move(symbol)) {
+Requester::Requester(pages::Context& context, std::string symbol)
+    : MovieClip(context.platform()), context_(context), symbol_(std::move(symbol)) {
     std::string error;
-    if (!assets::Library::shared().build(symbol_, *this, &error)) {
+    if (!context_.library().build(symbol_, *this, &error)) {
         std::fprintf(stderr, "symbol %s: %s\n", symbol_.c_str(), error.c_str());
     }
 }
@@ -16,7 +17,12 @@ Requester::Requester(std::string symbol) : symbol_(std::move(symbol)) {
 void Requester::requestPage(double page, double data) {
     _idPage = page;
     _idData = data;
-    dispatchEvent(CLICK_BTN);
+    dispatchRequest();
+}
+
+void Requester::dispatchRequest() {
+    PageRequestEvent e(_idPage, _idData);
+    dispatchEvent(e);
 }
 
 }  // namespace tandemlark

@@ -2,28 +2,51 @@
 
 #include <string>
 
+#include "platform/Event.h"
 #include "platform/MovieClip.h"
 
 namespace tandemlark {
 
+namespace pages {
+class Context;
+}
+
+// A request for a page: its number and the data identifier the page needs
+// (0 when it needs none).
+struct PageRequestEvent : platform::Event {
+    static constexpr platform::EventType<PageRequestEvent> CLICK_BTN{"click_btn"};
+    PageRequestEvent(double idPage, double idData)
+        : Event(CLICK_BTN, false, this), idPage(idPage), idData(idData) {}
+    double idPage;
+    double idData;
+};
+
 // A clip built from the library symbol of its class that can ask the shell
-// for a page: it sets `_idPage` (and `_idData`, the data identifier the new
-// page needs, else 0) and dispatches a plain "click_btn" event from itself.
+// for a page: it sets `_idPage` and `_idData` and dispatches a plain
+// "click_btn" event from itself, which carries both.
 class Requester : public platform::MovieClip {
   public:
-    static constexpr const char* CLICK_BTN = "click_btn";
+    static constexpr const platform::EventType<PageRequestEvent>& CLICK_BTN =
+        PageRequestEvent::CLICK_BTN;
 
     double _idPage = 0;
     double _idData = 0;
 
     const std::string& symbolName() const { return symbol_; }
+    // The session the clip belongs to.
+    pages::Context& pageContext() const { return context_; }
 
   protected:
-    explicit Requester(std::string symbol);
+    // Builds the symbol into the clip (a symbol that cannot be built is
+    // reported on standard error, and the clip stays empty).
+    Requester(pages::Context& context, std::string symbol);
 
     void requestPage(double page, double data = 0);
+    // Dispatches "click_btn" with the current `_idPage` and `_idData`.
+    void dispatchRequest();
 
   private:
+    pages::Context& context_;
     std::string symbol_;
 };
 

@@ -8,19 +8,19 @@
 
 namespace tandemlark::pages {
 
-RowColumn::RowColumn(std::size_t count, double rowHeight, double width, MakeRow makeRow,
-                     double height)
+RowColumn::RowColumn(platform::Context& context, std::size_t count, double rowHeight, double width,
+                     MakeRow makeRow, double height)
     : count_(std::isfinite(rowHeight) && rowHeight > 0 ? count : 0),
       rowHeight_(count_ ? rowHeight : 0),
       makeRow_(std::move(makeRow)),
-      owned_(std::make_unique<platform::MovieClip>()),
+      owned_(std::make_unique<platform::MovieClip>(context)),
       column_(owned_.get()),
       columnLife_(*owned_) {
     const double full = height >= 0 ? height : double(count_) * rowHeight_;
     if (count_ && full > 0 && std::isfinite(width) && width > 0) {
         // An invisible area of the column's full size: what a scroller
         // measures, whichever rows exist.
-        auto extent = std::make_unique<platform::Shape>();
+        auto extent = std::make_unique<platform::Shape>(context);
         extent->addRect({0, 0, width, full}, 0, 0);
         column_->addChild(std::move(extent));
     }
@@ -58,12 +58,13 @@ void RowColumn::showBand(double top, double height) {
 void RowColumn::follow(const ScrollMOTION& scroller) {
     scroller_ = &scroller;
     scrollerLife_ = platform::Liveness(scroller);
-    addEventListener(platform::Event::ENTER_FRAME, this, &RowColumn::followFrame);
-    platform::Event now(platform::Event::ENTER_FRAME);
-    followFrame(now);
+    // The column hears the frames for as long as both live.
+    frames_ =
+        column_->listen(platform::Event::ENTER_FRAME, [this](platform::Event&) { followFrame(); });
+    followFrame();
 }
 
-void RowColumn::followFrame(platform::Event&) {
+void RowColumn::followFrame() {
     if (!scroller_ || !scrollerLife_.alive() || !column()) return;
     const platform::Rectangle& window = scroller_->window();
     // Where the column's top is in the scroller's space, and so where the

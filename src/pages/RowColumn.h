@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/Context.h"
 #include "platform/EventDispatcher.h"
 #include "platform/MovieClip.h"
 
@@ -26,7 +27,7 @@ namespace tandemlark::pages {
 // window of a ScrollMOTION that shows the column (every frame, before the
 // frame is drawn) or a band the owner names. The owner keeps this object as
 // long as the column lives.
-class RowColumn : public platform::EventDispatcher {
+class RowColumn : public platform::Tracked {
   public:
     using MakeRow = std::function<std::unique_ptr<platform::DisplayObject>(std::size_t index)>;
     // Rows are kept this many window heights above and below the window:
@@ -36,8 +37,9 @@ class RowColumn : public platform::EventDispatcher {
 
     // `height` is the column's full height (count * rowHeight when not
     // given, e.g. shorter when the last row is not full).
-    RowColumn(std::size_t count, double rowHeight, double width, MakeRow makeRow,
-              double height = -1);
+    // The column is made in the given session.
+    RowColumn(platform::Context& context, std::size_t count, double rowHeight, double width,
+              MakeRow makeRow, double height = -1);
 
     // The column, for the scroller to take (once); null afterwards.
     std::unique_ptr<platform::MovieClip> takeColumn() { return std::move(owned_); }
@@ -57,7 +59,7 @@ class RowColumn : public platform::EventDispatcher {
     std::size_t rowsMade() const { return rows_.size(); }
 
   private:
-    void followFrame(platform::Event& e);
+    void followFrame();
 
     std::size_t count_;
     double rowHeight_;
@@ -68,6 +70,7 @@ class RowColumn : public platform::EventDispatcher {
     std::map<std::size_t, platform::DisplayObject*> rows_;
     const ScrollMOTION* scroller_ = nullptr;
     platform::Liveness scrollerLife_;
+    platform::Listening frames_;
 };
 
 }  // namespace tandemlark::pages

@@ -4,7 +4,7 @@
 
 namespace tandemlark::pages {
 
-ScrollMOTION* scrollWhenTaller(platform::TextField& field) {
+ScrollMOTION* scrollWhenTaller(platform::TextField& field, assets::Library& library) {
     platform::DisplayObjectContainer* parent = field.parent();
     const double w = field.boxWidth(), h = field.boxHeight();
     const double needed = std::ceil(field.textHeight() + 2 * platform::TextField::kGutter);
@@ -16,11 +16,11 @@ ScrollMOTION* scrollWhenTaller(platform::TextField& field) {
     field.setBoxSize(w, needed);
     field.setX(0);
     field.setY(0);
-    auto column = std::make_unique<platform::MovieClip>();
+    auto column = std::make_unique<platform::MovieClip>(field.context());
     column->addChild(std::move(owned));
 
-    auto& scroller =
-        static_cast<ScrollMOTION&>(parent->addChildAt(std::make_unique<ScrollMOTION>(), index));
+    auto& scroller = static_cast<ScrollMOTION&>(
+        parent->addChildAt(std::make_unique<ScrollMOTION>(library), index));
     scroller.setX(x);
     scroller.setY(y);
     scroller.configScroll(0, 0, w, h, std::move(column));

@@ -3,6 +3,10 @@
 #include "platform/TextField.h"
 #include "widgets/ScrollMOTION.h"
 
+namespace tandemlark::assets {
+class Library;
+}
+
 namespace tandemlark::pages {
 
 // A multi-line text whose laid-out lines are taller than its field: the field
@@ -10,6 +14,7 @@ namespace tandemlark::pages {
 // window is the field's old box, so the reader can drag the text to its last
 // line. A text that fits is left as it is (nothing is made, null is given).
 // Call it once the field has its text; the field keeps its name and object.
-ScrollMOTION* scrollWhenTaller(platform::TextField& field);
+// The scroller is built from the library.
+ScrollMOTION* scrollWhenTaller(platform::TextField& field, assets::Library& library);
 
 }  // namespace tandemlark::pages

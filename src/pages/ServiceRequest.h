@@ -8,6 +8,8 @@
 
 namespace tandemlark::pages {
 
+class Context;
+
 // One request of an owner (a page, the shell, or a child clip with its own
 // refresh): a connection whose description is fetched, then one operation
 // of the contract sent on it with the contract's arguments.
@@ -19,7 +21,9 @@ namespace tandemlark::pages {
 // Destroying the request ends everything it started.
 class ServiceRequest {
   public:
-    ServiceRequest() = default;
+    // Talks to the service of the session's settings, through its client;
+    // the context must outlive the request.
+    explicit ServiceRequest(Context& context) : context_(context) {}
     ServiceRequest(const ServiceRequest&) = delete;
     ServiceRequest& operator=(const ServiceRequest&) = delete;
     ~ServiceRequest();
@@ -58,12 +62,10 @@ class ServiceRequest {
     soap::Operation& operationOf(std::string_view name);
     void sendOn(soap::Operation& operation, double number);
 
+    Context& context_;
     std::unique_ptr<soap::WebService> connection_;
-    platform::Tracked reporter_;
+    platform::Listening faultReport_;
+    platform::Listening loadReport_;
 };
-
-// The one line written when a service description cannot be loaded (the
-// same line again only after a description has loaded in between).
-void reportUnreachable(const std::string& url, const std::string& why);
 
 }  // namespace tandemlark::pages

@@ -1,8 +1,8 @@
 #include "photos/PhotoList.h"
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
 #include "pages/Answers.h"
+#include "pages/Context.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
 
@@ -13,7 +13,8 @@ constexpr pages::FarsiStyle kAlbumsStyle{43, false, false};
 constexpr const char* kAlbumsTitle = "عکس";
 }  // namespace
 
-PhotoList::PhotoList() : ListPage(assets::cls::PhotoList, kAlbumsStyle) {
+PhotoList::PhotoList(pages::Context& context)
+    : ListPage(context, assets::cls::PhotoList, kAlbumsStyle) {
     init();
 }
 
@@ -32,7 +33,7 @@ void PhotoList::DisplayResult(soap::ResultEvent& e) {
     _list.rebuild();
     std::vector<pages::Photo> thumbnails;
     for (const service::Record& record : pages::listRecords(e.result)) {
-        auto cell = assets::Library::shared().create(assets::cls::ListPhotoCell);
+        auto cell = pageContext().library().create(assets::cls::ListPhotoCell);
         if (!cell) continue;
         if (auto* t = cell->child<platform::TextField>("title_txt"))
             t->setText(setFarsiText(record.text(f::TITLE)));

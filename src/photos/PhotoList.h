@@ -13,7 +13,7 @@ namespace tandemlark {
 // asks for the album's thumbnails (page 13) with its identifier.
 class PhotoList : public ListPage {
   public:
-    PhotoList();
+    explicit PhotoList(pages::Context& context);
 
   private:
     void init();

@@ -1,8 +1,7 @@
 #include "photos/PhotoPages.h"
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
-#include "pages/PageTable.h"
+#include "pages/Context.h"
 #include "photos/PhotoList.h"
 #include "photos/PhotoPlayer.h"
 #include "photos/SmallPhotoList.h"
@@ -10,17 +9,16 @@
 
 namespace tandemlark {
 
-void registerPhotoPages() {
-    using L = PageEntry::Listener;
+void registerPhotoPages(pages::Context& context) {
+    using L = pages::PageEntry::Listener;
     namespace page = service::page;
-    registerPage(page::PHOTO_ALBUMS,
-                 {assets::cls::PhotoList, [] { return std::make_unique<PhotoList>(); }, false,
-                  page::PHOTO_ALBUMS, L::NewEvent});
-    registerPage(page::ALBUM_THUMBNAILS,
-                 {assets::cls::SmallPhotoList, [] { return std::make_unique<SmallPhotoList>(); },
-                  true, std::nullopt, L::ShowPhotoPlayer});
-    assets::Library::shared().registerClass(assets::cls::PhotoPlayer,
-                                            [] { return std::make_unique<PhotoPlayer>(); });
+    auto& table = context.pageTable();
+    table.add(page::PHOTO_ALBUMS, {assets::cls::PhotoList, pages::make<PhotoList>, false,
+                                   page::PHOTO_ALBUMS, L::NewEvent});
+    table.add(page::ALBUM_THUMBNAILS, {assets::cls::SmallPhotoList, pages::make<SmallPhotoList>,
+                                       true, std::nullopt, L::ShowPhotoPlayer});
+    context.library().registerClass(assets::cls::PhotoPlayer,
+                                    [&context] { return std::make_unique<PhotoPlayer>(context); });
 }
 
 }  // namespace tandemlark

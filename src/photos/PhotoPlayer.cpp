@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
-#include "pages/FarsiText.h"
+#include "pages/Context.h"
 
 namespace tandemlark {
 
@@ -15,7 +14,8 @@ const std::string kNone;
 
 }  // namespace
 
-PhotoPlayer::PhotoPlayer() : Requester(assets::cls::PhotoPlayer), _npi(pages::makeConverter()) {
+PhotoPlayer::PhotoPlayer(pages::Context& context)
+    : Requester(context, assets::cls::PhotoPlayer), _farsi(context.platform(), pages::kTitleStyle) {
     kernel_mc = child<platform::MovieClip>("kernel_mc");
     close_mc = child<platform::MovieClip>("close_mc");
     next_btn = child<platform::MovieClip>("next_btn");
@@ -60,10 +60,10 @@ void PhotoPlayer::createSpritPhoto() {
     if (loading_mc) loading_mc->setVisible(true);
     if (failed_mc) failed_mc->setVisible(false);
 
-    auto clip = assets::Library::shared().create(assets::cls::PhotoLargeLoader);
+    auto clip = pageContext().library().create(assets::cls::PhotoLargeLoader);
     if (!clip) {
-        clip = std::make_unique<platform::MovieClip>();
-        clip->add(std::make_unique<platform::MovieClip>()).setName("preloader_mc");
+        clip = std::make_unique<platform::MovieClip>(context());
+        clip->add(std::make_unique<platform::MovieClip>(context())).setName("preloader_mc");
     }
     clip->setX(0);
     clip->setY(0);
@@ -75,7 +75,7 @@ void PhotoPlayer::createSpritPhoto() {
 }
 
 void PhotoPlayer::loadPhoto(double index) {
-    _preloader = std::make_unique<PreloaderPhoto>();
+    _preloader = std::make_unique<PreloaderPhoto>(context(), pageContext().http());
     _preloader->addEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoPlayer::setPhoto);
     _preloader->addEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoPlayer::photoFailed);
     // The address exactly as the album page delivered it.
@@ -122,7 +122,7 @@ void PhotoPlayer::prePhoto(platform::MouseEvent&) {
 
 void PhotoPlayer::closeThis(platform::MouseEvent&) {
     removePhoto();
-    dispatchEvent(CLICK_BTN);
+    dispatchRequest();
 }
 
 void PhotoPlayer::removePhoto() {
@@ -132,11 +132,6 @@ void PhotoPlayer::removePhoto() {
         if (auto* parent = _photoLargeLoader->parent()) parent->disposeChild(*_photoLargeLoader);
         _photoLargeLoader = nullptr;
     }
-}
-
-std::u16string PhotoPlayer::setFarsiText(const std::string& text) {
-    _exportFarsi = pages::convertFarsi(_npi, pages::kTitleStyle, text);
-    return _exportFarsi;
 }
 
 }  // namespace tandemlark

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "pages/FarsiText.h"
 #include "pages/PhotoFeed.h"
 #include "pages/Requester.h"
 #include "platform/Event.h"
 #include "platform/MovieClip.h"
 #include "platform/TextField.h"
-#include "text/NPI.h"
 #include "widgets/PreloaderPhoto.h"
 
 namespace tandemlark {
@@ -33,7 +33,7 @@ class PhotoPlayer : public Requester, public PhotoViewer {
     static constexpr double kBandWidth = kLandscapeX - kPortraitX;
     static constexpr double kBandLength = 800;
 
-    PhotoPlayer();
+    explicit PhotoPlayer(pages::Context& context);
 
     void playPhoto() override;
 
@@ -66,14 +66,13 @@ class PhotoPlayer : public Requester, public PhotoViewer {
     void closeThis(platform::MouseEvent& e);
     // Drops the photo clip and its download.
     void removePhoto();
-    std::u16string setFarsiText(const std::string& text);
+    std::u16string setFarsiText(const std::string& text) { return _farsi.setFarsiText(text); }
     // The entry of one of the album's arrays for a photo ("" when the array
     // has none).
     const std::string& entry(const std::shared_ptr<std::vector<std::string>>& list,
                              double index) const;
 
-    NPI _npi;
-    std::u16string _exportFarsi;
+    pages::FarsiWriter _farsi;
     std::unique_ptr<PreloaderPhoto> _preloader;
 };
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
 #include "pages/Answers.h"
+#include "pages/Context.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
 
@@ -15,8 +15,9 @@ constexpr pages::FarsiStyle kAlbumStyle{95, false, false};
 constexpr std::string_view kBoxPrefix = "box";
 }  // namespace
 
-SmallPhotoList::SmallPhotoList() : Page(assets::cls::SmallPhotoList, kAlbumStyle) {
-    _pendingSwipe = std::make_unique<ScrollSWIPE>();
+SmallPhotoList::SmallPhotoList(pages::Context& context)
+    : Page(context, assets::cls::SmallPhotoList, kAlbumStyle), _thumbnails(context) {
+    _pendingSwipe = std::make_unique<ScrollSWIPE>(context.library());
     extraNote_mc = child<platform::MovieClip>("extraNote_mc");
     if (extraNote_mc) extraNote_mc->setVisible(false);
     init();
@@ -37,14 +38,14 @@ void SmallPhotoList::DisplayResult(soap::ResultEvent& e) {
     removePreloader();
     _photos = PhotoArrays{};
     _alboumTitle.clear();
-    auto& library = assets::Library::shared();
+    auto& library = pageContext().library();
     auto box = library.create(assets::cls::ScoreLoaderBox);
-    if (!box) box = std::make_unique<platform::MovieClip>();
+    if (!box) box = std::make_unique<platform::MovieClip>(context());
     box->setX(70);
     box->setY(350);
     box->setAlpha(0.5);
     _scoreLoaderBox = &add(std::move(box));
-    _kernelCells = &_scoreLoaderBox->add(std::make_unique<platform::MovieClip>());
+    _kernelCells = &_scoreLoaderBox->add(std::make_unique<platform::MovieClip>(context()));
 
     namespace f = service::field::albumImage;
     const auto records = pages::listRecords(e.result);
@@ -53,7 +54,7 @@ void SmallPhotoList::DisplayResult(soap::ResultEvent& e) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const service::Record& _listData = records[i];
         auto cell = library.create(assets::cls::BoxSmallPhoto);
-        if (!cell) cell = std::make_unique<platform::MovieClip>();
+        if (!cell) cell = std::make_unique<platform::MovieClip>(context());
         if (_yBalon > kRows - 1) {
             _xBalon += 1;
             _yBalon = 0;
@@ -104,7 +105,7 @@ void SmallPhotoList::displayLargeImage(platform::MouseEvent& e) {
     const double index = service::toNumber(std::string_view(name).substr(kBoxPrefix.size()));
     if (!(index >= 0 && index < double(_listCell.size()))) return;
     _currentPhotoSelected = index;
-    dispatchEvent(CLICK_BTN);
+    dispatchRequest();
 }
 
 void SmallPhotoList::DisplayError(soap::FaultEvent&) {

@@ -23,7 +23,7 @@ class SmallPhotoList : public Page, public PhotoSource {
     static constexpr double kRowStep = 140;
     static constexpr int kRows = 3;
 
-    SmallPhotoList();
+    explicit SmallPhotoList(pages::Context& context);
 
     double currentPhotoSelected() const override { return _currentPhotoSelected; }
     const PhotoArrays& photos() const override { return _photos; }

@@ -11,8 +11,9 @@ namespace tandemlark::platform {
 // width/height or scaleX/scaleY). Touches hit its whole rectangle.
 class Bitmap : public DisplayObject {
   public:
-    Bitmap() = default;
-    explicit Bitmap(PicturePtr picture) : picture_(std::move(picture)) {}
+    explicit Bitmap(Context& context) : DisplayObject(context) {}
+    Bitmap(Context& context, PicturePtr picture)
+        : DisplayObject(context), picture_(std::move(picture)) {}
 
     // The picture, made now if it was given as a source.
     const PicturePtr& picture() const;
@@ -40,6 +41,8 @@ std::vector<Point> roundedRectangle(const Rectangle& r, double radius);
 // transparent fills still take touches (hit areas).
 class Shape : public DisplayObject {
   public:
+    using DisplayObject::DisplayObject;
+
     struct Fill {
         std::vector<Point> points;
         unsigned rgb = 0;

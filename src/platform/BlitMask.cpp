@@ -23,20 +23,8 @@ bool inside(const Rectangle& inner, const Rectangle& outer) {
 // Containers that draw nothing of their own: their children can be visited
 // one by one and skipped when outside the area being drawn.
 bool plainContainer(const DisplayObject& o) {
-    // The answer for the last few types asked: a capture asks it of every
-    // child in the target, and comparing type names costs more than the rest.
-    static thread_local const std::type_info* seen[4] = {};
-    static thread_local bool answer[4] = {};
-    static thread_local int next = 0;
-    const std::type_info& t = typeid(o);
-    for (int i = 0; i < 4; ++i)
-        if (seen[i] == &t) return answer[i];
-    const bool plain =
-        t == typeid(Sprite) || t == typeid(DisplayObjectContainer) || t == typeid(MovieClip);
-    seen[next] = &t;
-    answer[next] = plain;
-    next = (next + 1) % 4;
-    return plain;
+    const auto* c = dynamic_cast<const DisplayObjectContainer*>(&o);
+    return c && c->plain();
 }
 
 // The child's own transform; no trigonometry for the usual unrotated child.
@@ -93,7 +81,8 @@ int maxTextureSide(SDL_Renderer* r, bool height) {
 }  // namespace
 
 BlitMask::BlitMask(DisplayObject& target, const Rectangle& window, std::uint32_t fillArgb)
-    : target_(&target),
+    : DisplayObject(target.context()),
+      target_(&target),
       targetLife_(target),
       width_(std::isfinite(window.width) ? std::max(0.0, window.width) : 0),
       height_(std::isfinite(window.height) ? std::max(0.0, window.height) : 0),
@@ -145,8 +134,7 @@ std::int64_t BlitMask::stripOf(double row) {
 }
 
 void BlitMask::release(Strip& strip) const {
-    if (strip.texture && textureGeneration_ == RenderContext::generation())
-        SDL_DestroyTexture(strip.texture);
+    if (strip.texture && tie_.owned()) SDL_DestroyTexture(strip.texture);
     strip.texture = nullptr;
     strip.held = false;
 }
@@ -354,10 +342,10 @@ void BlitMask::render(RenderContext& ctx, const Matrix& world, double alpha, con
     const bool drawable = alive && det != 0 && std::isfinite(det) && target_->alpha() > 0;
     const Rectangle win = drawable ? rel.inverted().transform(window) : Rectangle{};
     if (drawable) {
-        if (textureGeneration_ != RenderContext::generation()) {
-            // Textures of an older renderer are gone with it.
-            for (Strip& s : strips_) s.texture = nullptr, s.held = false;
-            textureGeneration_ = RenderContext::generation();
+        if (!tie_.madeFor(ctx)) {
+            // Textures of another renderer are of no use here.
+            releaseTextures();
+            tie_.tie(ctx);
             stale_ = true;
         }
         // A window moved sideways beyond the captured columns.

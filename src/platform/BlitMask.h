@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/DisplayObject.h"
+#include "platform/RenderContext.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -111,7 +112,7 @@ class BlitMask : public DisplayObject {
     // directly, clipped, until the next forced capture.
     mutable bool direct_ = false;
     mutable std::vector<Strip> strips_;
-    mutable std::uint64_t textureGeneration_ = 0;
+    mutable TextureTie tie_;
     // The columns every strip holds, and the target's rows (its bounds in
     // whole pixels at the last reset): strips hold nothing outside them.
     mutable int colX_ = 0, colW_ = 0, texW_ = 0;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
-#include "platform/Runtime.h"
+#include "platform/Context.h"
+#include "platform/MovieClip.h"
 #include "platform/Stage.h"
 
 namespace tandemlark::platform {
@@ -15,31 +17,37 @@ bool finite(double v) {
 }
 }  // namespace
 
-DisplayObject::~DisplayObject() {
-    // Owned by its parent, an object is destroyed only once off the stage
-    // (its removal noted the area it covered).
-    if (auto* s = Stage::current()) s->forget(*this);
-}
+// Owned by its parent, an object is destroyed only once off the stage (its
+// removal noted the area it covered); the stage holds no reference that
+// outlives it.
+DisplayObject::~DisplayObject() = default;
 
-bool DisplayObject::onDisplay() const {
-    const Stage* stage = Stage::current();
-    if (!stage) return false;
+Stage* DisplayObject::shownOn() const {
     const DisplayObject* o = this;
     for (;;) {
-        if (o->timelineHidden_ || !(o->alpha_ > 0)) return false;
+        if (o->timelineHidden_ || !(o->alpha_ > 0)) return nullptr;
         if (!o->visible_) {
-            if (!o->shownThrough_) return false;
+            if (!o->shownThrough_) return nullptr;
             o = o->shownThrough_;
             continue;
         }
-        if (!o->parent_) return o == stage;
+        if (!o->parent_) {
+            return o->isStage_ ? const_cast<Stage*>(static_cast<const Stage*>(o)) : nullptr;
+        }
         o = o->parent_;
     }
 }
 
+bool DisplayObject::onDisplay() const {
+    return shownOn() != nullptr;
+}
+
 void DisplayObject::invalidate() const {
-    if (!onDisplay()) return;
-    Stage::current()->noteChange(*this);
+    if (Stage* s = shownOn()) s->noteChange(*this);
+}
+
+void DisplayObject::listeningStarted(const EventName& type) {
+    if (&type == &Event::ENTER_FRAME) context_.stage().hearFrames(*this);
 }
 
 void DisplayObject::setX(double v) {
@@ -102,7 +110,7 @@ void DisplayObject::setHeight(double h) {
 Stage* DisplayObject::stage() const {
     const DisplayObject* o = this;
     while (o->parent_) o = o->parent_;
-    return const_cast<Stage*>(dynamic_cast<const Stage*>(o));
+    return o->isStage_ ? const_cast<Stage*>(static_cast<const Stage*>(o)) : nullptr;
 }
 
 Matrix DisplayObject::localMatrix() const {
@@ -114,7 +122,7 @@ Matrix DisplayObject::localMatrix() const {
 Matrix DisplayObject::worldMatrix() const {
     Matrix m = localMatrix();
     for (const DisplayObject* p = parent_; p; p = p->parent_) {
-        if (dynamic_cast<const Stage*>(p)) break;
+        if (p->isStage_) break;
         m = p->localMatrix() * m;
     }
     return m;
@@ -128,12 +136,10 @@ Point DisplayObject::localToGlobal(Point p) const {
 }
 
 double DisplayObject::mouseX() const {
-    const Stage* s = Stage::current();
-    return s ? globalToLocal(s->pointer()).x : 0;
+    return globalToLocal(context_.stage().pointer()).x;
 }
 double DisplayObject::mouseY() const {
-    const Stage* s = Stage::current();
-    return s ? globalToLocal(s->pointer()).y : 0;
+    return globalToLocal(context_.stage().pointer()).y;
 }
 
 Rectangle DisplayObject::getBounds(const DisplayObject* space) const {
@@ -144,10 +150,10 @@ Rectangle DisplayObject::getBounds(const DisplayObject* space) const {
 }
 
 void DisplayObject::startDrag(bool lockCenter, std::optional<Rectangle> bounds) {
-    if (auto* s = Stage::current()) s->beginDrag(*this, lockCenter, bounds);
+    context_.stage().beginDrag(*this, lockCenter, bounds);
 }
 void DisplayObject::stopDrag() {
-    if (auto* s = Stage::current()) s->endDrag(*this);
+    context_.stage().endDrag(*this);
 }
 
 void DisplayObject::dispatchEvent(Event& event) {
@@ -186,7 +192,13 @@ void DisplayObject::render(RenderContext&, const Matrix&, double, const Tint&) c
 // ---------------------------------------------------------------------------
 
 DisplayObjectContainer::~DisplayObjectContainer() {
+    destroyChildren();
+}
+
+void DisplayObjectContainer::destroyChildren() {
     for (auto& c : children_) c->parent_ = nullptr;
+    auto doomed = std::move(children_);
+    children_.clear();
 }
 
 DisplayObject& DisplayObjectContainer::addChild(std::unique_ptr<DisplayObject> child) {
@@ -217,19 +229,19 @@ std::unique_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) 
     auto owned = std::move(children_[index]);
     children_.erase(children_.begin() + index);
     owned->parent_ = nullptr;
-    if (auto* s = Stage::current()) s->forget(*owned);
+    context().stage().forget(*owned);
     return owned;
 }
 
 void DisplayObjectContainer::disposeChild(DisplayObject& child) {
     if (auto owned = removeChild(child)) {
-        Runtime::get().disposeLater(std::shared_ptr<DisplayObject>(std::move(owned)));
+        context().runtime().disposeLater(std::shared_ptr<DisplayObject>(std::move(owned)));
     }
 }
 
 void DisplayObjectContainer::removeAllChildren() {
     while (!children_.empty()) {
-        Runtime::get().disposeLater(
+        context().runtime().disposeLater(
             std::shared_ptr<DisplayObject>(removeChildAt(numChildren() - 1)));
     }
 }
@@ -267,6 +279,17 @@ bool DisplayObjectContainer::contains(const DisplayObject& obj) const {
         if (o == this) return true;
     }
     return false;
+}
+
+bool DisplayObjectContainer::plain() const {
+    // Comparing types costs more than the rest of a capture's visit: asked
+    // once per object.
+    if (plain_ < 0) {
+        const std::type_info& t = typeid(*this);
+        plain_ =
+            t == typeid(Sprite) || t == typeid(DisplayObjectContainer) || t == typeid(MovieClip);
+    }
+    return plain_ == 1;
 }
 
 Rectangle DisplayObjectContainer::localBounds() const {

@@ -11,16 +11,21 @@
 
 namespace tandemlark::platform {
 
+class Context;
 class DisplayObjectContainer;
 class Stage;
 class RenderContext;
 
 // Anything on the display list. Properties that are not finite numbers are
-// ignored, so NaN or infinity never reaches the screen.
+// ignored, so NaN or infinity never reaches the screen. Every display object
+// belongs to the session whose context it was made with; the context must
+// outlive it.
 class DisplayObject : public EventDispatcher {
   public:
-    DisplayObject() = default;
+    explicit DisplayObject(Context& context) : context_(context) {}
     ~DisplayObject() override;
+
+    Context& context() const { return context_; }
 
     double x() const { return x_; }
     double y() const { return y_; }
@@ -54,6 +59,7 @@ class DisplayObject : public EventDispatcher {
     bool mouseEnabled = true;
 
     DisplayObjectContainer* parent() const { return parent_; }
+    // The stage the object is on (through its parents), or null.
     Stage* stage() const;
 
     // Position of the pointer in this object's space.
@@ -102,6 +108,11 @@ class DisplayObject : public EventDispatcher {
     void setShownThrough(const DisplayObject* proxy) { shownThrough_ = proxy; }
 
   protected:
+    // An object with ENTER_FRAME listeners hears the stage's frames.
+    void listeningStarted(const EventName& type) override;
+    // Only the stage calls it, on itself.
+    void markAsStage() { isStage_ = true; }
+
     // Tells the stage that what the object shows is about to change: called
     // before the change (the stage notes the area the object covers now and
     // redraws it together with the area it covers at the next draw). Changes
@@ -113,9 +124,14 @@ class DisplayObject : public EventDispatcher {
     friend class DisplayObjectContainer;
     friend class Stage;
 
+    // The stage the object shows on, or null when it does not show.
+    Stage* shownOn() const;
+
+    Context& context_;
     double x_ = 0, y_ = 0, alpha_ = 1, rotation_ = 0, scaleX_ = 1, scaleY_ = 1;
     bool visible_ = true;
     bool timelineHidden_ = false;
+    bool isStage_ = false;
     std::string name_;
     Tint tint_;
     DisplayObjectContainer* parent_ = nullptr;
@@ -127,6 +143,7 @@ class DisplayObject : public EventDispatcher {
 // A display object with ordered children; the last child is drawn on top.
 class DisplayObjectContainer : public DisplayObject {
   public:
+    using DisplayObject::DisplayObject;
     ~DisplayObjectContainer() override;
 
     // Takes ownership; a child already elsewhere must be removed first.
@@ -158,6 +175,10 @@ class DisplayObjectContainer : public DisplayObject {
 
     bool mouseChildren = true;
 
+    // Whether the container is a plain Sprite, MovieClip or container, which
+    // draws nothing but its children (so they can be drawn one by one).
+    bool plain() const;
+
     Rectangle localBounds() const override;
     DisplayObject* hitTest(Point local) override;
     bool hitsArea(Point local) const override { return selfBounds().contains(local.x, local.y); }
@@ -165,14 +186,21 @@ class DisplayObjectContainer : public DisplayObject {
                 const Tint& tint) const override;
 
   protected:
+    // Destroys every child now (a container that must outlive its children's
+    // destructors calls it first in its own).
+    void destroyChildren();
     // Own drawing before the children (backgrounds of subclasses).
     virtual void renderSelf(RenderContext&, const Matrix&, double, const Tint&) const {}
     virtual Rectangle selfBounds() const { return {}; }
 
   private:
     std::vector<std::unique_ptr<DisplayObject>> children_;
+    mutable std::int8_t plain_ = -1;  // unknown until asked
 };
 
-class Sprite : public DisplayObjectContainer {};
+class Sprite : public DisplayObjectContainer {
+  public:
+    using DisplayObjectContainer::DisplayObjectContainer;
+};
 
 }  // namespace tandemlark::platform

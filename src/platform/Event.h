@@ -1,49 +1,82 @@
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace tandemlark::platform {
 
 class EventDispatcher;
 
-// A plain event: does not bubble unless it is a mouse event. The data that
-// goes with a widget's event is left in a public field of the widget.
-struct Event {
-    explicit Event(std::string t, bool b = false) : type(std::move(t)), bubbles(b) {}
-    virtual ~Event() = default;
+// The name of an event. Two names are the same event when they are the same
+// object: each name is declared once, as an inline constant of its event
+// class, so events are told apart by address, never by comparing text.
+struct EventName {
+    constexpr explicit EventName(const char* text) : text(text) {}
+    EventName(const EventName&) = delete;
+    EventName& operator=(const EventName&) = delete;
 
-    std::string type;
+    // What the event is called ("mouseDown"), for logs and dumps.
+    const char* text;
+};
+
+// A name bound to the class of event that carries it: only an E can be made
+// with it, and a listener for it must take an E (or a base class of E), so a
+// handler written for another class of event does not compile.
+template <class E>
+struct EventType : EventName {
+    constexpr explicit EventType(const char* text) : EventName(text) {}
+};
+
+// A plain event: does not bubble unless it is a mouse event or a swipe. The
+// data that goes with an event travels in the event's own fields.
+struct Event {
+    // The names of plain events.
+    static constexpr EventType<Event> ENTER_FRAME{"enterFrame"};
+    static constexpr EventType<Event> COMPLETE{"complete"};
+    static constexpr EventType<Event> OPEN{"open"};
+    static constexpr EventType<Event> ADDED_TO_STAGE{"addedToStage"};
+
+    explicit Event(const EventType<Event>& t) : type(t) {}
+    virtual ~Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    bool is(const EventName& name) const { return &type == &name; }
+    std::string_view name() const { return type.text; }
+
+    const EventName& type;
     bool bubbles = false;
     EventDispatcher* target = nullptr;
     EventDispatcher* currentTarget = nullptr;
 
-    static constexpr const char* ENTER_FRAME = "enterFrame";
-    static constexpr const char* COMPLETE = "complete";
-    static constexpr const char* OPEN = "open";
-    static constexpr const char* ADDED_TO_STAGE = "addedToStage";
+  protected:
+    // A subclass passes its own name and itself (`this`), so that a name of
+    // another class of event cannot be given to it.
+    template <class E>
+    Event(const EventType<E>& t, bool b, const E*) : type(t), bubbles(b) {}
 };
 
 struct MouseEvent : Event {
-    MouseEvent(std::string t, double sx, double sy)
-        : Event(std::move(t), true), stageX(sx), stageY(sy) {}
+    static constexpr EventType<MouseEvent> MOUSE_DOWN{"mouseDown"};
+    static constexpr EventType<MouseEvent> MOUSE_MOVE{"mouseMove"};
+    static constexpr EventType<MouseEvent> MOUSE_UP{"mouseUp"};
+    static constexpr EventType<MouseEvent> CLICK{"click"};
+
+    MouseEvent(const EventType<MouseEvent>& t, double sx, double sy)
+        : Event(t, true, this), stageX(sx), stageY(sy) {}
     double stageX;
     double stageY;
     // Coordinates in currentTarget's space (set while dispatching).
     double localX = 0;
     double localY = 0;
-
-    static constexpr const char* MOUSE_DOWN = "mouseDown";
-    static constexpr const char* MOUSE_MOVE = "mouseMove";
-    static constexpr const char* MOUSE_UP = "mouseUp";
-    static constexpr const char* CLICK = "click";
 };
 
 struct KeyboardEvent : Event {
-    KeyboardEvent(std::string t, unsigned code) : Event(std::move(t)), keyCode(code) {}
-    unsigned keyCode;
+    static constexpr EventType<KeyboardEvent> KEY_DOWN{"keyDown"};
+    static constexpr EventType<KeyboardEvent> KEY_UP{"keyUp"};
 
-    static constexpr const char* KEY_DOWN = "keyDown";
-    static constexpr const char* KEY_UP = "keyUp";
+    KeyboardEvent(const EventType<KeyboardEvent>& t, unsigned code)
+        : Event(t, false, this), keyCode(code) {}
+    unsigned keyCode;
 };
 
 namespace Keyboard {
@@ -53,26 +86,28 @@ inline constexpr unsigned BACK = 16777238;
 
 // A swipe: offsetX is -1, 0 or 1 (the horizontal direction), offsetY likewise.
 struct TransformGestureEvent : Event {
-    TransformGestureEvent(std::string t, int ox, int oy)
-        : Event(std::move(t)), offsetX(ox), offsetY(oy) {}
+    static constexpr EventType<TransformGestureEvent> GESTURE_SWIPE{"gestureSwipe"};
+
+    TransformGestureEvent(const EventType<TransformGestureEvent>& t, int ox, int oy,
+                          bool bubbles = false)
+        : Event(t, bubbles, this), offsetX(ox), offsetY(oy) {}
     int offsetX;
     int offsetY;
-
-    static constexpr const char* GESTURE_SWIPE = "gestureSwipe";
 };
 
 struct ProgressEvent : Event {
-    ProgressEvent(std::string t, double loaded, double total)
-        : Event(std::move(t)), bytesLoaded(loaded), bytesTotal(total) {}
+    static constexpr EventType<ProgressEvent> PROGRESS{"progress"};
+
+    ProgressEvent(const EventType<ProgressEvent>& t, double loaded, double total)
+        : Event(t, false, this), bytesLoaded(loaded), bytesTotal(total) {}
     double bytesLoaded;
     double bytesTotal;
-
-    static constexpr const char* PROGRESS = "progress";
 };
 
 struct TimerEvent : Event {
-    using Event::Event;
-    static constexpr const char* TIMER = "timer";
+    static constexpr EventType<TimerEvent> TIMER{"timer"};
+
+    explicit TimerEvent(const EventType<TimerEvent>& t) : Event(t, false, this) {}
 };
 
 }  // namespace tandemlark::platform

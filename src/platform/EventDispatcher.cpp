@@ -4,66 +4,54 @@
 
 namespace tandemlark::platform {
 
-namespace {
-// Every dispatcher with an ENTER_FRAME listener hears the frame tick, whether
-// or not it is on the stage.
-std::vector<std::pair<EventDispatcher*, Liveness>>& enterFrameAudience() {
-    static std::vector<std::pair<EventDispatcher*, Liveness>> audience;
-    return audience;
-}
-}  // namespace
-
-void EventDispatcher::broadcastEnterFrame() {
-    auto snapshot = enterFrameAudience();
-    for (auto& [d, life] : snapshot) {
-        if (life.alive() && d->hasEventListener(Event::ENTER_FRAME)) {
-            Event e(Event::ENTER_FRAME);
-            d->dispatchEvent(e);
-        }
+Listening& Listening::operator=(Listening&& other) noexcept {
+    if (this != &other) {
+        end();
+        listener_ = std::move(other.listener_);
     }
-    std::erase_if(enterFrameAudience(), [](const auto& p) {
-        return !p.second.alive() || !p.first->hasEventListener(Event::ENTER_FRAME);
-    });
+    return *this;
 }
 
-EventDispatcher::ListenerId EventDispatcher::add(const std::string& type, const Tracked& owner,
-                                                 std::string key, Handler fn) {
-    if (!key.empty()) {
+void Listening::end() {
+    if (auto l = listener_.lock()) l->removed = true;
+    listener_.reset();
+}
+
+bool Listening::active() const {
+    const auto l = listener_.lock();
+    return l && !l->removed;
+}
+
+std::weak_ptr<detail::Listener> EventDispatcher::add(const EventName& type,
+                                                     std::optional<Liveness> owner,
+                                                     std::unique_ptr<detail::HandlerKey> key,
+                                                     std::function<void(Event&)> fn) {
+    if (key) {
         for (const auto& l : listeners_) {
-            if (!l->removed && l->type == type && l->key == key && l->owner.alive()) return l->id;
+            if (l->type == &type && l->key && l->live() && l->key->same(*key)) return l;
         }
     }
-    if (type == Event::ENTER_FRAME && !hasEventListener(type)) {
-        enterFrameAudience().push_back({this, Liveness(*this)});
-    }
-    auto l = std::make_shared<Listener>();
-    l->id = nextId_++;
-    l->type = type;
+    const bool first = !hasEventListener(type);
+    auto l = std::make_shared<detail::Listener>();
+    l->type = &type;
     l->key = std::move(key);
-    l->owner = Liveness(owner);
+    l->owner = std::move(owner);
     l->fn = std::move(fn);
-    listeners_.push_back(std::move(l));
-    return listeners_.back()->id;
+    listeners_.push_back(l);
+    if (first) listeningStarted(type);
+    return l;
 }
 
-void EventDispatcher::removeEventListener(ListenerId id) {
+void EventDispatcher::removeByKey(const EventName& type, const detail::HandlerKey& key) {
     for (auto& l : listeners_) {
-        if (l->id == id) l->removed = true;
+        if (l->type == &type && l->key && l->key->same(key)) l->removed = true;
     }
     std::erase_if(listeners_, [](const auto& l) { return l->removed; });
 }
 
-void EventDispatcher::removeByKey(const std::string& type, const std::string& key) {
-    for (auto& l : listeners_) {
-        if (l->type == type && l->key == key) l->removed = true;
-    }
-    std::erase_if(listeners_, [](const auto& l) { return l->removed; });
-}
-
-bool EventDispatcher::hasEventListener(const std::string& type) const {
-    return std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) {
-        return !l->removed && l->type == type && l->owner.alive();
-    });
+bool EventDispatcher::hasEventListener(const EventName& type) const {
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [&](const auto& l) { return l->type == &type && l->live(); });
 }
 
 void EventDispatcher::dispatchEvent(Event& event) {
@@ -73,20 +61,20 @@ void EventDispatcher::dispatchEvent(Event& event) {
 
 void EventDispatcher::notify(Event& event) {
     event.currentTarget = this;
-    std::vector<std::shared_ptr<Listener>> snapshot;
+    std::vector<std::shared_ptr<detail::Listener>> snapshot;
     for (const auto& l : listeners_) {
-        if (l->type == event.type) snapshot.push_back(l);
+        if (l->type == &event.type) snapshot.push_back(l);
     }
     if (snapshot.empty()) return;
     const Liveness self(*this);
     for (const auto& l : snapshot) {
-        if (l->removed || !l->owner.alive()) continue;
+        if (!l->live()) continue;
         l->fn(event);
         // A handler may destroy this dispatcher; stop without touching it.
         if (!self.alive()) return;
         event.currentTarget = this;
     }
-    std::erase_if(listeners_, [](const auto& l) { return l->removed || !l->owner.alive(); });
+    std::erase_if(listeners_, [](const auto& l) { return !l->live(); });
 }
 
 }  // namespace tandemlark::platform

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
-#include <string>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -13,83 +11,124 @@
 
 namespace tandemlark::platform {
 
-// Per-object listeners. A listener belongs to an owner (a Tracked object) and
-// never runs once the owner is gone. Registering the same handler of the same
-// object for the same type twice registers it once. A listener removed during
-// a dispatch does not run afterwards; one added during a dispatch runs from
-// the next event on.
+namespace detail {
+
+// The identity of a member handler: the same handler of the same object.
+struct HandlerKey {
+    virtual ~HandlerKey() = default;
+    virtual bool same(const HandlerKey& other) const = 0;
+};
+
+template <class T, class H>
+struct MemberKey final : HandlerKey {
+    MemberKey(T* o, void (T::*f)(H&)) : obj(o), fn(f) {}
+    bool same(const HandlerKey& other) const override {
+        const auto* m = dynamic_cast<const MemberKey*>(&other);
+        return m && m->obj == obj && m->fn == fn;
+    }
+    T* obj;
+    void (T::*fn)(H&);
+};
+
+struct Listener {
+    const EventName* type = nullptr;
+    std::unique_ptr<HandlerKey> key;  // member handlers only
+    std::optional<Liveness> owner;    // member handlers: the handler's object
+    std::function<void(Event&)> fn;
+    bool removed = false;
+
+    bool live() const { return !removed && (!owner || owner->alive()); }
+};
+
+}  // namespace detail
+
+// A listening started with EventDispatcher::listen. It ends when told (end),
+// when the handle is destroyed or assigned over, or with the dispatcher. An
+// ended listening never runs again, also later in a dispatch under way.
+class Listening {
+  public:
+    Listening() = default;
+    Listening(Listening&&) noexcept = default;
+    Listening& operator=(Listening&& other) noexcept;
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+    ~Listening() { end(); }
+
+    void end();
+    bool active() const;
+
+  private:
+    friend class EventDispatcher;
+    explicit Listening(std::weak_ptr<detail::Listener> l) : listener_(std::move(l)) {}
+    std::weak_ptr<detail::Listener> listener_;
+};
+
+// Per-object listeners, each for one event name.
+//
+// Rules:
+// - A member handler belongs to its object (which must be Tracked) and never
+//   runs once the object is gone. Adding the same handler of the same object
+//   for the same name twice adds it once.
+// - A handler takes the event class the name is bound to, or a base class of
+//   it; any other handler does not compile.
+// - Listeners run in the order they were added. One removed (or ended)
+//   during a dispatch does not run afterwards; one added during a dispatch
+//   runs from the next event on.
+// - A handler may destroy the dispatcher: the dispatch stops there without
+//   touching it.
 class EventDispatcher : public Tracked {
   public:
-    using ListenerId = std::uint64_t;
-    using Handler = std::function<void(Event&)>;
-
     EventDispatcher() = default;
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
 
-    // A member handler: obj->fn(event), where the event type E is Event or
-    // a subclass (events of another class are not delivered to it).
-    template <class T, class E>
-    ListenerId addEventListener(const std::string& type, T* obj, void (T::*fn)(E&)) {
+    // obj->fn(event) for every event of this name.
+    template <class E, class T, class H>
+    void addEventListener(const EventType<E>& type, T* obj, void (T::*fn)(H&)) {
         static_assert(std::is_base_of_v<Tracked, T>, "listener owners must be Tracked");
-        static_assert(std::is_base_of_v<Event, E>);
-        return add(type, *obj, keyOf(obj, fn), [obj, fn](Event& e) {
-            if (auto* typed = dynamic_cast<E*>(&e)) (obj->*fn)(*typed);
-        });
+        static_assert(std::is_base_of_v<H, E>, "the handler takes another class of event");
+        add(type, Liveness(*obj), std::make_unique<detail::MemberKey<T, H>>(obj, fn),
+            [obj, fn](Event& e) { (obj->*fn)(static_cast<E&>(e)); });
     }
-    template <class T, class E>
-    void removeEventListener(const std::string& type, T* obj, void (T::*fn)(E&)) {
-        removeByKey(type, keyOf(obj, fn));
+    template <class E, class T, class H>
+    void removeEventListener(const EventType<E>& type, T* obj, void (T::*fn)(H&)) {
+        removeByKey(type, detail::MemberKey<T, H>(obj, fn));
     }
 
-    // A free handler owned by owner; removable by its id.
-    ListenerId addEventListener(const std::string& type, const Tracked& owner, Handler fn) {
-        return add(type, owner, {}, std::move(fn));
+    // fn(event) for every event of this name, for as long as the returned
+    // handle is kept.
+    template <class E, class F>
+    [[nodiscard]] Listening listen(const EventType<E>& type, F fn) {
+        static_assert(std::is_invocable_v<F&, E&>, "the handler takes another class of event");
+        return Listening(add(type, std::nullopt, nullptr,
+                             [fn = std::move(fn)](Event& e) mutable { fn(static_cast<E&>(e)); }));
     }
-    void removeEventListener(ListenerId id);
 
-    bool hasEventListener(const std::string& type) const;
+    bool hasEventListener(const EventName& type) const;
 
     // Runs the listeners of this object for the event (no bubbling here;
     // display objects bubble mouse events up their parents).
     virtual void dispatchEvent(Event& event);
     void dispatchEvent(Event&& event) { dispatchEvent(event); }
-    // A plain, non-bubbling event of the given type.
-    void dispatchEvent(const std::string& type) {
+    // A plain, non-bubbling event of the given name.
+    void dispatchEvent(const EventType<Event>& type) {
         Event e(type);
         dispatchEvent(e);
     }
 
-    // Sends ENTER_FRAME to every dispatcher that listens for it.
-    static void broadcastEnterFrame();
-
   protected:
     // Runs listeners with currentTarget = this; target must be set already.
     void notify(Event& event);
+    // The first live listener of a name has been added.
+    virtual void listeningStarted(const EventName&) {}
 
   private:
-    struct Listener {
-        ListenerId id;
-        std::string type;
-        std::string key;  // identity of a member handler; empty for free handlers
-        Liveness owner;
-        Handler fn;
-        bool removed = false;
-    };
+    std::weak_ptr<detail::Listener> add(const EventName& type, std::optional<Liveness> owner,
+                                        std::unique_ptr<detail::HandlerKey> key,
+                                        std::function<void(Event&)> fn);
+    void removeByKey(const EventName& type, const detail::HandlerKey& key);
 
-    template <class T, class F>
-    static std::string keyOf(T* obj, F fn) {
-        std::string key(sizeof(obj) + sizeof(fn), '\0');
-        std::memcpy(key.data(), static_cast<const void*>(&obj), sizeof(obj));
-        std::memcpy(key.data() + sizeof(obj), static_cast<const void*>(&fn), sizeof(fn));
-        return key;
-    }
-
-    ListenerId add(const std::string& type, const Tracked& owner, std::string key, Handler fn);
-    void removeByKey(const std::string& type, const std::string& key);
-
-    std::vector<std::shared_ptr<Listener>> listeners_;
-    ListenerId nextId_ = 1;
+    std::vector<std::shared_ptr<detail::Listener>> listeners_;
 };
 
 }  // namespace tandemlark::platform

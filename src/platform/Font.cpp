@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <mutex>
 #include <optional>
 
 #include "platform/DataPaths.h"
@@ -49,41 +48,54 @@ std::string fontPath(const std::string& face) {
     return fontsDir() + "/dejavu/DejaVuSans.ttf";
 }
 
-// The NPI face's glyph map (NPI code -> code point; digits become Persian).
-// Without a readable map every code shows as itself.
-const GlyphMap* npiGlyphMap() {
-    static const std::optional<GlyphMap> map = [] {
-        std::string error;
-        auto m = GlyphMap::load(assetsDir() + "/fonts/npi-glyphmap.txt", &error);
-        if (!m) std::fprintf(stderr, "glyph map: %s\n", error.c_str());
-        return m;
-    }();
-    return map ? &*map : nullptr;
-}
-
 }  // namespace
 
 void initMedia() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (TTF_WasInit() == 0 && TTF_Init() != 0)
-            std::fprintf(stderr, "font engine: %s\n", TTF_GetError());
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
-    });
+    // Only starts what is not running yet; SDL_image keeps its own count.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
 }
 
-std::shared_ptr<Font> Font::get(const std::string& face, int sizePx) {
-    static std::map<std::pair<std::string, int>, std::shared_ptr<Font>> cache;
+Fonts::Fonts() {
+    // The engine counts its starts: each session's start is matched by its
+    // own stop.
+    started_ = TTF_Init() == 0;
+    if (!started_) std::fprintf(stderr, "font engine: %s\n", TTF_GetError());
+}
+
+Fonts::~Fonts() {
+    measuring_.reset();
+    cache_.clear();
+    if (started_) TTF_Quit();
+}
+
+const GlyphMap* Fonts::npiGlyphMap() {
+    if (!map_) {
+        std::string error;
+        map_.emplace(GlyphMap::load(assetsDir() + "/fonts/npi-glyphmap.txt", &error));
+        if (!*map_) std::fprintf(stderr, "glyph map: %s\n", error.c_str());
+    }
+    return *map_ ? &**map_ : nullptr;
+}
+
+std::shared_ptr<Font> Fonts::get(const std::string& face, int sizePx) {
     sizePx = std::clamp(sizePx, 1, 400);
-    const std::string known =
-        (face == NPI_NAZANIN || face == TAHOMA || face == ARIAL) ? face : std::string(TAHOMA);
-    auto& slot = cache[{known, sizePx}];
-    if (!slot) slot.reset(new Font(known, sizePx));
+    const bool known = face == Font::NPI_NAZANIN || face == Font::TAHOMA || face == Font::ARIAL;
+    const std::string name = known ? face : std::string(Font::TAHOMA);
+    auto& slot = cache_[{name, sizePx}];
+    if (!slot) {
+        const GlyphMap* map = name == Font::NPI_NAZANIN ? npiGlyphMap() : nullptr;
+        slot.reset(new Font(name, sizePx, map));
+    }
     return slot;
 }
 
-Font::Font(std::string face, int size) : face_(std::move(face)), size_(size) {
-    initMedia();
+double Fonts::measureNpi(const std::u16string& text) {
+    if (!measuring_) measuring_ = get(Font::NPI_NAZANIN, Font::kDefaultSize);
+    return measuring_->measure(text);
+}
+
+Font::Font(std::string face, int size, const GlyphMap* map)
+    : face_(std::move(face)), map_(map), size_(size) {
     npi_ = face_ == NPI_NAZANIN;
     ttf_ = TTF_OpenFont(fontPath(face_).c_str(), size_);
     fallback_ = TTF_OpenFont(fontPath(TAHOMA).c_str(), size_);
@@ -109,8 +121,7 @@ Font::~Font() {
 }
 
 char32_t Font::shownCodePoint(char16_t unit) const {
-    const GlyphMap* map = npi_ ? npiGlyphMap() : nullptr;
-    return map ? map->map(unit) : unit;
+    return map_ ? map_->map(unit) : unit;
 }
 
 const Font::Glyph& Font::glyph(char16_t unit) {
@@ -156,11 +167,6 @@ double Font::inkWidth(const std::u16string& text) {
     const Glyph& last = glyph(text.back());
     const int drawn = last.surface ? last.surface->w : 0;
     return w + std::max(last.advance, drawn);
-}
-
-double measureNpiText(const std::u16string& text) {
-    static std::shared_ptr<Font> font = Font::get(Font::NPI_NAZANIN, Font::kDefaultSize);
-    return font->measure(text);
 }
 
 }  // namespace tandemlark::platform

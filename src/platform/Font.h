@@ -1,13 +1,20 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+
+#include "text/GlyphMap.h"
 
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace tandemlark::platform {
+
+class Fonts;
 
 // One face at one pixel size. Draws code units one by one, left to right,
 // with no shaping: the NPI face maps each NPI code to the glyph it stands for
@@ -28,9 +35,6 @@ class Font {
     static constexpr const char* ARIAL = "Arial";
     // The size of a text field that was given none.
     static constexpr int kDefaultSize = 12;
-
-    // A shared font; unknown faces fall back to the Latin face. Never null.
-    static std::shared_ptr<Font> get(const std::string& face, int sizePx);
 
     ~Font();
     Font(const Font&) = delete;
@@ -59,9 +63,12 @@ class Font {
     char32_t shownCodePoint(char16_t unit) const;
 
   private:
-    Font(std::string face, int size);
+    friend class Fonts;
+    // `map` (the NPI face's glyph map, or null) must outlive the font.
+    Font(std::string face, int size, const GlyphMap* map);
 
     std::string face_;
+    const GlyphMap* map_;
     int size_;
     TTF_Font* ttf_ = nullptr;
     TTF_Font* fallback_ = nullptr;
@@ -74,11 +81,35 @@ class Font {
     std::unordered_map<char16_t, Glyph> glyphs_;
 };
 
-// The width of NPI text in NPINazanin at a text field's default size: the
-// measure the Persian converter justifies with.
-double measureNpiText(const std::u16string& text);
+// The fonts of a session, each face and size opened once and shared by every
+// text field that uses it. Keeps the font engine started while it lives.
+class Fonts {
+  public:
+    Fonts();
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
 
-// Starts SDL_ttf and SDL_image once.
+    // A shared font; unknown faces fall back to the Latin face. Never null.
+    std::shared_ptr<Font> get(const std::string& face, int sizePx);
+
+    // The width of NPI text in NPINazanin at a text field's default size:
+    // the measure the Persian converter justifies with.
+    double measureNpi(const std::u16string& text);
+
+  private:
+    // The NPI face's glyph map (NPI code -> code point; digits become
+    // Persian), read on first use. Without a readable map every code shows
+    // as itself.
+    const GlyphMap* npiGlyphMap();
+
+    std::map<std::pair<std::string, int>, std::shared_ptr<Font>> cache_;
+    std::optional<std::optional<GlyphMap>> map_;
+    std::shared_ptr<Font> measuring_;
+    bool started_ = false;
+};
+
+// Starts SDL_image's decoders (idempotent).
 void initMedia();
 
 }  // namespace tandemlark::platform

@@ -2,8 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/Runtime.h"
-#include "platform/System.h"
+#include "platform/Context.h"
 
 namespace tandemlark::platform {
 
@@ -40,11 +39,11 @@ bool FrameLoop::pumpEvents() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    Stage::invalidateAll();
+                    stage_.invalidateAll();
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
-                Stage::invalidateAll();  // the kept frame is gone
+                stage_.invalidateAll();  // the kept frame is gone
                 break;
             default:
                 break;
@@ -54,23 +53,24 @@ bool FrameLoop::pumpEvents() {
 }
 
 void FrameLoop::step() {
-    Runtime::get().tick();
+    stage_.context().runtime().tick();
     if (renderer_) renderer_->drawIfChanged(stage_);
 }
 
 int FrameLoop::run() {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const double frameMs = 1000.0 / 60.0;
-    while (!exitRequested()) {
+    System& system = stage_.context().system();
+    while (!system.exitRequested()) {
         const Uint64 start = SDL_GetPerformanceCounter();
         if (!pumpEvents()) break;
         step();
         // vsync paces a window; otherwise wait out the rest of the frame,
         // letting transfers progress meanwhile.
         const double spent = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq);
-        if (spent < frameMs) Runtime::get().rest(frameMs - spent);
+        if (spent < frameMs) stage_.context().runtime().rest(frameMs - spent);
     }
-    return exitCode();
+    return system.exitCode();
 }
 
 }  // namespace tandemlark::platform

@@ -4,9 +4,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/Context.h"
+
 namespace tandemlark::platform {
 
-MovieClip::MovieClip(int totalFrames) : totalFrames_(std::max(1, totalFrames)) {}
+MovieClip::MovieClip(Context& context, int totalFrames)
+    : Sprite(context), totalFrames_(std::max(1, totalFrames)) {}
 
 MovieClip::~MovieClip() {
     stop();
@@ -33,13 +36,13 @@ void MovieClip::setFrameAction(int frame, std::function<void(MovieClip&)> action
 void MovieClip::play() {
     if (playing_ || totalFrames_ <= 1) return;
     playing_ = true;
-    ticker_ = Runtime::get().addTicker(Phase::EnterFrame, *this, [this] { advance(); });
+    ticker_ = context().runtime().addTicker(Phase::EnterFrame, *this, [this] { advance(); });
 }
 
 void MovieClip::stop() {
     if (!playing_) return;
     playing_ = false;
-    Runtime::get().removeTicker(ticker_);
+    context().runtime().removeTicker(ticker_);
 }
 
 std::optional<int> MovieClip::resolve(double frame) const {

@@ -16,7 +16,7 @@ namespace tandemlark::platform {
 // action may jump elsewhere (a looping spinner jumps back to its label).
 class MovieClip : public Sprite {
   public:
-    explicit MovieClip(int totalFrames = 1);
+    explicit MovieClip(Context& context, int totalFrames = 1);
     ~MovieClip() override;
 
     int totalFrames() const { return totalFrames_; }

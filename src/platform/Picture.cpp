@@ -272,9 +272,6 @@ std::optional<Size> svgSize(const SvgTag& tag) {
                 static_cast<std::uint32_t>(std::ceil(std::min(*h, limit)))};
 }
 
-std::atomic<std::size_t> g_budgetUsed{0};
-std::atomic<double> g_displayScale{1.0};
-
 std::size_t bytesOf(std::uint64_t w, std::uint64_t h) {
     return static_cast<std::size_t>(w * h * 4);
 }
@@ -361,21 +358,13 @@ Picture::Picture(SDL_Surface* surface) : surface_(nullptr) {
 }
 
 Picture::~Picture() {
-    g_budgetUsed -= charged_;
+    if (account_) *account_ -= charged_;
     dropTextures();
     SDL_FreeSurface(surface_);
 }
 
-std::size_t Picture::budgetUsed() {
-    return g_budgetUsed;
-}
-
-double Picture::displayScale() {
-    return g_displayScale;
-}
-
-void Picture::setDisplayScale(double scale) {
-    g_displayScale = std::isfinite(scale) ? std::clamp(scale, 1.0, 4.0) : 1.0;
+void PictureBudget::setDisplayScale(double scale) {
+    scale_ = std::isfinite(scale) ? std::clamp(scale, 1.0, 4.0) : 1.0;
 }
 
 int Picture::width() const {
@@ -416,21 +405,20 @@ void Picture::touch() {
 }
 
 void Picture::dropTextures() const {
-    // Copies made for an older renderer went with it.
-    if (generation_ == RenderContext::generation()) {
+    // Copies made for a renderer that is gone went with it.
+    if (tie_.owned()) {
         if (texture_) SDL_DestroyTexture(texture_);
         if (silhouette_) SDL_DestroyTexture(silhouette_);
     }
     texture_ = silhouette_ = nullptr;
 }
 
-SDL_Texture* Picture::texture(bool silhouette) const {
-    SDL_Renderer* r = RenderContext::currentRenderer();
+SDL_Texture* Picture::texture(const RenderContext& ctx, bool silhouette) const {
+    SDL_Renderer* r = ctx.sdl();
     if (!r) return nullptr;
-    if (generation_ != RenderContext::generation()) {
-        // The renderer that owned the old copies is gone, and them with it.
-        texture_ = silhouette_ = nullptr;
-        generation_ = RenderContext::generation();
+    if (!tie_.madeFor(ctx)) {
+        dropTextures();
+        tie_.tie(ctx);
     }
     if (!silhouette) {
         if (!texture_) {
@@ -454,16 +442,16 @@ SDL_Texture* Picture::texture(bool silhouette) const {
     return silhouette_;
 }
 
-DecodeResult decodePicture(std::string_view bytes, int fitWidth, int fitHeight) {
+DecodeResult decodePicture(PictureBudget& budget, std::string_view bytes, int fitWidth,
+                           int fitHeight) {
     if (bytes.empty()) return {nullptr, "not a picture: no data"};
     if (bytes.size() > Picture::kMaxBytes) return {nullptr, "picture too large (over 16 MiB)"};
     const Format format = formatOf(bytes);
     if (format == Format::Unknown) return {nullptr, "not a picture: unknown format"};
-    auto overBudget = [](std::size_t bytes) {
-        return g_budgetUsed + bytes > Picture::kBudgetBytes;
-    };
+    std::atomic<std::size_t>& used = *budget.used_;
+    auto overBudget = [&](std::size_t bytes) { return used + bytes > PictureBudget::kBudgetBytes; };
     const DecodeResult budgetSpent{nullptr, "picture refused: decoded pictures already hold " +
-                                                std::to_string(g_budgetUsed / (1u << 20)) +
+                                                std::to_string(used / (1u << 20)) +
                                                 " MiB, the most there is room for"};
     DecodeResult decoded;
     if (format == Format::Svg) {
@@ -520,8 +508,9 @@ DecodeResult decodePicture(std::string_view bytes, int fitWidth, int fitHeight) 
         decoded.width = naturalW, decoded.height = naturalH;
     }
     if (decoded) {
+        decoded.picture->account_ = budget.used_;
         decoded.picture->charged_ = bytesOf(decoded.picture->width(), decoded.picture->height());
-        g_budgetUsed += decoded.picture->charged_;
+        used += decoded.picture->charged_;
     }
     return decoded;
 }
@@ -533,14 +522,6 @@ DecodeResult decodeSvg(std::string_view svg, int width, int height) {
     const auto tag = svgTag(svg);
     if (!tag) return {nullptr, "not a drawing"};
     return rasterizeSvg(svg, *tag, width, height);
-}
-
-DecodeResult loadPictureFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {nullptr, "cannot open " + path};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return decodePicture(ss.str());
 }
 
 bool savePng(const Picture& picture, const std::string& path) {

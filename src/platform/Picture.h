@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "platform/RenderContext.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -12,6 +15,7 @@ struct SDL_Texture;
 namespace tandemlark::platform {
 
 struct DecodeResult;
+class PictureBudget;
 
 // Decoded pixels (32-bit with alpha), shared by every bitmap that shows them.
 // The GPU copy is made on first draw and kept for the renderer that made it.
@@ -19,17 +23,6 @@ class Picture {
   public:
     static constexpr int kMaxSide = 4096;
     static constexpr std::size_t kMaxBytes = 16u << 20;
-    // Decoded pictures (from decodePicture) may hold this much in all; one
-    // that would pass it, while it is decoded, is refused.
-    static constexpr std::size_t kBudgetBytes = 128u << 20;
-    // Bytes held now by decoded pictures.
-    static std::size_t budgetUsed();
-
-    // Device pixels per stage pixel of the screen (1 headless): a picture
-    // for a box on the stage is kept at the box's size times this.
-    static double displayScale();
-    static void setDisplayScale(double scale);
-
     // Takes ownership of the surface (converted to ARGB8888).
     explicit Picture(SDL_Surface* surface);
     ~Picture();
@@ -42,9 +35,9 @@ class Picture {
     // The alpha value (0-255) at a pixel; 0 outside.
     std::uint8_t alphaAt(int x, int y) const;
 
-    // The texture for the current renderer; `silhouette` gives a white copy
-    // with the same alpha, used to paint a tint.
-    SDL_Texture* texture(bool silhouette = false) const;
+    // The texture for a render context's renderer; `silhouette` gives a
+    // white copy with the same alpha, used to paint a tint.
+    SDL_Texture* texture(const RenderContext& ctx, bool silhouette = false) const;
 
     // Whether every pixel is fully opaque (such pictures are copied without
     // blending when drawn at full alpha).
@@ -54,18 +47,41 @@ class Picture {
     void touch();
 
   private:
-    friend DecodeResult decodePicture(std::string_view, int, int);
+    friend DecodeResult decodePicture(PictureBudget&, std::string_view, int, int);
     void dropTextures() const;
 
     SDL_Surface* surface_;
-    std::size_t charged_ = 0;  // counted against the budget
+    // What the picture is counted against (null: nothing), and how much.
+    std::shared_ptr<std::atomic<std::size_t>> account_;
+    std::size_t charged_ = 0;
     mutable SDL_Texture* texture_ = nullptr;
     mutable SDL_Texture* silhouette_ = nullptr;
-    mutable std::uint64_t generation_ = 0;
+    mutable TextureTie tie_;
     mutable int opaque_ = -1;  // unknown until asked
 };
 
 using PicturePtr = std::shared_ptr<Picture>;
+
+// What the decoded pictures of a session may hold: a picture that would take
+// them past the budget, while it is decoded, is refused. A picture gives its
+// share back when it goes, whenever that is.
+class PictureBudget {
+  public:
+    static constexpr std::size_t kBudgetBytes = 128u << 20;
+
+    // Bytes held now by pictures decoded against this budget.
+    std::size_t used() const { return *used_; }
+
+    // Device pixels per stage pixel of the screen (1 headless): a picture
+    // for a box on the stage is kept at the box's size times this.
+    double displayScale() const { return scale_; }
+    void setDisplayScale(double scale);
+
+  private:
+    friend DecodeResult decodePicture(PictureBudget&, std::string_view, int, int);
+    std::shared_ptr<std::atomic<std::size_t>> used_ = std::make_shared<std::atomic<std::size_t>>(0);
+    double scale_ = 1;
+};
 
 // The result of decoding: a picture or a message saying why not.
 struct DecodeResult {
@@ -82,14 +98,13 @@ struct DecodeResult {
 // is rasterized at its width and height (completed from its viewBox), and
 // refused without them. Given a box (fitWidth x fitHeight pixels), a larger
 // picture is kept scaled down to fit it, aspect kept. A picture that would
-// take the decoded pictures past kBudgetBytes is refused.
-DecodeResult decodePicture(std::string_view bytes, int fitWidth = 0, int fitHeight = 0);
+// take the pictures decoded against the budget past it is refused.
+DecodeResult decodePicture(PictureBudget& budget, std::string_view bytes, int fitWidth = 0,
+                           int fitHeight = 0);
 // Rasterizes SVG at a given size in pixels (the drawing scaled to fit); the
 // raster is never larger, whatever the drawing's inner elements say. A drawing
 // whose svg tag cannot be read (an unclosed quote) is refused.
 DecodeResult decodeSvg(std::string_view svg, int width, int height);
-// Reads and decodes a file.
-DecodeResult loadPictureFile(const std::string& path);
 
 // Writes a picture as PNG; false with nothing written on failure.
 bool savePng(const Picture& picture, const std::string& path);

@@ -10,10 +10,6 @@
 namespace tandemlark::platform {
 
 namespace {
-SDL_Renderer* g_renderer = nullptr;
-SDL_Surface* g_surface = nullptr;
-std::uint64_t g_generation = 1;
-
 SDL_Color color(unsigned rgb, double alpha) {
     const auto a = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
     return {Uint8((rgb >> 16) & 0xff), Uint8((rgb >> 8) & 0xff), Uint8(rgb & 0xff), a};
@@ -31,23 +27,9 @@ unsigned tinted(unsigned rgb, const Tint& tint) {
 }
 
 RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Surface* surface)
-    : renderer_(renderer), surface_(surface) {
-    g_renderer = renderer;
-    g_surface = surface;
-    ++g_generation;
-}
+    : renderer_(renderer), surface_(surface) {}
 
-RenderContext::~RenderContext() {
-    if (g_renderer == renderer_) g_renderer = nullptr, g_surface = nullptr;
-    ++g_generation;
-}
-
-SDL_Renderer* RenderContext::currentRenderer() {
-    return g_renderer;
-}
-std::uint64_t RenderContext::generation() {
-    return g_generation;
-}
+RenderContext::~RenderContext() = default;
 
 bool RenderContext::offScreen(const Point* p, int n) const {
     const Rectangle view = clips_.empty() ? Rectangle{0, 0, 640, 960} : clips_.back();
@@ -116,7 +98,7 @@ void RenderContext::drawPicture(const Picture& picture, const Rectangle& src, co
     if (s == 0 && blendFaded(picture.surface(), src, dst, world, alpha)) return;
     if (s < 1) {
         const auto keep = static_cast<unsigned>(std::lround((1 - s) * 255));
-        if (SDL_Texture* t = picture.texture(false)) {
+        if (SDL_Texture* t = picture.texture(*this, false)) {
             // An opaque picture at full alpha covers what is below: a copy.
             const bool copy = color(0, alpha).a == 255 && picture.opaque();
             SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -126,10 +108,10 @@ void RenderContext::drawPicture(const Picture& picture, const Rectangle& src, co
     if (s > 0) {
         // The tint's share, added over the darkened picture with the same alpha.
         const unsigned tintShare = tinted(0, {tint.rgb, s});
-        if (SDL_Texture* t = picture.texture(true)) {
+        if (SDL_Texture* t = picture.texture(*this, true)) {
             if (s >= 1) {
                 // Full strength: black first so the addition gives the colour.
-                if (SDL_Texture* base = picture.texture(false))
+                if (SDL_Texture* base = picture.texture(*this, false))
                     drawQuad(base, u0, v0, u1, v1, dst, world, 0, alpha);
             }
             drawQuad(t, u0, v0, u1, v1, dst, world, tintShare, alpha);
@@ -149,10 +131,6 @@ const std::uint8_t (&mulTable())[256][256] {
     return *table;
 }
 }  // namespace
-
-bool RenderContext::drawsInMemory() {
-    return g_surface != nullptr;
-}
 
 bool RenderContext::blendFaded(const SDL_Surface* from, const Rectangle& src, const Rectangle& dst,
                                const Matrix& world, double alpha) {

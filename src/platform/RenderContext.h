@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/Tracked.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -15,8 +16,9 @@ class Picture;
 
 // Drawing primitives over an SDL renderer, in stage coordinates through a
 // world transform. Every primitive is a textured or filled triangle list, so
-// rotation and scaling cost nothing extra.
-class RenderContext {
+// rotation and scaling cost nothing extra. GPU copies (textures) are made for
+// one render context and go with its renderer (see TextureTie).
+class RenderContext : public Tracked {
   public:
     // `surface`: the memory the renderer draws into, when it is the software
     // renderer of a headless stage (some drawing is done there directly).
@@ -26,11 +28,6 @@ class RenderContext {
     RenderContext& operator=(const RenderContext&) = delete;
 
     SDL_Renderer* sdl() const { return renderer_; }
-
-    // The renderer of the context alive now, and a number that changes with
-    // every new context (GPU copies made for an older one are stale).
-    static SDL_Renderer* currentRenderer();
-    static std::uint64_t generation();
 
     // Draws the picture's pixels `src` (in picture pixels) onto the local
     // rectangle `dst`, through `world`.
@@ -45,8 +42,8 @@ class RenderContext {
     // texture made from them).
     bool blendFaded(const SDL_Surface* pixels, const Rectangle& src, const Rectangle& dst,
                     const Matrix& world, double alpha);
-    // Whether the context alive now draws into memory (headless software).
-    static bool drawsInMemory();
+    // Whether the context draws into memory (headless software).
+    bool drawsInMemory() const { return surface_ != nullptr; }
 
     // Fills a convex polygon given in local coordinates.
     void fillPolygon(const std::vector<Point>& points, const Matrix& world, unsigned rgb,
@@ -84,6 +81,22 @@ class RenderContext {
         std::vector<Rectangle> clips;
     };
     std::vector<SavedTarget> targets_;
+};
+
+// Which render context a holder's GPU copies were made for. Copies made for
+// another context, or for one that is gone, are stale: they went (or go) with
+// that context's renderer, so they are dropped without being destroyed.
+class TextureTie {
+  public:
+    // Whether copies made now may be used with `ctx`.
+    bool madeFor(const RenderContext& ctx) const { return ctx_ == &ctx && life_.alive(); }
+    // Whether the copies must still be destroyed by their holder.
+    bool owned() const { return life_.alive(); }
+    void tie(const RenderContext& ctx) { ctx_ = &ctx, life_ = Liveness(ctx); }
+
+  private:
+    const RenderContext* ctx_ = nullptr;
+    Liveness life_;
 };
 
 // Mixes a colour toward a tint.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "platform/Context.h"
 #include "platform/Font.h"
 #include "platform/RenderContext.h"
 #include "platform/Stage.h"
@@ -59,7 +60,7 @@ std::unique_ptr<Renderer> Renderer::window(const std::string& title, WindowError
     // Pictures are kept sharp enough for the screen the window opens on.
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(r->renderer_, &outW, &outH) == 0)
-        Picture::setDisplayScale(double(outH) / Stage::kHeight);
+        r->outputScale_ = double(outH) / Stage::kHeight;
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
     // A window no larger than the stage keeps its frame in a stage-sized
     // texture and redraws only what changed; a larger (HiDPI) one draws
@@ -82,7 +83,7 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::drawIfChanged(Stage& stage) {
-    if (!Stage::dirty()) return false;
+    if (!stage.dirty()) return false;
     std::vector<Rectangle> rects = stage.takeRedrawRegion();
     if (rects.empty()) return false;
     drawRegion(stage, rects);
@@ -95,6 +96,7 @@ void Renderer::draw(Stage& stage) {
 }
 
 void Renderer::drawRegion(Stage& stage, const std::vector<Rectangle>& given) {
+    stage.context().drawWith(*context_);
     const bool toFrame = window_ && frame_ && context_->beginTarget(frame_);
     std::vector<Rectangle> rects = given;
     if (window_ && !toFrame) {

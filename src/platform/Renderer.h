@@ -52,6 +52,9 @@ class Renderer {
     bool screenshot(const std::string& path);
 
     SDL_Window* sdlWindow() const { return window_; }
+    // Device pixels per stage pixel of the screen the window opened on (1
+    // headless): what pictures are kept sharp enough for.
+    double outputScale() const { return outputScale_; }
 
   private:
     Renderer() = default;
@@ -67,6 +70,7 @@ class Renderer {
     bool keepFrames_ = false;
     PicturePtr lastFrame_;
     double lastArea_ = 0;
+    double outputScale_ = 1;
 };
 
 }  // namespace tandemlark::platform

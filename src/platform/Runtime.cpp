@@ -6,33 +6,59 @@
 
 namespace tandemlark::platform {
 
-Runtime& Runtime::get() {
-    static Runtime runtime;
-    return runtime;
+Runtime::Runtime(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {
+    if (!clock_) clock_ = std::make_shared<ManualClock>();
 }
 
-Runtime::Runtime() : clock_(std::make_shared<RealClock>()) {}
+Runtime::~Runtime() {
+    // Whatever waits for disposal goes before the tickers that it may name.
+    disposeNow();
+}
 
-void Runtime::useClock(std::shared_ptr<Clock> clock) {
-    if (clock) clock_ = std::move(clock);
+void Runtime::disposeNow() {
+    // Destroying may dispose more; loop until settled.
+    while (!disposals_.empty()) {
+        auto batch = std::move(disposals_);
+        disposals_.clear();
+        batch.clear();
+    }
 }
 
 Runtime::TickerId Runtime::addTicker(Phase phase, const Tracked& owner, std::function<void()> fn) {
-    auto t = std::make_shared<Ticker>();
-    t->id = nextId_++;
-    t->phase = phase;
-    t->owner = Liveness(owner);
-    t->fn = std::move(fn);
-    tickers_.push_back(std::move(t));
-    return tickers_.back()->id;
+    Ticker t{nextId_++, Liveness(owner), std::move(fn)};
+    const TickerId id = t.id;
+    // A ticker for a phase still to come this frame runs in it; one for the
+    // phase running now (or one past) waits for the next frame.
+    if (running_ && *running_ == phase)
+        added_.emplace_back(phase, std::move(t));
+    else
+        tickers_[std::size_t(phase)].push_back(std::move(t));
+    return id;
 }
 
 void Runtime::removeTicker(TickerId id) {
-    // Ids grow with every ticker and the list keeps their order.
-    auto it =
-        std::lower_bound(tickers_.begin(), tickers_.end(), id,
-                         [](const std::shared_ptr<Ticker>& t, TickerId v) { return t->id < v; });
-    if (it != tickers_.end() && (*it)->id == id) (*it)->removed = true;
+    if (id == 0) return;
+    // Ids grow with every ticker and each list keeps their order.
+    for (auto& list : tickers_) {
+        auto it = std::lower_bound(list.begin(), list.end(), id,
+                                   [](const Ticker& t, TickerId v) { return t.id < v; });
+        if (it != list.end() && it->id == id) {
+            it->removed = true;
+            return;
+        }
+    }
+    for (auto& [phase, t] : added_) {
+        if (t.id == id) t.removed = true;
+    }
+}
+
+std::size_t Runtime::tickerCount() const {
+    std::size_t n = 0;
+    for (const auto& list : tickers_) {
+        for (const auto& t : list) n += !t.removed && t.owner.alive();
+    }
+    for (const auto& [phase, t] : added_) n += !t.removed && t.owner.alive();
+    return n;
 }
 
 void Runtime::disposeLater(std::shared_ptr<void> object) {
@@ -95,21 +121,31 @@ void Runtime::setRest(const Tracked& owner, std::function<void(double)> fn) {
 
 void Runtime::tick() {
     ++frames_;
-    for (Phase phase :
-         {Phase::Input, Phase::Network, Phase::Timers, Phase::Tweens, Phase::EnterFrame}) {
-        // A snapshot: tickers added now run from the next frame, removed ones
-        // stop at once.
-        const auto snapshot = tickers_;
-        for (const auto& t : snapshot) {
-            if (t->phase != phase || t->removed) continue;
-            if (!t->owner.alive()) {
-                t->removed = true;
+    for (std::size_t p = 0; p < kPhases; ++p) {
+        running_ = Phase(p);
+        auto& list = tickers_[p];
+        // Indexes, not iterators: nothing is added to a list while it runs,
+        // but a ticker may remove others (marking them).
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Ticker& t = list[i];
+            if (t.removed) continue;
+            if (!t.owner.alive()) {
+                t.removed = true;
                 continue;
             }
-            t->fn();
+            t.fn();
         }
+        // Tickers added for this phase while it ran join it for the next
+        // frame.
+        for (auto& [phase, t] : added_) {
+            if (!t.removed) list.push_back(std::move(t));
+        }
+        added_.clear();
     }
-    std::erase_if(tickers_, [](const auto& t) { return t->removed || !t->owner.alive(); });
+    running_.reset();
+    for (auto& list : tickers_) {
+        std::erase_if(list, [](const Ticker& t) { return t.removed || !t.owner.alive(); });
+    }
     std::erase_if(probes_, [](const Probe& p) { return !p.owner.alive(); });
     if (idle_.size() > 1024) {
         // Without rests (a manual clock) the work of dead owners piles up.
@@ -117,37 +153,21 @@ void Runtime::tick() {
         idleNext_ = 0;
         std::erase_if(idle_, [](const IdleTask& t) { return !t.owner.alive(); });
     }
-    // Destroying may dispose more; loop until settled.
-    while (!disposals_.empty()) {
-        auto batch = std::move(disposals_);
-        disposals_.clear();
-        batch.clear();
-    }
+    disposeNow();
 }
 
-void Runtime::reset(std::shared_ptr<Clock> clock) {
-    tickers_.clear();
-    probes_.clear();
-    disposals_.clear();
-    idle_.clear();
-    idleNext_ = 0;
-    rest_ = nullptr;
-    frames_ = 0;
-    clock_ = clock ? std::move(clock) : std::make_shared<ManualClock>();
-}
-
-void runFrames(ManualClock& clock, int frames) {
+void runFrames(Runtime& runtime, ManualClock& clock, int frames) {
     for (int i = 0; i < frames; ++i) {
         clock.advance(1000.0 / 60.0);
-        Runtime::get().tick();
+        runtime.tick();
     }
 }
 
-void runFor(ManualClock& clock, double ms) {
+void runFor(Runtime& runtime, ManualClock& clock, double ms) {
     const double end = clock.nowMs() + ms;
     while (clock.nowMs() + 1e-9 < end) {
         clock.advance(std::min(1000.0 / 60.0, end - clock.nowMs()));
-        Runtime::get().tick();
+        runtime.tick();
     }
 }
 

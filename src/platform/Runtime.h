@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -14,18 +16,24 @@ namespace tandemlark::platform {
 // tweens, ENTER_FRAME; then drawing (done by the stage's renderer).
 enum class Phase { Input, Network, Timers, Tweens, EnterFrame };
 
-// The one UI-thread scheduler of the process. Everything that happens over
-// time (timers, tweens, network polling, frame ticks) registers a ticker
-// here, owned by a Tracked object: a ticker whose owner is gone never runs.
+// The UI-thread scheduler of one session. Everything that happens over time
+// (timers, tweens, network polling, frame ticks) registers a ticker here,
+// owned by a Tracked object: a ticker whose owner is gone never runs.
+//
+// Order: phases run in the order above; within a phase, tickers run in the
+// order they were added. A ticker added during a frame runs in that frame
+// when its phase is still to come, else from the next frame; one removed
+// stops at once, also later in the same phase.
 class Runtime {
   public:
     using TickerId = std::uint64_t;
 
-    static Runtime& get();
+    // The clock lives as long as the runtime.
+    explicit Runtime(std::shared_ptr<Clock> clock);
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    ~Runtime();
 
-    // Switches the clock (tests use a ManualClock). Keeps the old one alive
-    // until replaced.
-    void useClock(std::shared_ptr<Clock> clock);
     const Clock& clock() const { return *clock_; }
     double now() const { return clock_->nowMs(); }
 
@@ -35,6 +43,16 @@ class Runtime {
     // Objects whose destruction must wait for the end of the current frame
     // (removed during a dispatch or a tick).
     void disposeLater(std::shared_ptr<void> object);
+    // Hands an owned object to the end of the current frame: it may be the
+    // one dispatching right now. The pointer is empty afterwards.
+    template <class T>
+    void disposeLater(std::unique_ptr<T>& owned) {
+        if (owned) disposeLater(std::shared_ptr<T>(std::move(owned)));
+    }
+
+    // Destroys now what waits for the end of the frame (and what that
+    // destruction hands over in turn).
+    void disposeNow();
 
     // Runs `fn` once on the next frame (in the timer phase), unless its owner
     // has gone by then. Never runs inside this call.
@@ -63,17 +81,12 @@ class Runtime {
     // Runs one frame of work (without drawing).
     void tick();
     std::uint64_t frameCount() const { return frames_; }
-
-    // Forgets every ticker, probe and pending disposal; a fresh manual clock
-    // when none is given. For tests.
-    void reset(std::shared_ptr<Clock> clock = nullptr);
+    // Tickers that will run (for measurements and tests).
+    std::size_t tickerCount() const;
 
   private:
-    Runtime();
-
     struct Ticker {
         TickerId id;
-        Phase phase;
         Liveness owner;
         std::function<void()> fn;
         bool removed = false;
@@ -82,14 +95,20 @@ class Runtime {
         Liveness owner;
         std::function<bool()> fn;
     };
-
-    std::shared_ptr<Clock> clock_;
-    std::vector<std::shared_ptr<Ticker>> tickers_;
-    std::vector<Probe> probes_;
     struct IdleTask {
         Liveness owner;
         std::function<void()> fn;
     };
+    static constexpr std::size_t kPhases = 5;
+
+    std::shared_ptr<Clock> clock_;
+    // One list per phase, each in the order of its ids. Tickers added to the
+    // phase that is running wait in `added_` until it ends, so a list never
+    // moves under a running ticker.
+    std::array<std::vector<Ticker>, kPhases> tickers_;
+    std::vector<std::pair<Phase, Ticker>> added_;
+    std::optional<Phase> running_;
+    std::vector<Probe> probes_;
     std::vector<IdleTask> idle_;
     std::size_t idleNext_ = 0;
     Liveness restOwner_;
@@ -99,21 +118,9 @@ class Runtime {
     std::uint64_t frames_ = 0;
 };
 
-// Hands an owned object to the end of the current frame: it may be the one
-// dispatching right now. The pointer is empty afterwards.
-template <class T>
-void disposeLater(std::unique_ptr<T>& owned) {
-    if (owned) Runtime::get().disposeLater(std::shared_ptr<T>(std::move(owned)));
-}
-
-// Milliseconds since the runtime's clock started.
-inline double getTimer() {
-    return Runtime::get().now();
-}
-
 // Steps a manual clock by whole frames of 1/60 s, running each frame.
-void runFrames(ManualClock& clock, int frames);
+void runFrames(Runtime& runtime, ManualClock& clock, int frames);
 // Steps a manual clock by a span of milliseconds, one frame at a time.
-void runFor(ManualClock& clock, double ms);
+void runFor(Runtime& runtime, ManualClock& clock, double ms);
 
 }  // namespace tandemlark::platform

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Context.h"
+
 namespace tandemlark::platform {
 
 namespace {
@@ -11,20 +13,39 @@ constexpr double kSwipeMinDistance = 60;
 constexpr double kSwipeMaxMs = 600;
 }  // namespace
 
-Stage::Stage() {
-    current_ = this;
-    invalidateAll();
-    frameTicker_ = Runtime::get().addTicker(Phase::EnterFrame, *this,
-                                            [] { EventDispatcher::broadcastEnterFrame(); });
+Stage::Stage(Context& context) : DisplayObjectContainer(context) {
+    markAsStage();
+    frameTicker_ =
+        context.runtime().addTicker(Phase::EnterFrame, *this, [this] { broadcastEnterFrame(); });
 }
 
 Stage::~Stage() {
-    Runtime::get().removeTicker(frameTicker_);
-    if (current_ == this) current_ = nullptr;
+    // The children go while the stage is whole: their destructors may still
+    // end a drag or a touch.
+    destroyChildren();
+    context().runtime().removeTicker(frameTicker_);
 }
 
-Stage* Stage::current() {
-    return current_;
+void Stage::hearFrames(DisplayObject& obj) {
+    for (const auto& [o, life] : frameAudience_) {
+        if (o == &obj && life.alive()) return;
+    }
+    frameAudience_.push_back({&obj, Liveness(obj)});
+}
+
+void Stage::broadcastEnterFrame() {
+    // Listeners that join during the broadcast hear from the next frame on.
+    const std::size_t count = frameAudience_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto [obj, life] = frameAudience_[i];
+        if (life.alive() && obj->hasEventListener(Event::ENTER_FRAME)) {
+            Event e(Event::ENTER_FRAME);
+            obj->dispatchEvent(e);
+        }
+    }
+    std::erase_if(frameAudience_, [](const auto& p) {
+        return !p.second.alive() || !p.first->hasEventListener(Event::ENTER_FRAME);
+    });
 }
 
 namespace {
@@ -97,7 +118,8 @@ DisplayObject* Stage::objectUnder(double x, double y) {
     return hit ? hit : this;
 }
 
-void Stage::dispatchMouse(DisplayObject* target, const char* type, double x, double y) {
+void Stage::dispatchMouse(DisplayObject* target, const EventType<MouseEvent>& type, double x,
+                          double y) {
     MouseEvent e(type, x, y);
     target->dispatchEvent(e);
 }
@@ -107,7 +129,7 @@ void Stage::pointerDown(double x, double y) {
     pointer_ = {x, y};
     pointerIsDown_ = true;
     downAt_ = pointer_;
-    downTime_ = getTimer();
+    downTime_ = context().now();
     DisplayObject* target = objectUnder(x, y);
     downTarget_ = target;
     downLife_ = Liveness(*target);
@@ -132,7 +154,7 @@ void Stage::pointerUp(double x, double y) {
     if (wasDown && gestureMode_) {
         const double dx = x - downAt_.x, dy = y - downAt_.y;
         if (std::abs(dx) >= kSwipeMinDistance && std::abs(dx) > 2 * std::abs(dy) &&
-            getTimer() - downTime_ <= kSwipeMaxMs) {
+            context().now() - downTime_ <= kSwipeMaxMs) {
             swipe(downAt_.x, downAt_.y, dx > 0 ? 1 : -1);
         }
     }
@@ -158,8 +180,7 @@ void Stage::keyUp(unsigned keyCode) {
 
 void Stage::swipe(double x, double y, int directionX) {
     directionX = std::clamp(directionX, -1, 1);
-    TransformGestureEvent e(TransformGestureEvent::GESTURE_SWIPE, directionX, 0);
-    e.bubbles = true;
+    TransformGestureEvent e(TransformGestureEvent::GESTURE_SWIPE, directionX, 0, true);
     objectUnder(x, y)->dispatchEvent(e);
 }
 

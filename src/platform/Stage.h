@@ -10,25 +10,24 @@
 
 namespace tandemlark::platform {
 
-// The root of the display list: 640 x 960, white. Receives input in stage
-// coordinates and turns it into mouse, key and gesture events. One stage
-// exists at a time; it is reachable as Stage::current().
+// The root of the display list of a session: 640 x 960, white. Receives
+// input in stage coordinates and turns it into mouse, key and gesture events,
+// and sends ENTER_FRAME once a frame to every display object that listens for
+// it (on the stage or not). The session's context owns it.
 class Stage : public DisplayObjectContainer {
   public:
     static constexpr double kWidth = 640;
     static constexpr double kHeight = 960;
 
-    Stage();
+    explicit Stage(Context& context);
     ~Stage() override;
-
-    static Stage* current();
 
     // What needs drawing again. A change to an object that shows notes the
     // area it covered (noteChange, before the change) and, at the next draw,
     // the area it covers then; everything else on the stage stays as drawn.
     // invalidateAll asks for the whole stage (a new or exposed window).
-    static void invalidateAll() { dirty_ = true, whole_ = true; }
-    static bool dirty() { return dirty_; }
+    void invalidateAll() { dirty_ = true, whole_ = true; }
+    bool dirty() const { return dirty_; }
     void noteChange(const DisplayObject& obj);
     // The stage rectangles to draw again (whole pixels, none overlapping,
     // the whole stage when that is cheaper) and forgets them; empty when
@@ -52,9 +51,9 @@ class Stage : public DisplayObjectContainer {
     void swipe(double x, double y, int directionX);
 
     // In gesture mode, a quick horizontal stroke of the pointer is also
-    // reported as a swipe. The mode stays for the rest of the run.
-    static void setGestureMode(bool on) { gestureMode_ = on; }
-    static bool gestureMode() { return gestureMode_; }
+    // reported as a swipe. The mode stays for the rest of the session.
+    void setGestureMode(bool on) { gestureMode_ = on; }
+    bool gestureMode() const { return gestureMode_; }
 
     DisplayObject* objectUnder(double x, double y);
 
@@ -63,20 +62,25 @@ class Stage : public DisplayObjectContainer {
     void endDrag(DisplayObject& obj);
     // Drops every reference to an object that leaves the display list.
     void forget(const DisplayObject& obj);
+    // From now on sends ENTER_FRAME to the object every frame, for as long as
+    // it lives and listens for it.
+    void hearFrames(DisplayObject& obj);
 
     bool hitsArea(Point) const override { return true; }
 
   private:
     void moveDragged();
-    void dispatchMouse(DisplayObject* target, const char* type, double x, double y);
+    void dispatchMouse(DisplayObject* target, const EventType<MouseEvent>& type, double x,
+                       double y);
+    void broadcastEnterFrame();
 
-    static inline Stage* current_ = nullptr;
-    static inline bool dirty_ = true;
-    static inline bool whole_ = true;
+    bool dirty_ = true;
+    bool whole_ = true;
     std::vector<Rectangle> region_;
     std::vector<std::pair<const DisplayObject*, Liveness>> changed_;
     std::uint64_t draws_ = 0;
-    static inline bool gestureMode_ = false;
+    bool gestureMode_ = false;
+    std::vector<std::pair<DisplayObject*, Liveness>> frameAudience_;
 
     Point pointer_;
     DisplayObject* downTarget_ = nullptr;

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "platform/Bitmap.h"
+#include "platform/Context.h"
 #include "platform/Font.h"
 #include "platform/RenderContext.h"
-#include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "text/Utf.h"
 
@@ -25,12 +25,13 @@ std::string utf16ToUtf8(const std::u16string& s) {
     return text::utf16ToUtf8(s);
 }
 
-TextField::TextField(double width, double height)
-    : width_(std::isfinite(width) ? std::max(0.0, width) : 0),
+TextField::TextField(Context& context, double width, double height)
+    : DisplayObject(context),
+      width_(std::isfinite(width) ? std::max(0.0, width) : 0),
       height_(std::isfinite(height) ? std::max(0.0, height) : 0) {}
 
 TextField::~TextField() {
-    if (texture_ && textureGeneration_ == RenderContext::generation()) SDL_DestroyTexture(texture_);
+    if (texture_ && tie_.owned()) SDL_DestroyTexture(texture_);
     if (canvas_) SDL_FreeSurface(canvas_);
 }
 
@@ -40,7 +41,7 @@ void TextField::changed() {
     invalidate();
     if (!preparing_ && !text_.empty()) {
         preparing_ = true;
-        Runtime::get().whenIdle(*this, [this] {
+        context().runtime().whenIdle(*this, [this] {
             preparing_ = false;
             // Drawing makes pictures only for text that reaches the screen;
             // idle time keeps to that, so a long list still holds only what
@@ -154,7 +155,7 @@ std::u16string trimSpaces(const std::u16string& s) {
 void TextField::layout() const {
     if (laidOut_) return;
     laidOut_ = true;
-    if (!font_) font_ = Font::get(format_.font, format_.size);
+    if (!font_) font_ = context().fonts().get(format_.font, format_.size);
     lines_.clear();
     const double room = std::max(0.0, width_ - 2 * kGutter);
     auto push = [&](const std::u16string& t) {
@@ -228,16 +229,19 @@ std::vector<std::u16string> TextField::lines() const {
 }
 
 void TextField::prepare() const {
-    makePicture(RenderContext::currentRenderer(), format_.color);
+    if (const RenderContext* ctx = context().drawing()) makePicture(*ctx, format_.color);
 }
 
-void TextField::makePicture(SDL_Renderer* r, unsigned rgb) const {
+void TextField::makePicture(const RenderContext& ctx, unsigned rgb) const {
     layout();
     const int w = int(std::ceil(width_)), h = int(std::ceil(height_));
+    SDL_Renderer* r = ctx.sdl();
     if (!r || w <= 0 || h <= 0 || text_.empty()) return;
-    if (textureGeneration_ != RenderContext::generation()) {
+    if (!tie_.madeFor(ctx)) {
+        // A picture made for another renderer is of no use here.
+        if (texture_ && tie_.owned()) SDL_DestroyTexture(texture_);
         texture_ = nullptr;
-        textureGeneration_ = RenderContext::generation();
+        tie_.tie(ctx);
     }
     rgb &= 0xffffff;
     if (texture_ && laidOutTexture_ && textureColor_ == rgb) return;
@@ -276,7 +280,7 @@ void TextField::makePicture(SDL_Renderer* r, unsigned rgb) const {
         for (int x = 0; x < w; ++x) row[x] = (row[x] & 0xff000000u) | rgb;
     }
     texture_ = SDL_CreateTextureFromSurface(r, canvas);
-    if (texture_ && RenderContext::drawsInMemory()) {
+    if (texture_ && ctx.drawsInMemory()) {
         canvas_ = canvas;
     } else {
         SDL_FreeSurface(canvas);
@@ -293,7 +297,7 @@ void TextField::render(RenderContext& ctx, const Matrix& world, double alpha,
     if (!ctx.onScreen(localBounds(), world)) return;
     const int w = int(std::ceil(width_)), h = int(std::ceil(height_));
     if (w <= 0 || h <= 0 || text_.empty()) return;
-    makePicture(ctx.sdl(), tinted(format_.color, tint));
+    makePicture(ctx, tinted(format_.color, tint));
     if (!texture_ || !laidOutTexture_) return;
     if (background_)
         ctx.fillPolygon(roundedRectangle({0, 0, width_, height_}, std::min(10.0, height_ / 4)),

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/DisplayObject.h"
+#include "platform/RenderContext.h"
 
 struct SDL_Texture;
-struct SDL_Renderer;
 struct SDL_Surface;
 
 namespace tandemlark::platform {
@@ -35,7 +35,7 @@ class TextField : public DisplayObject {
   public:
     static constexpr double kGutter = 2;
 
-    TextField(double width = 100, double height = 100);
+    explicit TextField(Context& context, double width = 100, double height = 100);
     ~TextField() override;
 
     const std::u16string& text() const { return text_; }
@@ -92,7 +92,7 @@ class TextField : public DisplayObject {
     void changed();
     void layout() const;
     // The picture of the text in a colour (remade when the colour changes).
-    void makePicture(SDL_Renderer* renderer, unsigned rgb) const;
+    void makePicture(const RenderContext& ctx, unsigned rgb) const;
 
     std::u16string text_;
     TextFormat format_;
@@ -105,7 +105,7 @@ class TextField : public DisplayObject {
     mutable std::vector<Line> lines_;
     mutable std::shared_ptr<Font> font_;
     mutable SDL_Texture* texture_ = nullptr;
-    mutable std::uint64_t textureGeneration_ = 0;
+    mutable TextureTie tie_;
     mutable bool laidOutTexture_ = false;
     mutable unsigned textureColor_ = 0;
     // The texture's pixels, kept where drawing happens in memory (faded text

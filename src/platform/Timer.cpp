@@ -5,7 +5,8 @@
 
 namespace tandemlark::platform {
 
-Timer::Timer(double delayMs, int repeatCount) : delay_(delayMs), repeatCount_(repeatCount) {}
+Timer::Timer(Runtime& runtime, double delayMs, int repeatCount)
+    : runtime_(runtime), delay_(delayMs), repeatCount_(repeatCount) {}
 
 Timer::~Timer() {
     stop();
@@ -14,14 +15,14 @@ Timer::~Timer() {
 void Timer::start() {
     if (running_) return;
     running_ = true;
-    due_ = getTimer() + std::max(delay_, 0.0);
-    ticker_ = Runtime::get().addTicker(Phase::Timers, *this, [this] { tick(); });
+    due_ = runtime_.now() + std::max(delay_, 0.0);
+    ticker_ = runtime_.addTicker(Phase::Timers, *this, [this] { tick(); });
 }
 
 void Timer::stop() {
     if (!running_) return;
     running_ = false;
-    Runtime::get().removeTicker(ticker_);
+    runtime_.removeTicker(ticker_);
     ticker_ = 0;
 }
 
@@ -35,10 +36,10 @@ void Timer::tick() {
     // A delay that is not a finite positive number fires once a frame.
     const double step = (std::isfinite(delay_) && delay_ > 0) ? delay_ : 0;
     // At most one tick a frame; a late timer does not fire a burst to catch up.
-    if (!running_ || getTimer() < due_) return;
+    if (!running_ || runtime_.now() < due_) return;
     ++count_;
     due_ += step;
-    if (due_ <= getTimer()) due_ = getTimer() + step;
+    if (due_ <= runtime_.now()) due_ = runtime_.now() + step;
     TimerEvent e(TimerEvent::TIMER);
     dispatchEvent(e);
     if (!self.alive()) return;

@@ -10,7 +10,8 @@ namespace tandemlark::platform {
 // on a running timer changes nothing. Destroying the timer stops it.
 class Timer : public EventDispatcher {
   public:
-    explicit Timer(double delayMs, int repeatCount = 0);
+    // Runs on the session's scheduler, which must outlive the timer.
+    Timer(Runtime& runtime, double delayMs, int repeatCount = 0);
     ~Timer() override;
 
     void start();
@@ -24,6 +25,7 @@ class Timer : public EventDispatcher {
   private:
     void tick();
 
+    Runtime& runtime_;
     double delay_;
     int repeatCount_;
     int count_ = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Context.h"
 #include "platform/Runtime.h"
 
 namespace tandemlark::platform {
@@ -39,7 +40,17 @@ struct TintTransform {
     }
 };
 
-struct Record {
+double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
+
+bool usable(const std::optional<double>& v) {
+    return v && std::isfinite(*v);
+}
+
+}  // namespace
+
+struct Tweens::Record {
     TweenId id = 0;
     DisplayObject* target = nullptr;
     Liveness life;
@@ -54,160 +65,68 @@ struct Record {
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
     State state = State::Running;
-};
 
-double lerp(double a, double b, double t) {
-    return a + (b - a) * t;
-}
+    bool running() const { return state == State::Running && life.alive(); }
 
-class Engine : public Tracked {
-  public:
-    static Engine& get() {
-        static Engine engine;
-        return engine;
-    }
-
-    Record& add(DisplayObject& target, double seconds) {
-        attach();
-        auto r = std::make_unique<Record>();
-        r->id = nextId_++;
-        r->target = &target;
-        r->life = Liveness(target);
-        r->startMs = Runtime::get().now();
-        r->durationMs = (std::isfinite(seconds) && seconds > 0) ? seconds * 1000 : 0;
-        records_.push_back(std::move(r));
-        return *records_.back();
-    }
-
-    // Takes the given slots away from the other running tweens of the target.
-    void overwrite(const Record& fresh) {
-        if (fresh.slots == 0) return;
-        for (auto& r : records_) {
-            if (r.get() == &fresh || r->state != State::Running || r->target != fresh.target ||
-                !r->life.alive() || (r->slots & fresh.slots) == 0)
-                continue;
-            r->slots &= std::uint8_t(~fresh.slots);
-            if (r->slots == 0) r->state = State::Dead;
-        }
-    }
-
-    void killTweensOf(const DisplayObject& target) {
-        for (auto& r : records_) {
-            if (r->target == &target) r->state = State::Dead;
-        }
-    }
-
-    Record* find(TweenId id) {
-        for (auto& r : records_) {
-            if (r->id == id) return r.get();
-        }
-        return nullptr;
-    }
-
-    int activeCount() {
-        attach();
-        int n = 0;
-        for (const auto& r : records_) n += r->state == State::Running && r->life.alive();
-        return n;
-    }
-
-    bool isTweening(const DisplayObject& target) {
-        attach();
-        for (const auto& r : records_) {
-            if (r->target == &target && r->state == State::Running && r->life.alive()) return true;
-        }
-        return false;
-    }
-
-  private:
-    // The runtime forgets its tickers and probes when it is reset (tests do
-    // it between cases): notice through sentinels captured by both, and join
-    // the new runtime with nothing carried over.
-    void attach() {
-        if (!tickerSentinel_.expired() && !probeSentinel_.expired()) return;
-        records_.clear();
-        auto ticker = std::make_shared<char>(0);
-        auto probe = std::make_shared<char>(0);
-        tickerSentinel_ = ticker;
-        probeSentinel_ = probe;
-        Runtime::get().addTicker(Phase::Tweens, *this, [this, ticker] { advance(); });
-        Runtime::get().addBusyProbe(*this, [this, probe] { return activeCount() > 0; });
-    }
-
-    void advance() {
-        if (advancing_) return;
-        advancing_ = true;
-        const double now = Runtime::get().now();
-        // Tweens made during this pass start next frame.
-        const std::size_t count = records_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            // The record stays put while callbacks grow the list.
-            Record& r = *records_[i];
-            if (r.state != State::Running) continue;
-            if (!r.life.alive()) {
-                r.state = State::Dead;
-                continue;
-            }
-            // Within a nanosecond of the end counts as the end: clocks that
-            // add up frame times carry rounding errors.
-            const double elapsed = now - r.startMs;
-            double p = elapsed >= r.durationMs - 1e-6 ? 1 : elapsed / r.durationMs;
-            p = std::isfinite(p) ? std::clamp(p, 0.0, 1.0) : 1;
-            apply(r, p);
-            if (p >= 1) r.state = State::Finishing;
-            if (r.onUpdate) {
-                auto update = r.onUpdate;  // may replace the tween that owns it
-                update();
-            }
-            if (r.state == State::Finishing) {
-                r.state = State::Dead;
-                if (r.life.alive() && r.onComplete) {
-                    auto complete = std::move(r.onComplete);
-                    complete();
-                }
-            }
-        }
-        std::erase_if(records_, [](const auto& r) { return r->state == State::Dead; });
-        advancing_ = false;
-    }
-
-    static void apply(Record& r, double p) {
-        DisplayObject& t = *r.target;
-        const std::uint8_t own = r.slots & std::uint8_t(~r.customSlots);
+    void apply(double p) {
+        DisplayObject& t = *target;
+        const std::uint8_t own = slots & std::uint8_t(~customSlots);
         if (own) {
-            const double e = p >= 1 ? 1 : r.ease(p);
-            if (own & kSlotX) t.setX(lerp(r.x0, r.x1, e));
-            if (own & kSlotY) t.setY(lerp(r.y0, r.y1, e));
-            if (own & kSlotAlpha) t.setAlpha(lerp(r.a0, r.a1, e));
+            const double e = p >= 1 ? 1 : ease(p);
+            if (own & kSlotX) t.setX(lerp(x0, x1, e));
+            if (own & kSlotY) t.setY(lerp(y0, y1, e));
+            if (own & kSlotAlpha) t.setAlpha(lerp(a0, a1, e));
             if (own & kSlotTint) {
                 TintTransform m;
-                m.keep = lerp(r.tint0.keep, r.tint1.keep, e);
-                for (int c = 0; c < 3; ++c)
-                    m.offset[c] = lerp(r.tint0.offset[c], r.tint1.offset[c], e);
+                m.keep = lerp(tint0.keep, tint1.keep, e);
+                for (int c = 0; c < 3; ++c) m.offset[c] = lerp(tint0.offset[c], tint1.offset[c], e);
                 t.setTint(m.toTint());
             }
         }
         // A custom tween keeps running while any of its slots is still its own
         // (or when it never claimed any).
-        if (r.custom && (r.customSlots == 0 || (r.slots & r.customSlots))) r.custom(p);
+        if (custom && (customSlots == 0 || (slots & customSlots))) custom(p);
     }
-
-    std::vector<std::unique_ptr<Record>> records_;
-    std::weak_ptr<char> tickerSentinel_;
-    std::weak_ptr<char> probeSentinel_;
-    TweenId nextId_ = 1;
-    bool advancing_ = false;
 };
 
-bool usable(const std::optional<double>& v) {
-    return v && std::isfinite(*v);
+Tweens::Tweens(Runtime& runtime) : runtime_(runtime) {
+    runtime_.addTicker(Phase::Tweens, *this, [this] { advance(); });
+    runtime_.addBusyProbe(*this, [this] { return activeCount() > 0; });
 }
 
-}  // namespace
+Tweens::~Tweens() = default;
 
-TweenId Tween::to(DisplayObject& target, double seconds, TweenVars vars) {
-    Engine& engine = Engine::get();
-    Record& r = engine.add(target, seconds);
+Tweens::Record& Tweens::add(DisplayObject& target, double seconds) {
+    auto r = std::make_unique<Record>();
+    r->id = nextId_++;
+    r->target = &target;
+    r->life = Liveness(target);
+    r->startMs = runtime_.now();
+    r->durationMs = (std::isfinite(seconds) && seconds > 0) ? seconds * 1000 : 0;
+    records_.push_back(std::move(r));
+    return *records_.back();
+}
+
+void Tweens::overwrite(const Record& fresh) {
+    if (fresh.slots == 0) return;
+    for (auto& r : records_) {
+        if (r.get() == &fresh || r->state != State::Running || r->target != fresh.target ||
+            !r->life.alive() || (r->slots & fresh.slots) == 0)
+            continue;
+        r->slots &= std::uint8_t(~fresh.slots);
+        if (r->slots == 0) r->state = State::Dead;
+    }
+}
+
+Tweens::Record* Tweens::find(TweenId id) const {
+    for (const auto& r : records_) {
+        if (r->id == id) return r.get();
+    }
+    return nullptr;
+}
+
+TweenId Tweens::to(DisplayObject& target, double seconds, TweenVars vars) {
+    Record& r = add(target, seconds);
     r.ease = vars.ease ? vars.ease : ease::quadOut;
     if (usable(vars.x)) r.slots |= kSlotX, r.x0 = target.x(), r.x1 = *vars.x;
     if (usable(vars.y)) r.slots |= kSlotY, r.y0 = target.y(), r.y1 = *vars.y;
@@ -223,42 +142,101 @@ TweenId Tween::to(DisplayObject& target, double seconds, TweenVars vars) {
     }
     r.onUpdate = std::move(vars.onUpdate);
     r.onComplete = std::move(vars.onComplete);
-    engine.overwrite(r);
+    overwrite(r);
     return r.id;
+}
+
+TweenId Tweens::custom(DisplayObject& target, double seconds, std::uint8_t slots,
+                       std::function<void(double)> apply, std::function<void()> onUpdate,
+                       std::function<void()> onComplete) {
+    Record& r = add(target, seconds);
+    r.slots = r.customSlots = slots;
+    r.custom = std::move(apply);
+    r.onUpdate = std::move(onUpdate);
+    r.onComplete = std::move(onComplete);
+    overwrite(r);
+    return r.id;
+}
+
+void Tweens::killTweensOf(const DisplayObject& target) {
+    for (auto& r : records_) {
+        if (r->target == &target) r->state = State::Dead;
+    }
+}
+
+void Tweens::kill(TweenId id) {
+    if (Record* r = find(id)) r->state = State::Dead;
+}
+
+bool Tweens::isActive(TweenId id) const {
+    const Record* r = find(id);
+    return r && r->running();
+}
+
+bool Tweens::isTweening(const DisplayObject& target) const {
+    return std::any_of(records_.begin(), records_.end(),
+                       [&](const auto& r) { return r->target == &target && r->running(); });
+}
+
+int Tweens::activeCount() const {
+    return int(std::count_if(records_.begin(), records_.end(),
+                             [](const auto& r) { return r->running(); }));
+}
+
+void Tweens::advance() {
+    if (advancing_) return;
+    advancing_ = true;
+    const double now = runtime_.now();
+    // Tweens made during this pass start next frame.
+    const std::size_t count = records_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // The record stays put while callbacks grow the list.
+        Record& r = *records_[i];
+        if (r.state != State::Running) continue;
+        if (!r.life.alive()) {
+            r.state = State::Dead;
+            continue;
+        }
+        // Within a nanosecond of the end counts as the end: clocks that add
+        // up frame times carry rounding errors.
+        const double elapsed = now - r.startMs;
+        double p = elapsed >= r.durationMs - 1e-6 ? 1 : elapsed / r.durationMs;
+        p = std::isfinite(p) ? std::clamp(p, 0.0, 1.0) : 1;
+        r.apply(p);
+        if (p >= 1) r.state = State::Finishing;
+        if (r.onUpdate) {
+            auto update = r.onUpdate;  // may replace the tween that owns it
+            update();
+        }
+        if (r.state == State::Finishing) {
+            r.state = State::Dead;
+            if (r.life.alive() && r.onComplete) {
+                auto complete = std::move(r.onComplete);
+                complete();
+            }
+        }
+    }
+    std::erase_if(records_, [](const auto& r) { return r->state == State::Dead; });
+    advancing_ = false;
+}
+
+TweenId Tween::to(DisplayObject& target, double seconds, TweenVars vars) {
+    return target.context().tweens().to(target, seconds, std::move(vars));
 }
 
 TweenId Tween::custom(DisplayObject& target, double seconds, std::uint8_t slots,
                       std::function<void(double)> apply, std::function<void()> onUpdate,
                       std::function<void()> onComplete) {
-    Engine& engine = Engine::get();
-    Record& r = engine.add(target, seconds);
-    r.slots = r.customSlots = slots;
-    r.custom = std::move(apply);
-    r.onUpdate = std::move(onUpdate);
-    r.onComplete = std::move(onComplete);
-    engine.overwrite(r);
-    return r.id;
+    return target.context().tweens().custom(target, seconds, slots, std::move(apply),
+                                            std::move(onUpdate), std::move(onComplete));
 }
 
 void Tween::killTweensOf(const DisplayObject& target) {
-    Engine::get().killTweensOf(target);
-}
-
-void Tween::kill(TweenId id) {
-    if (Record* r = Engine::get().find(id)) r->state = State::Dead;
-}
-
-bool Tween::isActive(TweenId id) {
-    const Record* r = Engine::get().find(id);
-    return r && r->state == State::Running && r->life.alive();
+    target.context().tweens().killTweensOf(target);
 }
 
 bool Tween::isTweening(const DisplayObject& target) {
-    return Engine::get().isTweening(target);
-}
-
-int Tween::activeCount() {
-    return Engine::get().activeCount();
+    return target.context().tweens().isTweening(target);
 }
 
 }  // namespace tandemlark::platform

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/DisplayObject.h"
 #include "platform/Ease.h"
@@ -37,9 +39,11 @@ enum TweenSlot : std::uint8_t {
     kSlotTint = 8,
 };
 
-// The tween engine: every tween advances once per frame, in the runtime's
-// Tweens phase, to the point the runtime clock gives it (so durations hold
-// whatever the frame rate).
+class Runtime;
+
+// The tween engine of a session: every tween advances once per frame, in the
+// runtime's Tweens phase, to the point the runtime clock gives it (so
+// durations hold whatever the frame rate).
 //
 // Rules:
 // - A new tween of a property replaces the running tween of that property on
@@ -50,25 +54,53 @@ enum TweenSlot : std::uint8_t {
 // - A destroyed target ends its tweens without completion.
 // - A duration that is zero, negative or not finite completes on the next
 //   tick (never inside `to`), with the end values applied.
-class Tween {
+class Tweens : public Tracked {
   public:
-    static TweenId to(DisplayObject& target, double seconds, TweenVars vars);
+    // Registers with the runtime, which must outlive the engine.
+    explicit Tweens(Runtime& runtime);
+    ~Tweens() override;
+    Tweens(const Tweens&) = delete;
+    Tweens& operator=(const Tweens&) = delete;
 
+    TweenId to(DisplayObject& target, double seconds, TweenVars vars);
     // A tween that drives anything through `apply(progress)`, progress going
     // linearly from 0 to 1, and occupies `slots` of the target (0 for none).
     // The throw is built on it.
+    TweenId custom(DisplayObject& target, double seconds, std::uint8_t slots,
+                   std::function<void(double)> apply, std::function<void()> onUpdate,
+                   std::function<void()> onComplete);
+
+    // Stops every tween of the target where it is, without completions.
+    void killTweensOf(const DisplayObject& target);
+    void kill(TweenId id);
+
+    bool isActive(TweenId id) const;
+    bool isTweening(const DisplayObject& target) const;
+    // Tweens still running (done ones and those of destroyed targets excluded).
+    int activeCount() const;
+
+  private:
+    struct Record;
+    Record& add(DisplayObject& target, double seconds);
+    void overwrite(const Record& fresh);
+    Record* find(TweenId id) const;
+    void advance();
+
+    Runtime& runtime_;
+    std::vector<std::unique_ptr<Record>> records_;
+    TweenId nextId_ = 1;
+    bool advancing_ = false;
+};
+
+// The tweens of a display object, run by the engine of its session.
+class Tween {
+  public:
+    static TweenId to(DisplayObject& target, double seconds, TweenVars vars);
     static TweenId custom(DisplayObject& target, double seconds, std::uint8_t slots,
                           std::function<void(double)> apply, std::function<void()> onUpdate,
                           std::function<void()> onComplete);
-
-    // Stops every tween of the target where it is, without completions.
     static void killTweensOf(const DisplayObject& target);
-    static void kill(TweenId id);
-
-    static bool isActive(TweenId id);
     static bool isTweening(const DisplayObject& target);
-    // Tweens still running (done ones and those of destroyed targets excluded).
-    static int activeCount();
 };
 
 }  // namespace tandemlark::platform

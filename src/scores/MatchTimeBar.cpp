@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
 #include "pages/Answers.h"
+#include "pages/Context.h"
 #include "pages/FarsiText.h"
 #include "pages/Logo.h"
 #include "pages/PhotoChain.h"
@@ -17,10 +17,14 @@ namespace {
 constexpr double kRefreshMs = 60000;
 }  // namespace
 
-MatchTimeBar::MatchTimeBar() : _npi(pages::makeConverter()) {
-    _update = std::make_unique<platform::Timer>(kRefreshMs);
+MatchTimeBar::MatchTimeBar(pages::Context& context)
+    : MovieClip(context.platform()),
+      context_(context),
+      _request(context),
+      _farsi(context.platform(), pages::kTitleStyle) {
+    _update = std::make_unique<platform::Timer>(context.runtime(), kRefreshMs);
     std::string error;
-    if (!assets::Library::shared().build(assets::cls::MatchTimeBar, *this, &error))
+    if (!context.library().build(assets::cls::MatchTimeBar, *this, &error))
         std::fprintf(stderr, "symbol %s: %s\n", assets::cls::MatchTimeBar, error.c_str());
     time_txt = child<platform::TextField>("time_txt");
     guest_txt = child<platform::TextField>("guest_txt");
@@ -53,11 +57,6 @@ void MatchTimeBar::BuildServiceRequest(soap::LoadEvent&) {
                   &MatchTimeBar::DisplayResult, &MatchTimeBar::DisplayError);
 }
 
-std::u16string MatchTimeBar::setFarsiText(const std::string& text) {
-    _exportFarsi = pages::convertFarsi(_npi, pages::kTitleStyle, text);
-    return _exportFarsi;
-}
-
 void MatchTimeBar::DisplayResult(soap::ResultEvent& e) {
     // Only one string is a scoreboard; anything else leaves the box as it was.
     const auto record = pages::oneRecord(e.result);
@@ -83,17 +82,19 @@ void MatchTimeBar::DisplayResult(soap::ResultEvent& e) {
 void MatchTimeBar::showLogo(LogoSlot& slot, const std::string& reference) {
     if (!slot.holder) return;
     // A download still under way is overtaken by the newer answer.
-    platform::disposeLater(slot.loading);
+    platform::Runtime& runtime = context_.runtime();
+    slot.arrival.end();
+    runtime.disposeLater(slot.loading);
     if (pages::showBuiltInLogo(*slot.holder, reference)) {
         if (slot.shown) slot.shown->removeLoadedObject();
-        platform::disposeLater(slot.shown);
+        runtime.disposeLater(slot.shown);
         return;
     }
     auto* indicator = slot.holder->getChildByName("preloader_mc");
     if (!indicator) return;
-    slot.loading = std::make_unique<PreloaderPhoto>();
-    slot.loading->addEventListener(PreloaderPhoto::LOADED_FILE, *this,
-                                   [this, &slot](platform::Event&) { logoArrived(slot); });
+    slot.loading = std::make_unique<PreloaderPhoto>(context(), context_.http());
+    slot.arrival = slot.loading->listen(PreloaderPhoto::LOADED_FILE,
+                                        [this, &slot](platform::Event&) { logoArrived(slot); });
     pages::loadInHolder(*slot.loading, pages::photoIn(slot.holder, reference, true));
 }
 
@@ -102,7 +103,7 @@ void MatchTimeBar::logoArrived(LogoSlot& slot) {
     // leaves it now. The finished loader is dispatching: it is kept, not
     // destroyed.
     if (slot.shown) slot.shown->removeLoadedObject();
-    platform::disposeLater(slot.shown);
+    context_.runtime().disposeLater(slot.shown);
     slot.shown = std::move(slot.loading);
 }
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "pages/FarsiText.h"
 #include "pages/ServiceRequest.h"
 #include "platform/MovieClip.h"
 #include "platform/TextField.h"
 #include "platform/Timer.h"
 #include "soap/WebService.h"
-#include "text/NPI.h"
 #include "widgets/PreloaderPhoto.h"
 
 namespace tandemlark {
@@ -21,7 +21,7 @@ namespace tandemlark {
 // everything it started ends with it.
 class MatchTimeBar : public platform::MovieClip {
   public:
-    MatchTimeBar();
+    explicit MatchTimeBar(pages::Context& context);
 
     // Asks for the match now and keeps the minute refresh running (a
     // running refresh keeps its rhythm).
@@ -47,7 +47,7 @@ class MatchTimeBar : public platform::MovieClip {
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
-    std::u16string setFarsiText(const std::string& text);
+    std::u16string setFarsiText(const std::string& text) { return _farsi.setFarsiText(text); }
     // One logo holder: the downloaded picture it shows (if any) and the
     // download that will replace it. A holder shows one picture at most, so
     // a logo downloaded again every minute does not pile up.
@@ -55,17 +55,19 @@ class MatchTimeBar : public platform::MovieClip {
         platform::MovieClip* holder = nullptr;
         std::unique_ptr<PreloaderPhoto> shown;
         std::unique_ptr<PreloaderPhoto> loading;
+        // Hears the end of `loading` only.
+        platform::Listening arrival;
     };
     // A built-in logo at once (dropping a downloaded one), else a download
     // that replaces the shown picture when it is in.
     void showLogo(LogoSlot& slot, const std::string& reference);
     void logoArrived(LogoSlot& slot);
 
+    pages::Context& context_;
     pages::ServiceRequest _request;
     LogoSlot host_;
     LogoSlot guest_;
-    NPI _npi;
-    std::u16string _exportFarsi;
+    pages::FarsiWriter _farsi;
     std::string _statusGame;
     std::unique_ptr<platform::Timer> _update;
 };

@@ -1,8 +1,8 @@
 #include "scores/ScoreLive.h"
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
 #include "pages/Answers.h"
+#include "pages/Context.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
 
@@ -12,8 +12,9 @@ namespace {
 constexpr double kRefreshMs = 60000;
 }  // namespace
 
-ScoreLive::ScoreLive() : ListPage(assets::cls::ScoreLive, pages::kTitleStyle) {
-    _update = std::make_unique<platform::Timer>(kRefreshMs);
+ScoreLive::ScoreLive(pages::Context& context)
+    : ListPage(context, assets::cls::ScoreLive, pages::kTitleStyle) {
+    _update = std::make_unique<platform::Timer>(context.runtime(), kRefreshMs);
     init();
 }
 
@@ -44,7 +45,7 @@ void ScoreLive::DisplayResult(soap::ResultEvent& e) {
     // The new list replaces the shown one once it is ready.
     _list.refresh();
     std::vector<pages::Photo> hostLogos, guestLogos;
-    auto& library = assets::Library::shared();
+    auto& library = pageContext().library();
     for (const service::Record& record : records) {
         auto cell = library.create(assets::cls::LiveScoreCell);
         if (!cell) continue;

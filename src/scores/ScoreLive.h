@@ -15,7 +15,7 @@ namespace tandemlark {
 // match asks for its details (page 15) and ends the refreshes.
 class ScoreLive : public ListPage {
   public:
-    ScoreLive();
+    explicit ScoreLive(pages::Context& context);
 
     // Read-only views for tests.
     const platform::Timer& updateTimer() const { return *_update; }

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
 #include "pages/Answers.h"
+#include "pages/Context.h"
 #include "scores/MatchTimeBar.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
@@ -28,9 +28,10 @@ pages::ListBox::Layout reportLayout() {
 }
 }  // namespace
 
-ScoreLiveInfo::ScoreLiveInfo()
-    : Page(assets::cls::ScoreLiveInfo, kReportStyle), _list(*this, reportLayout()) {
-    _update = std::make_unique<platform::Timer>(kRefreshMs);
+ScoreLiveInfo::ScoreLiveInfo(pages::Context& context)
+    : Page(context, assets::cls::ScoreLiveInfo, kReportStyle),
+      _list(context, *this, reportLayout()) {
+    _update = std::make_unique<platform::Timer>(context.runtime(), kRefreshMs);
     machInfoBox_mc = child<MatchTimeBar>("machInfoBox_mc");
     init();
 }
@@ -61,7 +62,7 @@ void ScoreLiveInfo::DisplayResult(soap::ResultEvent& e) {
     namespace f = service::field::report;
     const auto records = pages::listRecords(e.result);
     _list.refresh();
-    auto& library = assets::Library::shared();
+    auto& library = pageContext().library();
     for (const service::Record& record : records) {
         auto cell = library.create(assets::cls::LiveScoreInfoCell);
         if (!cell) continue;

@@ -17,7 +17,7 @@ class MatchTimeBar;
 // report has as many lines as before. A tap on a line does nothing.
 class ScoreLiveInfo : public Page {
   public:
-    ScoreLiveInfo();
+    explicit ScoreLiveInfo(pages::Context& context);
 
     // Read-only views for tests.
     const pages::ListBox& list() const { return _list; }

@@ -1,8 +1,7 @@
 #include "scores/ScorePages.h"
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
-#include "pages/PageTable.h"
+#include "pages/Context.h"
 #include "scores/MatchTimeBar.h"
 #include "scores/ScoreLive.h"
 #include "scores/ScoreLiveInfo.h"
@@ -10,17 +9,16 @@
 
 namespace tandemlark {
 
-void registerScorePages() {
-    using L = PageEntry::Listener;
+void registerScorePages(pages::Context& context) {
+    using L = pages::PageEntry::Listener;
     namespace page = service::page;
-    registerPage(page::LIVE_MATCHES,
-                 {assets::cls::ScoreLive, [] { return std::make_unique<ScoreLive>(); }, true,
-                  std::nullopt, L::NewEvent});
-    registerPage(page::MATCH_DETAILS,
-                 {assets::cls::ScoreLiveInfo, [] { return std::make_unique<ScoreLiveInfo>(); },
-                  true, std::nullopt, L::None});
-    assets::Library::shared().registerClass(assets::cls::MatchTimeBar,
-                                            [] { return std::make_unique<MatchTimeBar>(); });
+    auto& table = context.pageTable();
+    table.add(page::LIVE_MATCHES,
+              {assets::cls::ScoreLive, pages::make<ScoreLive>, true, std::nullopt, L::NewEvent});
+    table.add(page::MATCH_DETAILS, {assets::cls::ScoreLiveInfo, pages::make<ScoreLiveInfo>, true,
+                                    std::nullopt, L::None});
+    context.library().registerClass(assets::cls::MatchTimeBar,
+                                    [&context] { return std::make_unique<MatchTimeBar>(context); });
 }
 
 }  // namespace tandemlark

@@ -2,8 +2,12 @@
 
 namespace tandemlark {
 
+namespace pages {
+class Context;
+}
+
 // Registers the live scores: the live matches (page 9), the match details
 // (page 15) and the scoreboard class the details page's symbol places.
-void registerScorePages();
+void registerScorePages(pages::Context& context);
 
 }  // namespace tandemlark

@@ -3,14 +3,8 @@
 #include <cstdio>
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
-#include "pages/Environment.h"
-#include "pages/PageTable.h"
+#include "pages/Context.h"
 #include "pages/PhotoFeed.h"
-#include "pages/Requester.h"
-#include "platform/Runtime.h"
-#include "platform/Stage.h"
-#include "platform/System.h"
 #include "platform/Tween.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
@@ -29,9 +23,16 @@ constexpr double kLockX = -55.8;
 constexpr double kUpdateWinX = 39.3;
 }  // namespace
 
-Container::Container() : _npi(pages::makeConverter()) {
-    auto& library = assets::Library::shared();
-    library.registerClass(assets::cls::LineMenu, [] { return std::make_unique<LineMenu>(); });
+Container::Container(pages::Context& context)
+    : MovieClip(context.platform()),
+      context_(context),
+      _farsi(context.platform(), pages::kTitleStyle),
+      _login(context),
+      _version(context),
+      _updateLink(context) {
+    auto& library = context.library();
+    library.registerClass(assets::cls::LineMenu,
+                          [&context] { return std::make_unique<LineMenu>(context); });
     std::string error;
     if (!library.build(assets::cls::Container, *this, &error)) {
         std::fprintf(stderr, "stage layout: %s\n", error.c_str());
@@ -51,7 +52,7 @@ Container::Container() : _npi(pages::makeConverter()) {
     updateLock_mc = getChildByName("updateLock_mc");
     adver_mc = getChildByName("adver_mc");
     pages_mc = child<platform::DisplayObjectContainer>("pages_mc");
-    if (!pages_mc) pages_mc = &add(std::make_unique<platform::Sprite>());
+    if (!pages_mc) pages_mc = &add(std::make_unique<platform::Sprite>(context.platform()));
 
     setDefualt();
     callServer();
@@ -59,7 +60,7 @@ Container::Container() : _npi(pages::makeConverter()) {
 }
 
 Container::~Container() {
-    assets::Library::shared().unregisterClass(assets::cls::LineMenu);
+    context_.library().unregisterClass(assets::cls::LineMenu);
 }
 
 platform::MovieClip* Container::currentPage() const {
@@ -70,9 +71,8 @@ platform::MovieClip* Container::currentPage() const {
 // Start-up and the page container.
 
 void Container::setDefualt() {
-    if (auto* stage = platform::Stage::current())
-        stage->addEventListener(platform::KeyboardEvent::KEY_UP, this,
-                                &Container::optionsMenuHandler);
+    context().stage().addEventListener(platform::KeyboardEvent::KEY_UP, this,
+                                       &Container::optionsMenuHandler);
     if (updateLock_mc) updateLock_mc->setX(kOffStage);
     if (updateWin_mc) updateWin_mc->setX(kOffStage);
     if (photoPlayer_mc) {
@@ -124,9 +124,9 @@ void Container::creatNewPage() {
     }
 
     // 2. The page of the number, if it has one.
-    const PageEntry* entry = pageEntry(_idPage);
+    const pages::PageEntry* entry = context_.pageTable().find(_idPage);
     if (!entry) return;
-    auto page = entry->make();
+    auto page = entry->make(context_);
     if (!page) return;
     page->setName(entry->symbol);
     if (entry->takesData) {
@@ -136,7 +136,7 @@ void Container::creatNewPage() {
     _currentLife = platform::Liveness(*page);
     if (entry->tab && lineMenu_mc) lineMenu_mc->selectBar(*entry->tab);
     displayNewPage();
-    using L = PageEntry::Listener;
+    using L = pages::PageEntry::Listener;
     if (entry->listener == L::NewEvent) {
         page->addEventListener(Requester::CLICK_BTN, this, &Container::listenNewEvent);
     } else if (entry->listener == L::ShowPhotoPlayer) {
@@ -156,8 +156,8 @@ void Container::creatNewPage() {
 void Container::startSplashTimer(double ms, void (Container::*handler)(platform::TimerEvent&)) {
     // The old timer may be the one dispatching right now: it goes at the end
     // of the frame.
-    platform::disposeLater(_logosTimer);
-    _logosTimer = std::make_unique<platform::Timer>(ms);
+    context_.runtime().disposeLater(_logosTimer);
+    _logosTimer = std::make_unique<platform::Timer>(context_.runtime(), ms);
     _logosTimer->addEventListener(platform::TimerEvent::TIMER, this, handler);
     _logosTimer->start();
 }
@@ -191,23 +191,22 @@ void Container::removePage(platform::DisplayObject& page) {
     if (pages_mc->getChildIndex(page) >= 0) pages_mc->disposeChild(page);
 }
 
-void Container::listenNewEvent(platform::Event& e) {
+void Container::listenNewEvent(PageRequestEvent& e) {
     // Only the page on show asks for pages; one on its way out is not heard.
-    auto* page = dynamic_cast<Requester*>(currentPage());
-    if (!page || e.currentTarget != page) return;
+    if (!currentPage() || e.currentTarget != currentPage()) return;
     _backActive = false;
-    _idPage = page->_idPage;
-    _idData = page->_idData;
+    _idPage = e.idPage;
+    _idData = e.idData;
     _backList.push_back(_idPage);
     _backListData.push_back(_idData);
     hideNewPage();
     creatNewPage();
 }
 
-void Container::listenNewEventLineMenu(platform::Event&) {
+void Container::listenNewEventLineMenu(PageRequestEvent& e) {
     _backActive = false;
-    _idPage = lineMenu_mc->_idPage;
-    _idData = lineMenu_mc->_idData;
+    _idPage = e.idPage;
+    _idData = e.idData;
     _backList = {2, _idPage};
     hideNewPage();
     creatNewPage();
@@ -243,7 +242,7 @@ void Container::hideSoftware(platform::TimerEvent&) {
     creatNewPage();
 }
 
-void Container::showPhotoPlayer(platform::Event& e) {
+void Container::showPhotoPlayer(PageRequestEvent& e) {
     auto* source = dynamic_cast<PhotoSource*>(currentPage());
     auto* viewer = dynamic_cast<PhotoViewer*>(photoPlayer_mc);
     if (!source || !viewer || e.currentTarget != currentPage()) return;
@@ -258,7 +257,7 @@ void Container::showPhotoPlayer(platform::Event& e) {
     viewer->playPhoto();
 }
 
-void Container::closePhotoPlayer(platform::Event&) {
+void Container::closePhotoPlayer(PageRequestEvent&) {
     if (lineMenu_mc) lineMenu_mc->setY(kLineMenuY);
     photoPlayer_mc->setVisible(false);
     photoPlayer_mc->setX(kOffStage);
@@ -272,12 +271,7 @@ void Container::optionsMenuHandler(platform::KeyboardEvent& e) {
 }
 
 void Container::exitApplication() {
-    platform::exitApplication(0);
-}
-
-std::u16string Container::setFarsiText(const std::string& text) {
-    _exportFarsi = pages::convertFarsi(_npi, pages::kTitleStyle, text);
-    return _exportFarsi;
+    context().system().exitApplication(0);
 }
 
 // ---------------------------------------------------------------------------
@@ -352,7 +346,7 @@ void Container::runUpdateWin() {
 }
 
 void Container::getNewVer(platform::MouseEvent&) {
-    platform::navigateToURL(pages::settings().makerSite);
+    context().system().navigateToURL(context_.settings().makerSite);
     if (update_btn)
         update_btn->removeEventListener(platform::MouseEvent::CLICK, this, &Container::getNewVer);
     if (updateLock_mc) updateLock_mc->setX(kOffStage);

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "pages/FarsiText.h"
+#include "pages/Requester.h"
 #include "pages/ServiceRequest.h"
 #include "platform/Event.h"
 #include "platform/MovieClip.h"
 #include "platform/TextField.h"
 #include "platform/Timer.h"
 #include "soap/WebService.h"
-#include "text/NPI.h"
 
 namespace tandemlark {
 
@@ -24,7 +24,8 @@ class LineMenu;
 // viewer host. The Back key ends the application.
 class Container : public platform::MovieClip {
   public:
-    Container();
+    // The shell of a session; the context must outlive it.
+    explicit Container(pages::Context& context);
     ~Container() override;
 
     // Read-only views for tests, scripted sessions and tree dumps.
@@ -57,16 +58,16 @@ class Container : public platform::MovieClip {
     void displayNewPage();
     void hideNewPage();
     void removePage(platform::DisplayObject& page);
-    void listenNewEvent(platform::Event& e);
-    void listenNewEventLineMenu(platform::Event& e);
+    void listenNewEvent(PageRequestEvent& e);
+    void listenNewEventLineMenu(PageRequestEvent& e);
     void runBackPage(platform::MouseEvent& e);
     void hideSorvanFarsi(platform::TimerEvent& e);
     void hideSoftware(platform::TimerEvent& e);
-    void showPhotoPlayer(platform::Event& e);
-    void closePhotoPlayer(platform::Event& e);
+    void showPhotoPlayer(PageRequestEvent& e);
+    void closePhotoPlayer(PageRequestEvent& e);
     void optionsMenuHandler(platform::KeyboardEvent& e);
     void exitApplication();
-    std::u16string setFarsiText(const std::string& text);
+    std::u16string setFarsiText(const std::string& text) { return _farsi.setFarsiText(text); }
     void startSplashTimer(double ms, void (Container::*handler)(platform::TimerEvent&));
 
     // Login, version and update link.
@@ -87,10 +88,10 @@ class Container : public platform::MovieClip {
 
     std::string _ver = "2.0";
     std::optional<std::string> _currentVer;
+    pages::Context& context_;
     double _idPage = 0;
     double _idData = 0;
-    NPI _npi;
-    std::u16string _exportFarsi;
+    pages::FarsiWriter _farsi;
     platform::MovieClip* _currentPage = nullptr;
     platform::Liveness _currentLife;
     std::unique_ptr<platform::Timer> _logosTimer;

@@ -9,7 +9,7 @@ namespace tandemlark {
 using platform::Tween;
 using platform::TweenVars;
 
-LineMenu::LineMenu() : Requester(assets::cls::LineMenu) {
+LineMenu::LineMenu(pages::Context& context) : Requester(context, assets::cls::LineMenu) {
     louk = getChildByName("louk");
     init();
 }

@@ -10,7 +10,7 @@ namespace tandemlark {
 // it so that touching the section already shown mostly reaches no tab.
 class LineMenu : public Requester {
   public:
-    LineMenu();
+    explicit LineMenu(pages::Context& context);
 
     // Shows tab n as selected, without a page request.
     void selectBar(double n);

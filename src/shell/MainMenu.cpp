@@ -5,7 +5,7 @@
 
 namespace tandemlark {
 
-MainMenu::MainMenu() : Requester(assets::cls::MainMenu) {
+MainMenu::MainMenu(pages::Context& context) : Requester(context, assets::cls::MainMenu) {
     init();
 }
 

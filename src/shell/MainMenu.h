@@ -8,7 +8,7 @@ namespace tandemlark {
 // Page 2: six large buttons, page3 to page8, each asking for its section.
 class MainMenu : public Requester {
   public:
-    MainMenu();
+    explicit MainMenu(pages::Context& context);
 
   private:
     void init();

@@ -1,33 +1,34 @@
 #include "shell/ShellPages.h"
 
 #include "assets/ClassNames.h"
-#include "assets/Library.h"
-#include "pages/PageTable.h"
+#include "pages/Context.h"
 #include "service/Fields.h"
 #include "shell/MainMenu.h"
 
 namespace tandemlark {
 
 namespace {
-std::function<std::unique_ptr<platform::MovieClip>()> plainSymbol(const char* className) {
-    return [className] { return assets::Library::shared().create(className); };
+// A page that is its symbol alone.
+std::function<std::unique_ptr<platform::MovieClip>(pages::Context&)> plainSymbol(
+    const char* className) {
+    return [className](pages::Context& context) { return context.library().create(className); };
 }
 }  // namespace
 
-void registerShellPages() {
-    using L = PageEntry::Listener;
+void registerShellPages(pages::Context& context) {
+    using L = pages::PageEntry::Listener;
     namespace page = service::page;
-    registerPage(page::SPLASH_FARSI,
-                 {assets::cls::SorvanFarsiLogo, plainSymbol(assets::cls::SorvanFarsiLogo), false,
-                  std::nullopt, L::None});
-    registerPage(page::SPLASH_SOFTWARE,
-                 {assets::cls::SoftwareLogo, plainSymbol(assets::cls::SoftwareLogo), false,
-                  std::nullopt, L::None});
-    registerPage(page::MAIN_MENU,
-                 {assets::cls::MainMenu, [] { return std::make_unique<MainMenu>(); }, false,
-                  std::nullopt, L::NewEvent});
-    registerPage(page::ABOUT, {assets::cls::About, plainSymbol(assets::cls::About), false,
-                               std::nullopt, L::None});
+    auto& table = context.pageTable();
+    table.add(page::SPLASH_FARSI,
+              {assets::cls::SorvanFarsiLogo, plainSymbol(assets::cls::SorvanFarsiLogo), false,
+               std::nullopt, L::None});
+    table.add(page::SPLASH_SOFTWARE,
+              {assets::cls::SoftwareLogo, plainSymbol(assets::cls::SoftwareLogo), false,
+               std::nullopt, L::None});
+    table.add(page::MAIN_MENU,
+              {assets::cls::MainMenu, pages::make<MainMenu>, false, std::nullopt, L::NewEvent});
+    table.add(page::ABOUT,
+              {assets::cls::About, plainSymbol(assets::cls::About), false, std::nullopt, L::None});
 }
 
 }  // namespace tandemlark

@@ -42,8 +42,8 @@ void WebService::loadWSDL(const std::string& url) {
     if (closed_) return;
     net::Request req;
     req.url = url;
-    loads_.push_back(net::HttpClient::shared().send(
-        *this, std::move(req), [this](const net::Response& r) { onDescription(r); }));
+    loads_.push_back(
+        http_.send(*this, std::move(req), [this](const net::Response& r) { onDescription(r); }));
 }
 
 Operation& WebService::getOperation(std::string_view name) {
@@ -114,21 +114,20 @@ void Operation::dispatchCall(const std::vector<Argument>& args) {
     }
     // The operation info stays valid: the description is only replaced by a
     // later load, and a copy travels with the request.
-    net::HttpClient::shared().send(
-        *this, std::move(std::get<net::Request>(built)),
-        [this, op = *info, secrets = std::move(secrets)](const net::Response& r) {
-            deliver(decodeResponse(op, r), secrets);
-        });
+    service_.http_.send(*this, std::move(std::get<net::Request>(built)),
+                        [this, op = *info, secrets = std::move(secrets)](const net::Response& r) {
+                            deliver(decodeResponse(op, r), secrets);
+                        });
 }
 
 void Operation::deliverLater(std::variant<Result, Fault> outcome,
                              std::vector<std::string> secrets) {
-    auto& runtime = platform::Runtime::get();
+    auto& runtime = service_.http_.runtime();
     auto id = std::make_shared<platform::Runtime::TickerId>(0);
     *id = runtime.addTicker(
         platform::Phase::Network, *this,
-        [this, id, outcome = std::move(outcome), secrets = std::move(secrets)]() mutable {
-            platform::Runtime::get().removeTicker(*id);
+        [this, &runtime, id, outcome = std::move(outcome), secrets = std::move(secrets)]() mutable {
+            runtime.removeTicker(*id);
             deliver(std::move(outcome), secrets);
         });
 }

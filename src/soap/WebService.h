@@ -18,22 +18,22 @@
 namespace tandemlark::soap {
 
 struct LoadEvent : platform::Event {
-    static constexpr const char* LOAD = "load";
-    LoadEvent() : Event(LOAD) {}
+    static constexpr platform::EventType<LoadEvent> LOAD{"load"};
+    LoadEvent() : Event(LOAD, false, this) {}
 };
 
 struct ResultEvent : platform::Event {
-    static constexpr const char* RESULT = "result";
-    explicit ResultEvent(Result r) : Event(RESULT), result(std::move(r)) {}
+    static constexpr platform::EventType<ResultEvent> RESULT{"result"};
+    explicit ResultEvent(Result r) : Event(RESULT, false, this), result(std::move(r)) {}
     Result result;
 };
 
 // The texts never carry the call's text arguments (the access text among
 // them): a service that echoes them back has them blanked out.
 struct FaultEvent : platform::Event {
-    static constexpr const char* FAULT = "fault";
+    static constexpr platform::EventType<FaultEvent> FAULT{"fault"};
     explicit FaultEvent(Fault f)
-        : Event(FAULT),
+        : Event(FAULT, false, this),
           faultCode(std::move(f.faultCode)),
           faultString(std::move(f.faultString)),
           faultDetail(std::move(f.faultDetail)) {}
@@ -95,7 +95,8 @@ class Operation : public platform::EventDispatcher {
 // closing the service ends its requests silently.
 class WebService : public platform::EventDispatcher {
   public:
-    WebService() = default;
+    // Talks through the session's HTTP client, which must outlive it.
+    explicit WebService(net::HttpClient& http) : http_(http) {}
     ~WebService() override;
 
     void loadWSDL(const std::string& url);
@@ -124,6 +125,7 @@ class WebService : public platform::EventDispatcher {
     void onDescription(const net::Response& response);
     void failLoad(std::string why);
 
+    net::HttpClient& http_;
     std::optional<ServiceDescription> description_;
     std::string loadError_;
     std::map<std::string, std::unique_ptr<Operation>, std::less<>> operations_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 
 #include "text/Utf.h"
@@ -235,10 +236,13 @@ inline bool inClass(std::u16string_view cls, std::u16string_view element) {
     return !element.empty() && cls.find(element) != std::u16string_view::npos;
 }
 
-double defaultRandom() {
-    static std::mt19937_64 engine{std::random_device{}()};
-    const double r = std::generate_canonical<double, 53>(engine);
-    return r < 1.0 ? r : 0.0;  // some libraries can round up to 1
+// A generator of the converter's own, randomly seeded.
+NPI::RandomSource ownRandom() {
+    auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
+    return [engine] {
+        const double r = std::generate_canonical<double, 53>(*engine);
+        return r < 1.0 ? r : 0.0;  // some libraries can round up to 1
+    };
 }
 
 }  // namespace
@@ -247,7 +251,7 @@ const std::u16string NPI::baseChars{kBaseChars};
 
 NPI::NPI(WidthMeasure measure, RandomSource random)
     : measure_(std::move(measure)), random_(std::move(random)) {
-    if (!random_) random_ = defaultRandom;
+    if (!random_) random_ = ownRandom();
 }
 
 char16_t NPI::GetSingle(char16_t c) {

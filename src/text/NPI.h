@@ -29,7 +29,8 @@ class NPI {
 
     // Without a measure, widths are estimated at kNominalAdvance pixels per
     // code unit (enough for tests and tools; pages pass the font's measure).
-    // Without a random source, a randomly seeded generator is used.
+    // Without a random source, the converter uses a randomly seeded
+    // generator of its own.
     explicit NPI(WidthMeasure measure = {}, RandomSource random = {});
 
     static constexpr double kNominalAdvance = 6.0;

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "platform/Context.h"
 #include "platform/Picture.h"
 
 namespace tandemlark {
 
 void Loader::setContent(platform::PicturePtr picture, double width, double height) {
-    if (!content_) content_ = &add(std::make_unique<platform::Bitmap>());
+    if (!content_) content_ = &add(std::make_unique<platform::Bitmap>(context()));
     const double scaleX = width > 0 ? width / picture->width() : 1;
     const double scaleY = height > 0 ? height / picture->height() : 1;
     content_->setPicture(std::move(picture));
@@ -15,9 +16,11 @@ void Loader::setContent(platform::PicturePtr picture, double width, double heigh
     content_->setScaleY(scaleY);
 }
 
-PreloaderPhoto::PreloaderPhoto()
-    : placeholderHolder_(std::make_unique<platform::MovieClip>()),
-      placeholderIndicator_(std::make_unique<platform::MovieClip>()) {
+PreloaderPhoto::PreloaderPhoto(platform::Context& context, net::HttpClient& http)
+    : MovieClip(context),
+      http_(http),
+      placeholderHolder_(std::make_unique<platform::MovieClip>(context)),
+      placeholderIndicator_(std::make_unique<platform::MovieClip>(context)) {
     _pathLoader = placeholderHolder_.get();
     _preloader = placeholderIndicator_.get();
     pathLoaderLife_ = platform::Liveness(*_pathLoader);
@@ -47,20 +50,20 @@ void PreloaderPhoto::startLoadFile(const std::string& url,
     stopOpenWatch();
     opened_ = false;
     failure_.clear();
-    ownedLoader_ = std::make_unique<Loader>();
+    ownedLoader_ = std::make_unique<Loader>(context());
     loader_ = ownedLoader_.get();
     loaderLife_ = platform::Liveness(*loader_);
 
     net::Request request;
     request.url = url;
     request.maxBytes = kMaxPictureBytes;
-    request_ = net::HttpClient::shared().send(*this, std::move(request),
-                                              [this](const net::Response& r) { onAnswer(r); });
+    request_ =
+        http_.send(*this, std::move(request), [this](const net::Response& r) { onAnswer(r); });
 
     // The transport reports only the end of a transfer. The transfer counts
     // as open once a network poll has left it running; this watch runs after
     // the client's poll in the same phase.
-    openWatch_ = platform::Runtime::get().addTicker(platform::Phase::Network, *this, [this] {
+    openWatch_ = context().runtime().addTicker(platform::Phase::Network, *this, [this] {
         if (!request_.active()) return;
         stopOpenWatch();
         platform::Event e(platform::Event::OPEN);
@@ -69,7 +72,7 @@ void PreloaderPhoto::startLoadFile(const std::string& url,
 }
 
 void PreloaderPhoto::stopOpenWatch() {
-    if (openWatch_) platform::Runtime::get().removeTicker(openWatch_);
+    if (openWatch_) context().runtime().removeTicker(openWatch_);
     openWatch_ = 0;
 }
 
@@ -86,10 +89,11 @@ void PreloaderPhoto::onAnswer(const net::Response& response) {
     if (!response.ok())
         return fail("the server answered with HTTP status " + std::to_string(response.status));
     // Kept no larger than the screen can show it; shown at its own size.
-    const double screen = platform::Picture::displayScale();
-    platform::DecodeResult decoded =
-        platform::decodePicture(response.body, static_cast<int>(std::ceil(shownWidth_ * screen)),
-                                static_cast<int>(std::ceil(shownHeight_ * screen)));
+    platform::PictureBudget& budget = context().pictures();
+    const double screen = budget.displayScale();
+    platform::DecodeResult decoded = platform::decodePicture(
+        budget, response.body, static_cast<int>(std::ceil(shownWidth_ * screen)),
+        static_cast<int>(std::ceil(shownHeight_ * screen)));
     if (!decoded) return fail("the answer is not a usable picture: " + decoded.error);
     if (!loader_ || !loaderLife_.alive()) return;
     loader_->setContent(std::move(decoded.picture), decoded.width, decoded.height);

@@ -16,6 +16,8 @@ namespace tandemlark {
 // is what a loader puts into its holder.
 class Loader : public platform::Sprite {
   public:
+    using Sprite::Sprite;
+
     // The picture shown; null until the load has completed.
     platform::Bitmap* content() const { return content_; }
     // Shows a picture at width x height (0: the picture's own size).
@@ -41,8 +43,8 @@ class Loader : public platform::Sprite {
 // Destroying the object cancels its transfer; nothing is delivered after.
 class PreloaderPhoto : public platform::MovieClip {
   public:
-    static constexpr const char* LOADED_FILE = "loadedFile";
-    static constexpr const char* LOAD_FAILED = "loadFailed";
+    static constexpr platform::EventType<platform::Event> LOADED_FILE{"loadedFile"};
+    static constexpr platform::EventType<platform::Event> LOAD_FAILED{"loadFailed"};
     // Answers above this many bytes are refused (the decoder's own limit).
     static constexpr std::size_t kMaxPictureBytes = platform::Picture::kMaxBytes;
 
@@ -50,7 +52,8 @@ class PreloaderPhoto : public platform::MovieClip {
     // the stage's longer side each way (a picture may be turned).
     static constexpr double kStageSide = 960;
 
-    PreloaderPhoto();
+    // Downloads through the session's HTTP client; both must outlive it.
+    PreloaderPhoto(platform::Context& context, net::HttpClient& http);
     ~PreloaderPhoto() override;
 
     // The largest box (stage pixels) the caller will show the picture in,
@@ -89,6 +92,7 @@ class PreloaderPhoto : public platform::MovieClip {
     void stopOpenWatch();
     void setIndicatorVisible(bool v);
 
+    net::HttpClient& http_;
     platform::DisplayObjectContainer* _pathLoader;
     platform::DisplayObject* _preloader;
     platform::Liveness pathLoaderLife_;

@@ -5,6 +5,7 @@
 
 #include "assets/ClassNames.h"
 #include "assets/Library.h"
+#include "platform/Context.h"
 #include "platform/Throw.h"
 #include "platform/Tween.h"
 
@@ -27,11 +28,9 @@ constexpr double kDragHeight = 99999999;
 constexpr double kMinSampleMs = 1000.0 / 60.0;
 }  // namespace
 
-ScrollMOTION::ScrollMOTION(assets::Library& library) {
+ScrollMOTION::ScrollMOTION(assets::Library& library) : MovieClip(library.context()) {
     library.build(assets::cls::ScrollMOTION, *this);
 }
-
-ScrollMOTION::ScrollMOTION() : ScrollMOTION(assets::Library::shared()) {}
 
 ScrollMOTION::~ScrollMOTION() {
     if (mc) mc->stopDrag();
@@ -51,7 +50,7 @@ void ScrollMOTION::configScroll(double x, double y, double w, double h,
 
 void ScrollMOTION::init() {
     bounds = {_xScroll, _yScroll, _wScroll, _hScroll};
-    auto clip = std::make_unique<platform::MovieClip>();
+    auto clip = std::make_unique<platform::MovieClip>(context());
     // The column starts at the window's corner, where dragging keeps it
     // horizontally and where the throw rests when the column is short.
     clip->setX(bounds.x);
@@ -78,7 +77,7 @@ void ScrollMOTION::setMotionObject(platform::MovieClip& target, const platform::
 }
 
 bool ScrollMOTION::coasting() const {
-    return throw_ && platform::Tween::isActive(throw_);
+    return throw_ && context().tweens().isActive(throw_);
 }
 
 double ScrollMOTION::scrollPosition() const {
@@ -102,7 +101,7 @@ void ScrollMOTION::mouseDownHandler(MouseEvent&) {
     platform::Tween::killTweensOf(*mc);
     throw_ = 0;
     y1 = y2 = mc->y();
-    t1 = t2 = platform::getTimer();
+    t1 = t2 = context().now();
     // Free far beyond both ends, also for a column taller than the usual
     // limit: a touch never makes the column jump.
     const double dragTop = std::min(kDragTop, bounds.top() - mc->height() + kDragTop);
@@ -136,7 +135,7 @@ void ScrollMOTION::enterFrameHandler(Event&) {
     y2 = y1;
     t2 = t1;
     y1 = mc->y();
-    t1 = platform::getTimer();
+    t1 = context().now();
     blitMask->update(false);
 }
 
@@ -154,7 +153,7 @@ void ScrollMOTION::mouseUpHandler(MouseEvent&) {
     stopListeningForRelease();
 
     // Measured from the older of the two last samples: one to two frames.
-    const double elapsedMs = std::max(platform::getTimer() - t2, kMinSampleMs);
+    const double elapsedMs = std::max(context().now() - t2, kMinSampleMs);
     double velocity = (mc->y() - y2) / (elapsedMs / 1000);
     if (!std::isfinite(velocity)) velocity = 0;
     const double overlap = std::max(0.0, mc->height() - bounds.height);
@@ -175,7 +174,8 @@ void ScrollMOTION::mouseUpHandler(MouseEvent&) {
 
     if (!_moving) {
         _idLink = mc->mouseY();
-        dispatchEvent(CLICK_LINK);
+        LinkEvent tap(_idLink);
+        dispatchEvent(tap);
     }
 }
 

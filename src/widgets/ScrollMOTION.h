@@ -20,18 +20,26 @@ class Library;
 // not drag it is a tap, reported with CLICK_LINK and its position in the
 // column's own coordinates in `_idLink`.
 //
+// A tap on the column: where it landed, in the column's own coordinates
+// (0 = its top).
+struct LinkEvent : platform::Event {
+    static constexpr platform::EventType<LinkEvent> CLICK_LINK{"click_link"};
+    explicit LinkEvent(double idLink) : Event(CLICK_LINK, false, this), idLink(idLink) {}
+    double idLink;
+};
+
 // Usage: create it, add it to the page, configScroll(x, y, w, h, column),
-// listen for CLICK_LINK and read `_idLink`.
+// listen for CLICK_LINK and read the event's `idLink`.
 class ScrollMOTION : public platform::MovieClip {
   public:
-    static constexpr const char* CLICK_LINK = "click_link";
+    static constexpr const platform::EventType<LinkEvent>& CLICK_LINK = LinkEvent::CLICK_LINK;
     // A content that moved more than this from where it was at touch down
     // was dragged, not tapped.
     static constexpr double kTapSlop = 10;
 
-    // Builds the scroller's own symbol from the library (a 1 x 1 area).
+    // Builds the scroller's own symbol from the library (a 1 x 1 area), in
+    // the library's session.
     explicit ScrollMOTION(assets::Library& library);
-    ScrollMOTION();
     ~ScrollMOTION() override;
 
     // The window (in the scroller's coordinates) and the column it shows;
@@ -40,7 +48,7 @@ class ScrollMOTION : public platform::MovieClip {
                       std::unique_ptr<platform::DisplayObject> content);
 
     // The vertical position of the last tap inside the column (0 = its top);
-    // NaN until the first tap. Set just before CLICK_LINK.
+    // NaN until the first tap. Set just before CLICK_LINK, which carries it.
     double _idLink = std::numeric_limits<double>::quiet_NaN();
 
     // The moving clip that holds the column (its y is the scroll position),

@@ -5,6 +5,7 @@
 
 #include "assets/ClassNames.h"
 #include "assets/Library.h"
+#include "platform/Context.h"
 #include "platform/RenderContext.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
@@ -20,7 +21,8 @@ namespace {
 // the strip is cut to the window that `mask_mc` marks out.
 class MaskedHolder : public platform::Sprite {
   public:
-    explicit MaskedHolder(const DisplayObject& mask) : mask_(&mask), maskLife_(mask) {}
+    explicit MaskedHolder(const DisplayObject& mask)
+        : Sprite(mask.context()), mask_(&mask), maskLife_(mask) {}
 
     DisplayObject* hitTest(platform::Point local) override {
         if (maskLife_.alive()) {
@@ -47,7 +49,8 @@ class MaskedHolder : public platform::Sprite {
 
 }  // namespace
 
-ScrollSWIPE::ScrollSWIPE(assets::Library& library) : library_(library) {
+ScrollSWIPE::ScrollSWIPE(assets::Library& library)
+    : MovieClip(library.context()), library_(library) {
     library_.build(assets::cls::ScrollSWIPE, *this);
     mask_mc = child<MovieClip>("mask_mc");
     kernel_mc = child<MovieClip>("kernel_mc");
@@ -56,8 +59,6 @@ ScrollSWIPE::ScrollSWIPE(assets::Library& library) : library_(library) {
     // touches of its own.
     if (mask_mc) mask_mc->setVisible(false);
 }
-
-ScrollSWIPE::ScrollSWIPE() : ScrollSWIPE(assets::Library::shared()) {}
 
 void ScrollSWIPE::configScroll(double x, double y, double w, double h, double lastIndex,
                                double perPage, std::unique_ptr<DisplayObject> content) {
@@ -87,7 +88,7 @@ void ScrollSWIPE::configScroll(double x, double y, double w, double h, double la
 void ScrollSWIPE::createPagesPoint() {
     if (_totalPages < 0) return;  // an empty strip shows no dots
     auto bar = library_.create(assets::cls::PointBar);
-    if (!bar) bar = std::make_unique<MovieClip>();
+    if (!bar) bar = std::make_unique<MovieClip>(context());
     bar->setX(kBarCentreX);
     bar->setY(kBarY);
     _pointBar = &add(std::move(bar));
@@ -104,8 +105,8 @@ void ScrollSWIPE::createPagesPoint() {
 }
 
 void ScrollSWIPE::init() {
-    // Turns pointer strokes into swipes for the rest of the run.
-    platform::Stage::setGestureMode(true);
+    // Turns pointer strokes into swipes for the rest of the session.
+    context().stage().setGestureMode(true);
     addEventListener(platform::TransformGestureEvent::GESTURE_SWIPE, this,
                      &ScrollSWIPE::fl_SwipeToGoToNextPreviousFrame);
     setingScroll();
@@ -137,7 +138,7 @@ void ScrollSWIPE::setingScroll() {
     if (mask_mc)
         clipped = std::make_unique<MaskedHolder>(*mask_mc);
     else
-        clipped = std::make_unique<platform::Sprite>();
+        clipped = std::make_unique<platform::Sprite>(context());
     if (pendingContent_) clipped->addChild(std::move(pendingContent_));
     platform::DisplayObjectContainer& into = kernel_mc ? *kernel_mc : *this;
     window_ = &into.add(std::move(clipped));

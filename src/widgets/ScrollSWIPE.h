@@ -32,8 +32,8 @@ class ScrollSWIPE : public platform::MovieClip {
     static constexpr double kBarY = 820;
     static constexpr double kDotPitch = 12;
 
+    // Built from the library, in the library's session.
     explicit ScrollSWIPE(assets::Library& library);
-    ScrollSWIPE();
 
     // The window (x, y, w, h), the index of the last item on the strip, the
     // items per page, and the strip itself (the pager takes it).

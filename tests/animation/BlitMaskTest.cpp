@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "support/StageFixture.h"
+
 #include <cstring>
 
 #include "platform/Bitmap.h"
@@ -33,7 +35,7 @@ unsigned cellColour(int i) {
 // Counts its draws; a cell of the column.
 class CountingShape : public Shape {
   public:
-    explicit CountingShape(int* draws) : draws_(draws) {}
+    CountingShape(Context& ctx, int* draws) : Shape(ctx), draws_(draws) {}
     void render(RenderContext& ctx, const Matrix& world, double alpha,
                 const Tint& tint) const override {
         ++*draws_;
@@ -46,27 +48,23 @@ class CountingShape : public Shape {
 
 // The arrangement of the list scroller: a window at (0, 100) of 640 x 400 over
 // a moving clip that holds a column of cells.
-class BlitMaskTest : public ::testing::Test {
+class BlitMaskTest : public tandemlark::testing::StageTest {
   protected:
     static constexpr double kTop = 100, kWindowH = 400;
 
     void SetUp() override {
-        initMedia();
-        clock = std::make_shared<ManualClock>();
-        Runtime::get().reset(clock);
-        stage = std::make_unique<Stage>();
         renderer = Renderer::headless();
         ASSERT_NE(renderer, nullptr);
-        scroller = &stage->add(std::make_unique<Sprite>());
-        clip = &scroller->add(std::make_unique<Sprite>());
-        column = &clip->add(std::make_unique<Sprite>());
+        scroller = &stage->add(std::make_unique<Sprite>(ctx));
+        clip = &scroller->add(std::make_unique<Sprite>(ctx));
+        column = &clip->add(std::make_unique<Sprite>(ctx));
     }
 
     void buildColumn(int cells, double cellH) {
         for (int i = 0; i < cells; ++i) {
-            auto& cell = column->add(std::make_unique<Sprite>());
+            auto& cell = column->add(std::make_unique<Sprite>(ctx));
             cell.setY(i * cellH);
-            auto& bg = cell.add(std::make_unique<CountingShape>(&draws));
+            auto& bg = cell.add(std::make_unique<CountingShape>(ctx, &draws));
             bg.addRect({0, 0, 640, cellH}, cellColour(i));
         }
         clip->setY(kTop);
@@ -87,8 +85,6 @@ class BlitMaskTest : public ::testing::Test {
         mask->update(false);
     }
 
-    std::shared_ptr<ManualClock> clock;
-    std::unique_ptr<Stage> stage;
     std::unique_ptr<Renderer> renderer;
     Sprite* scroller = nullptr;
     Sprite* clip = nullptr;
@@ -171,18 +167,18 @@ TEST_F(BlitMaskTest, ShowsWhatTheContentDrawsAtEveryPositionBothWays) {
     auto thumb = std::make_shared<Picture>(s);
     std::vector<Shape*> backgrounds;
     for (int i = 0; i < 300; ++i) {
-        auto& cell = column->add(std::make_unique<Sprite>());
+        auto& cell = column->add(std::make_unique<Sprite>(ctx));
         cell.setY(i * 70.0);
-        auto& bg = cell.add(std::make_unique<Shape>());
+        auto& bg = cell.add(std::make_unique<Shape>(ctx));
         bg.addRect({0, 0, 640, 70}, cellColour(i));
         backgrounds.push_back(&bg);
-        auto& frame = cell.add(std::make_unique<Shape>());
+        auto& frame = cell.add(std::make_unique<Shape>(ctx));
         frame.addRoundRect({400, 5, 230, 60}, 8, 0x9fb4d0, 0.6);
         frame.addRect({0, 68, 640, 2}, 0x404040);
-        auto& picture = cell.add(std::make_unique<Bitmap>(thumb));
+        auto& picture = cell.add(std::make_unique<Bitmap>(ctx, thumb));
         picture.setX(560);
         picture.setY(10);
-        auto& title = cell.add(std::make_unique<TextField>(300, 60));
+        auto& title = cell.add(std::make_unique<TextField>(ctx, 300, 60));
         title.setFormat({Font::NPI_NAZANIN, 24, 0x123456, TextAlign::Right});
         title.setText(u"\u00B2\u00AE\u00B3 " + std::u16string(1, char16_t(u'0' + i % 10)));
         title.setX(20);
@@ -231,15 +227,15 @@ TEST_F(BlitMaskTest, ShowsWhatTheContentDrawsAtEveryPositionBothWays) {
 TEST_F(BlitMaskTest, TakesTheTouchesInsideItsWindow) {
     buildColumn(10, 100);
     EventDispatcher* downOn = nullptr;
-    mask->addEventListener(MouseEvent::MOUSE_DOWN, *mask,
-                           [&](Event& e) { downOn = e.currentTarget; });
+    Listening down =
+        mask->listen(MouseEvent::MOUSE_DOWN, [&](MouseEvent& e) { downOn = e.currentTarget; });
     stage->pointerDown(320, 300);
     stage->pointerUp(320, 300);
     EXPECT_EQ(downOn, mask);
     // The content's own coordinates still follow the pointer.
     scrollTo(150);
     EXPECT_DOUBLE_EQ(clip->mouseY(), 350);
-    EXPECT_EQ(stage->objectUnder(320, 50), stage.get());
+    EXPECT_EQ(stage->objectUnder(320, 50), stage);
     EXPECT_EQ(stage->objectUnder(320, 499), mask);
 }
 
@@ -250,7 +246,7 @@ TEST_F(BlitMaskTest, DrawsTheTargetsAlphaAndLetsGoOfItWhenDestroyed) {
     clip->setAlpha(1);
     EXPECT_EQ(at(10, 150), cellColour(0));
     scroller->disposeChild(*mask);
-    runFrames(*clock, 1);
+    runFrames(ctx, 1);
     EXPECT_TRUE(clip->visible());
     EXPECT_EQ(at(10, 150), cellColour(0));
     EXPECT_EQ(at(10, 520), cellColour(4));  // no longer clipped to the window

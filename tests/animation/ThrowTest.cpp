@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/StageFixture.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -131,17 +133,9 @@ TEST(ThrowPlan, BadArgumentsAreTamed) {
     EXPECT_EQ(instant.atTime(0), 0);
 }
 
-class ThrowRun : public ::testing::Test {
+class ThrowRun : public tandemlark::testing::StageTest {
   protected:
-    void SetUp() override {
-        clock = std::make_shared<ManualClock>();
-        Runtime::get().reset(clock);
-        stage = std::make_unique<Stage>();
-        clip = &stage->add(std::make_unique<Sprite>());
-    }
-    std::shared_ptr<ManualClock> clock;
-    std::unique_ptr<Stage> stage;
-    Sprite* clip = nullptr;
+    Sprite* clip = &stage->add(std::make_unique<Sprite>(ctx));
 };
 
 TEST_F(ThrowRun, UpdatesEveryFrameAndCompletesOnceAtRest) {
@@ -153,8 +147,8 @@ TEST_F(ThrowRun, UpdatesEveryFrameAndCompletesOnceAtRest) {
     const ThrowPlan plan = planThrow(-3000, vars);
     Throw::to(*clip, vars);
     std::vector<double> seen;
-    while (Runtime::get().busy()) {
-        runFrames(*clock, 1);
+    while (ctx.runtime().busy()) {
+        runFrames(ctx, 1);
         seen.push_back(clip->y());
         ASSERT_LT(seen.size(), 200u);
     }
@@ -166,10 +160,10 @@ TEST_F(ThrowRun, UpdatesEveryFrameAndCompletesOnceAtRest) {
     clip->setY(-3000);
     Throw::to(*clip, listThrow(-2500, 18000));
     for (double y : seen) {
-        runFrames(*clock, 1);
+        runFrames(ctx, 1);
         ASSERT_NEAR(clip->y(), y, 1e-6);
     }
-    runFrames(*clock, 5);
+    runFrames(ctx, 5);
     EXPECT_EQ(completions, 1);
 }
 
@@ -178,11 +172,11 @@ TEST_F(ThrowRun, ATouchStopsTheThrowWhereItIs) {
     ThrowVars vars = listThrow(-4000, 18000);
     vars.onComplete = [&] { completed = true; };
     Throw::to(*clip, vars);
-    runFor(*clock, 400);
+    runFor(ctx, 400);
     const double y = clip->y();
     EXPECT_LT(y, -500);
     Tween::killTweensOf(*clip);
-    runFor(*clock, 3000);
+    runFor(ctx, 3000);
     EXPECT_EQ(clip->y(), y);
     EXPECT_FALSE(completed);
 }
@@ -192,9 +186,9 @@ TEST_F(ThrowRun, ATweenOfYReplacesIt) {
     ThrowVars vars = listThrow(-4000, 18000);
     vars.onComplete = [&] { completed = true; };
     Throw::to(*clip, vars);
-    runFor(*clock, 100);
+    runFor(ctx, 100);
     Tween::to(*clip, 0.2, {.y = 0});
-    runFor(*clock, 3000);
+    runFor(ctx, 3000);
     EXPECT_EQ(clip->y(), 0);
     EXPECT_FALSE(completed);
 }
@@ -204,7 +198,7 @@ TEST_F(ThrowRun, ACustomSetterReceivesTheValues) {
     Throw::to(*clip, {.velocity = 100, .min = 0, .max = 10, .from = 0, .set = [&](double v) {
                           values.push_back(v);
                       }});
-    runFor(*clock, 4000);
+    runFor(ctx, 4000);
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(clip->y(), 0);  // untouched
     EXPECT_EQ(values.back(), 10);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/StageFixture.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -15,19 +17,12 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public tandemlark::testing::StageTest {
   protected:
-    void SetUp() override {
-        clock = std::make_shared<ManualClock>();
-        Runtime::get().reset(clock);
-        stage = std::make_unique<Stage>();
-        sprite = &stage->add(std::make_unique<Sprite>());
-    }
-    void TearDown() override { stage.reset(); }
+    int activeCount() { return ctx.tweens().activeCount(); }
+    bool isActive(TweenId id) { return ctx.tweens().isActive(id); }
 
-    std::shared_ptr<ManualClock> clock;
-    std::unique_ptr<Stage> stage;
-    Sprite* sprite = nullptr;
+    Sprite* sprite = &stage->add(std::make_unique<Sprite>(ctx));
 };
 
 TEST(Ease, ValuesAtTimeFractions) {
@@ -50,22 +45,22 @@ TEST_F(TweenTest, MovesFromTheCurrentValueAlongTheDefaultEase) {
     sprite->setAlpha(0);
     int updates = 0;
     Tween::to(*sprite, 1.0, {.x = 300, .alpha = 1, .onUpdate = [&] { ++updates; }});
-    runFor(*clock, 250);
+    runFor(ctx, 250);
     EXPECT_NEAR(sprite->x(), 100 + 200 * 0.4375, 1e-9);
     EXPECT_NEAR(sprite->alpha(), 0.4375, 1e-9);
-    runFor(*clock, 250);
+    runFor(ctx, 250);
     EXPECT_NEAR(sprite->x(), 250, 1e-9);
-    runFor(*clock, 500);
+    runFor(ctx, 500);
     EXPECT_EQ(sprite->x(), 300);
     EXPECT_EQ(sprite->alpha(), 1);
     EXPECT_EQ(updates, 60);
-    EXPECT_EQ(Tween::activeCount(), 0);
-    EXPECT_FALSE(Runtime::get().busy());
+    EXPECT_EQ(activeCount(), 0);
+    EXPECT_FALSE(ctx.runtime().busy());
 }
 
 TEST_F(TweenTest, NamedEasesAreUsed) {
     Tween::to(*sprite, 2.0, {.y = 100, .ease = ease::strongOut});
-    runFor(*clock, 1000);
+    runFor(ctx, 1000);
     EXPECT_NEAR(sprite->y(), 96.875, 1e-9);
 }
 
@@ -76,56 +71,56 @@ TEST_F(TweenTest, ANewTweenTakesOverOnlyTheSharedProperties) {
                              }});
     const TweenId onlyX =
         Tween::to(*sprite, 1.0, {.y = 50, .onComplete = [&] { done.push_back("y"); }});
-    runFor(*clock, 500);
+    runFor(ctx, 500);
     ASSERT_NEAR(sprite->x(), 50, 1e-9);
     // Replaces x of the first tween and all of the y tween.
     Tween::to(*sprite, 1.0,
               {.x = 0, .y = 0, .ease = ease::linear, .onComplete = [&] { done.push_back("new"); }});
-    EXPECT_FALSE(Tween::isActive(onlyX));
-    runFor(*clock, 250);
+    EXPECT_FALSE(isActive(onlyX));
+    runFor(ctx, 250);
     EXPECT_NEAR(sprite->x(), 37.5, 1e-9);      // the new tween's x
     EXPECT_NEAR(sprite->alpha(), 0.25, 1e-9);  // the old tween's alpha, still running
-    runFor(*clock, 250);
+    runFor(ctx, 250);
     EXPECT_EQ(sprite->alpha(), 0);
     EXPECT_EQ(done, std::vector<std::string>{"xa"});
-    runFor(*clock, 500);
+    runFor(ctx, 500);
     EXPECT_EQ(sprite->x(), 0);
     EXPECT_EQ(done, (std::vector<std::string>{"xa", "new"}));
 }
 
 TEST_F(TweenTest, TweensOfOtherTargetsAreNotReplaced) {
-    auto& other = stage->add(std::make_unique<Sprite>());
+    auto& other = stage->add(std::make_unique<Sprite>(ctx));
     Tween::to(*sprite, 1.0, {.x = 100});
     Tween::to(other, 1.0, {.x = 100});
-    EXPECT_EQ(Tween::activeCount(), 2);
-    runFor(*clock, 1000);
+    EXPECT_EQ(activeCount(), 2);
+    runFor(ctx, 1000);
     EXPECT_EQ(sprite->x(), 100);
     EXPECT_EQ(other.x(), 100);
 }
 
 TEST_F(TweenTest, KillStopsWhereItIsWithoutCompletion) {
-    auto& other = stage->add(std::make_unique<Sprite>());
+    auto& other = stage->add(std::make_unique<Sprite>(ctx));
     bool completed = false;
     Tween::to(*sprite, 1.0, {.x = 100, .onComplete = [&] { completed = true; }});
     Tween::to(*sprite, 1.0, {.tint = 0xff0000u, .onComplete = [&] { completed = true; }});
     Tween::to(other, 1.0, {.x = 100});
-    runFor(*clock, 500);
-    EXPECT_TRUE(Runtime::get().busy());
+    runFor(ctx, 500);
+    EXPECT_TRUE(ctx.runtime().busy());
     const double x = sprite->x();
     Tween::killTweensOf(*sprite);
     EXPECT_FALSE(Tween::isTweening(*sprite));
-    EXPECT_EQ(Tween::activeCount(), 1);
-    runFor(*clock, 1000);
+    EXPECT_EQ(activeCount(), 1);
+    runFor(ctx, 1000);
     EXPECT_EQ(sprite->x(), x);
     EXPECT_FALSE(completed);
     EXPECT_EQ(other.x(), 100);
-    EXPECT_FALSE(Runtime::get().busy());
+    EXPECT_FALSE(ctx.runtime().busy());
 }
 
 TEST_F(TweenTest, CompletionsRunInOrderAfterTheTweenIsDone) {
     std::vector<std::string> log;
     TweenId first = 0;
-    auto& other = stage->add(std::make_unique<Sprite>());
+    auto& other = stage->add(std::make_unique<Sprite>(ctx));
     first = Tween::to(*sprite, 0.5,
                       {.x = 10,
                        .onUpdate =
@@ -135,26 +130,26 @@ TEST_F(TweenTest, CompletionsRunInOrderAfterTheTweenIsDone) {
                        .onComplete =
                            [&] {
                                log.push_back("complete a");
-                               EXPECT_FALSE(Tween::isActive(first));
+                               EXPECT_FALSE(isActive(first));
                                EXPECT_EQ(sprite->x(), 10);
                            }});
     Tween::to(other, 0.5, {.x = 10, .onComplete = [&] {
                                log.push_back("complete b");
-                               EXPECT_EQ(Tween::activeCount(), 0);
+                               EXPECT_EQ(activeCount(), 0);
                            }});
-    runFor(*clock, 500);
+    runFor(ctx, 500);
     EXPECT_EQ(log, (std::vector<std::string>{"update a", "complete a", "complete b"}));
 }
 
 TEST_F(TweenTest, ACompletionMayStartTheNextTweenOnItsTarget) {
     Tween::to(*sprite, 0.5, {.x = 100, .onComplete = [&] { Tween::to(*sprite, 0.5, {.x = 0}); }});
-    runFor(*clock, 500);
+    runFor(ctx, 500);
     EXPECT_EQ(sprite->x(), 100);
-    EXPECT_EQ(Tween::activeCount(), 1);
-    EXPECT_TRUE(Runtime::get().busy());
-    runFor(*clock, 500);
+    EXPECT_EQ(activeCount(), 1);
+    EXPECT_TRUE(ctx.runtime().busy());
+    runFor(ctx, 500);
     EXPECT_EQ(sprite->x(), 0);
-    EXPECT_FALSE(Runtime::get().busy());
+    EXPECT_FALSE(ctx.runtime().busy());
 }
 
 TEST_F(TweenTest, ACompletionThatDestroysTheTargetEndsItsOtherTweens) {
@@ -166,20 +161,20 @@ TEST_F(TweenTest, ACompletionThatDestroysTheTargetEndsItsOtherTweens) {
               {.alpha = 0,
                .onUpdate = [&] { ++laterUpdates; },
                .onComplete = [&] { otherCompleted = true; }});
-    runFor(*clock, 500);
+    runFor(ctx, 500);
     EXPECT_FALSE(otherCompleted);
     EXPECT_EQ(laterUpdates, 29);  // every frame but the one the target died on
-    EXPECT_EQ(Tween::activeCount(), 0);
-    runFrames(*clock, 3);
+    EXPECT_EQ(activeCount(), 0);
+    runFrames(ctx, 3);
 }
 
 TEST_F(TweenTest, ATargetDestroyedMidwayEndsItsTweens) {
     bool completed = false;
     Tween::to(*sprite, 1.0, {.x = 100, .onComplete = [&] { completed = true; }});
-    runFor(*clock, 300);
+    runFor(ctx, 300);
     stage->removeChild(*sprite);
-    EXPECT_EQ(Tween::activeCount(), 0);
-    runFor(*clock, 1000);
+    EXPECT_EQ(activeCount(), 0);
+    runFor(ctx, 1000);
     EXPECT_FALSE(completed);
 }
 
@@ -189,10 +184,10 @@ TEST_F(TweenTest, DegenerateDurationsCompleteOnTheNextTick) {
         int completions = 0;
         Tween::to(*sprite, seconds, {.x = 40, .onComplete = [&] { ++completions; }});
         EXPECT_EQ(sprite->x(), 0) << seconds;  // never inside `to`
-        runFrames(*clock, 1);
+        runFrames(ctx, 1);
         EXPECT_EQ(sprite->x(), 40) << seconds;
         EXPECT_EQ(completions, 1) << seconds;
-        runFrames(*clock, 2);
+        runFrames(ctx, 2);
         EXPECT_EQ(completions, 1) << seconds;
     }
 }
@@ -203,51 +198,55 @@ TEST_F(TweenTest, NonFiniteTargetValuesNeverReachTheObject) {
     bool completed = false;
     Tween::to(*sprite, 0.5,
               {.x = kNaN, .y = kInf, .alpha = -kInf, .onComplete = [&] { completed = true; }});
-    runFor(*clock, 250);
+    runFor(ctx, 250);
     EXPECT_EQ(sprite->x(), 5);
     EXPECT_EQ(sprite->y(), 0);
     EXPECT_EQ(sprite->alpha(), 0.5);
-    runFor(*clock, 250);
+    runFor(ctx, 250);
     EXPECT_TRUE(completed);
     // Out-of-range alpha is held to [0, 1] along the way.
     Tween::to(*sprite, 0.5, {.alpha = 7});
-    runFor(*clock, 500);
+    runFor(ctx, 500);
     EXPECT_EQ(sprite->alpha(), 1);
 }
 
 TEST_F(TweenTest, TintRisesToFullStrengthAndIsRemoved) {
     Tween::to(*sprite, 1.0, {.tint = 0xff8000u, .ease = ease::linear});
-    runFor(*clock, 500);
+    runFor(ctx, 500);
     EXPECT_EQ(sprite->tint().rgb, 0xff8000u);
     EXPECT_NEAR(sprite->tint().strength, 0.5, 1e-9);
-    runFor(*clock, 500);
+    runFor(ctx, 500);
     EXPECT_EQ(sprite->tint().rgb, 0xff8000u);
     EXPECT_EQ(sprite->tint().strength, 1);
 
     // From one colour to another, the shown colour moves in a straight line.
     Tween::to(*sprite, 1.0, {.tint = 0x0000ffu, .ease = ease::linear});
-    runFor(*clock, 500);
+    runFor(ctx, 500);
     EXPECT_EQ(sprite->tint().rgb, 0x804080u);
     EXPECT_EQ(sprite->tint().strength, 1);
-    runFor(*clock, 500);
+    runFor(ctx, 500);
 
     Tween::to(*sprite, 1.0, {.removeTint = true, .ease = ease::linear});
-    runFor(*clock, 750);
+    runFor(ctx, 750);
     EXPECT_EQ(sprite->tint().rgb, 0x0000ffu);
     EXPECT_NEAR(sprite->tint().strength, 0.25, 1e-9);
-    runFor(*clock, 250);
+    runFor(ctx, 250);
     EXPECT_TRUE(sprite->tint().none());
 }
 
-TEST_F(TweenTest, ResetOfTheRuntimeDropsRunningTweens) {
+TEST_F(TweenTest, TwoSessionsSideBySideRunTheirOwnTweens) {
+    Context other;
+    auto& there = other.stage().add(std::make_unique<Sprite>(other));
     Tween::to(*sprite, 1.0, {.x = 100});
-    auto fresh = std::make_shared<ManualClock>();
-    Runtime::get().reset(fresh);
-    EXPECT_EQ(Tween::activeCount(), 0);
-    Tween::to(*sprite, 1.0, {.y = 100});
-    runFor(*fresh, 1000);
-    EXPECT_EQ(sprite->x(), 0);
-    EXPECT_EQ(sprite->y(), 100);
+    Tween::to(there, 1.0, {.x = 200});
+    EXPECT_EQ(activeCount(), 1);
+    EXPECT_EQ(other.tweens().activeCount(), 1);
+    runFor(ctx, 1000);
+    EXPECT_EQ(sprite->x(), 100);
+    EXPECT_EQ(there.x(), 0) << "the other session's time has not moved";
+    runFor(other, 500);
+    EXPECT_EQ(there.x(), 150) << "half way along the default ease: 1 - 0.5^2";
+    EXPECT_EQ(activeCount(), 0);
 }
 
 }  // namespace

@@ -31,13 +31,13 @@ TEST(ScriptBoundsTest, NumbersOutsideSaneBoundsStopTheScript) {
     app::Session session(options);
     ASSERT_TRUE(session.ok());
     for (const auto& c : cases) {
-        const double start = platform::Runtime::get().now();
+        const double start = session.context().platform().now();
         std::istringstream script(std::string(c.line) + "\n");
         std::ostringstream out, err;
         EXPECT_EQ(session.runScript(script, out, err), c.code) << c.line << ": " << err.str();
         if (c.code == 2) {
             EXPECT_NE(err.str().find("script line 1"), std::string::npos) << c.line;
-            EXPECT_EQ(platform::Runtime::get().now(), start) << c.line;
+            EXPECT_EQ(session.context().platform().now(), start) << c.line;
         }
     }
 }

@@ -42,9 +42,9 @@ TEST(ArtPreparerTest, HandsOverWhatItMadeAndLeavesTheRestToTheCaller) {
 }
 
 TEST(ArtPreparerTest, LibraryPicturesPreparedInTheBackgroundEqualThoseMadeOnDemand) {
-    platform::initMedia();
-    Library direct(platform::assetsDir());
-    Library prepared(platform::assetsDir());
+    platform::Context ctx;
+    Library direct(ctx, platform::assetsDir());
+    Library prepared(ctx, platform::assetsDir());
     ASSERT_TRUE(direct.ok() && prepared.ok());
     prepared.prepareInBackground(2);
     prepared.preparer()->waitUntilIdle();

@@ -8,8 +8,8 @@
 #include "assets/Library.h"
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
-#include "platform/Runtime.h"
 #include "platform/TextField.h"
+#include "support/LibraryFixture.h"
 
 namespace tandemlark::assets {
 namespace {
@@ -117,19 +117,16 @@ TEST(CatalogueTest, LongChainsOfUsesAreChecked) {
     }
 }
 
-class BuildTest : public ::testing::Test {
+class BuildTest : public testing::LibraryTest {
   protected:
-    void SetUp() override {
-        platform::Runtime::get().reset();
-        ASSERT_TRUE(Library::shared().ok()) << Library::shared().error();
-    }
+    void SetUp() override { ASSERT_TRUE(library.ok()) << library.error(); }
 };
 
 // A page class builds its symbol into itself and binds its fields by name.
 class NewsListPage : public platform::MovieClip {
   public:
-    NewsListPage() {
-        ok = Library::shared().build(cls::NewsList, *this);
+    explicit NewsListPage(Library& library) : MovieClip(library.context()) {
+        ok = library.build(cls::NewsList, *this);
         error_txt = child<platform::TextField>("error_txt");
         preloader_mc = child<platform::MovieClip>("preloader_mc");
     }
@@ -139,7 +136,7 @@ class NewsListPage : public platform::MovieClip {
 };
 
 TEST_F(BuildTest, PageClassesBuildTheirSymbolIntoThemselves) {
-    NewsListPage page;
+    NewsListPage page(library);
     EXPECT_TRUE(page.ok);
     ASSERT_TRUE(page.error_txt);
     ASSERT_TRUE(page.preloader_mc);
@@ -148,22 +145,22 @@ TEST_F(BuildTest, PageClassesBuildTheirSymbolIntoThemselves) {
 }
 
 TEST_F(BuildTest, MultiFrameSymbolNeedsAClipWithTheFrames) {
-    platform::Sprite sprite;
+    platform::Sprite sprite(ctx);
     std::string err;
-    EXPECT_FALSE(Library::shared().build(cls::Spinner, sprite, &err));
+    EXPECT_FALSE(library.build(cls::Spinner, sprite, &err));
     EXPECT_FALSE(err.empty());
     EXPECT_EQ(sprite.numChildren(), 0);
-    platform::MovieClip clip(40);
-    EXPECT_TRUE(Library::shared().build(cls::Spinner, clip, &err)) << err;
+    platform::MovieClip clip(ctx, 40);
+    EXPECT_TRUE(library.build(cls::Spinner, clip, &err)) << err;
     EXPECT_TRUE(clip.isPlaying());
 }
 
 TEST_F(BuildTest, ClassesWithCodeReplaceTheirNestedInstances) {
-    auto& lib = Library::shared();
+    auto& lib = library;
     int made = 0;
     lib.registerClass("LineMenu", [&] {
         ++made;
-        auto m = std::make_unique<NewsListPage>();  // any class of ours
+        auto m = std::make_unique<NewsListPage>(lib);  // any class of ours
         return std::unique_ptr<platform::MovieClip>(std::move(m));
     });
     auto container = lib.create(cls::Container);
@@ -180,8 +177,8 @@ TEST_F(BuildTest, ClassesWithCodeReplaceTheirNestedInstances) {
 }
 
 TEST_F(BuildTest, InstancesSharePicturesAndCaptions) {
-    auto a = Library::shared().create(cls::LiveScoreCell);
-    auto b = Library::shared().create(cls::LiveScoreCell);
+    auto a = library.create(cls::LiveScoreCell);
+    auto b = library.create(cls::LiveScoreCell);
     auto* pa = dynamic_cast<platform::Bitmap*>(a->getChildAt(0));
     auto* pb = dynamic_cast<platform::Bitmap*>(b->getChildAt(0));
     ASSERT_TRUE(pa && pb);
@@ -194,7 +191,7 @@ TEST_F(BuildTest, InstancesSharePicturesAndCaptions) {
 // mark (full stop, comma) stays at its word on screen, with no space between
 // them (in visual order a mark at a word's left is followed by the word).
 TEST_F(BuildTest, PersianCaptionsKeepTheirWordsAndMarksTogether) {
-    auto& lib = Library::shared();
+    auto& lib = library;
     const std::u16string detached[] = {u"ها", u"های", u"ترین", u"می", u"نمی"};
     int captions = 0;
     for (const auto& name : lib.catalogue().names()) {

@@ -10,7 +10,7 @@
 
 #include "assets/Library.h"
 #include "platform/Bitmap.h"
-#include "platform/Runtime.h"
+#include "support/LibraryFixture.h"
 
 namespace tandemlark::assets {
 namespace {
@@ -18,16 +18,10 @@ namespace {
 using platform::Bitmap;
 using platform::MovieClip;
 
-class FramesTest : public ::testing::Test {
+class FramesTest : public testing::LibraryTest {
   protected:
-    void SetUp() override {
-        platform::Runtime::get().reset();
-        clock_ = std::make_shared<platform::ManualClock>();
-        platform::Runtime::get().reset(clock_);
-        ASSERT_TRUE(lib().ok()) << lib().error();
-    }
-    static Library& lib() { return Library::shared(); }
-    std::shared_ptr<platform::ManualClock> clock_;
+    void SetUp() override { ASSERT_TRUE(lib().ok()) << lib().error(); }
+    Library& lib() { return library; }
 };
 
 // The pictures a clip shows on its current frame.
@@ -55,7 +49,7 @@ TEST_F(FramesTest, ClubLogoSetsStopOnThePlaceholderAndShowLogoNOnFrameNPlusOne) 
         EXPECT_FALSE(icons->isPlaying());
         const auto placeholder = shown(*icons);
         ASSERT_EQ(placeholder.size(), 1u);
-        platform::runFrames(*clock_, 5);
+        frames(5);
         EXPECT_EQ(icons->currentFrame(), 1);
 
         std::set<const platform::Picture*> logos;
@@ -114,7 +108,7 @@ TEST_F(FramesTest, PageDotHasTwoStatesAndStopsOnTheFirst) {
     ASSERT_TRUE(dot);
     EXPECT_EQ(dot->totalFrames(), 2);
     EXPECT_FALSE(dot->isPlaying());
-    platform::runFrames(*clock_, 3);
+    frames(3);
     EXPECT_EQ(dot->currentFrame(), 1);
     const auto first = shown(*dot);
     ASSERT_TRUE(dot->gotoAndStop(2.0));
@@ -136,16 +130,16 @@ TEST_F(FramesTest, SpinnerPlaysFromCreationAndThenCyclesFromLoopToForty) {
     std::vector<std::size_t> bars;
     for (int f = 1; f <= 8; ++f) {
         bars.push_back(shown(*spinner).size());
-        platform::runFrames(*clock_, 1);
+        frames(1);
     }
     EXPECT_EQ(bars, (std::vector<std::size_t>{1, 1, 2, 2, 3, 3, 4, 4}));
 
     // First pass: up to frame 39, then frame 40 sends it back to "loop".
-    platform::runFrames(*clock_, 30);
+    frames(30);
     EXPECT_EQ(spinner->currentFrame(), 39);
     int lowest = 99, highest = 0, loops = 0;
     for (int i = 0; i < 200; ++i) {
-        platform::runFrames(*clock_, 1);
+        frames(1);
         const int f = spinner->currentFrame();
         lowest = std::min(lowest, f);
         highest = std::max(highest, f);
@@ -166,7 +160,7 @@ TEST_F(FramesTest, SpinnersInsideHoldersPlayAndIconSetsInsideThemStay) {
     auto* spinner = holder->child<MovieClip>("preloader_mc");
     auto* logos = holder->child<MovieClip>("embed_mc");
     ASSERT_TRUE(spinner && logos);
-    platform::runFrames(*clock_, 25);
+    frames(25);
     EXPECT_EQ(spinner->currentFrame(), 26);
     EXPECT_EQ(logos->currentFrame(), 1);
     EXPECT_NEAR(spinner->scaleX(), 0.293, 1e-9);

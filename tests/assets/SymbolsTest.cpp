@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "assets/Library.h"
-#include "platform/Runtime.h"
 #include "platform/TextField.h"
+#include "support/LibraryFixture.h"
 
 namespace tandemlark::assets {
 namespace {
@@ -23,13 +23,10 @@ using platform::TextField;
 
 constexpr double NA = std::numeric_limits<double>::quiet_NaN();
 
-class AssetsTest : public ::testing::Test {
+class AssetsTest : public testing::LibraryTest {
   protected:
-    void SetUp() override {
-        platform::Runtime::get().reset();
-        ASSERT_TRUE(lib().ok()) << lib().error();
-    }
-    static Library& lib() { return Library::shared(); }
+    void SetUp() override { ASSERT_TRUE(lib().ok()) << lib().error(); }
+    Library& lib() { return library; }
 };
 
 // "a.b.c": named children, one level after another.
@@ -427,7 +424,7 @@ TEST_F(AssetsTest, UnknownClassIsAnErrorTheCallerSees) {
     std::string err;
     EXPECT_EQ(lib().create("com.tandemlark.NoSuchPage", &err), nullptr);
     EXPECT_NE(err.find("com.tandemlark.NoSuchPage"), std::string::npos);
-    platform::Sprite into;
+    platform::Sprite into(ctx);
     EXPECT_FALSE(lib().build("NoSuchCell", into, &err));
     EXPECT_NE(err.find("NoSuchCell"), std::string::npos);
     EXPECT_EQ(into.numChildren(), 0);

@@ -6,7 +6,6 @@
 #include "assets/ClassNames.h"
 #include "clubs/FCInfo.h"
 #include "clubs/FCList.h"
-#include "pages/Environment.h"
 #include "service/Fields.h"
 #include "shell/LineMenu.h"
 #include "support/FakeService.h"
@@ -25,8 +24,7 @@ constexpr pages::FarsiStyle kClubStyle{35, false, false};
 constexpr auto record = FakeService::record;
 
 std::u16string shown(const std::string& text, pages::FarsiStyle style = pages::kTitleStyle) {
-    NPI npi = pages::makeConverter();
-    return pages::convertFarsi(npi, style, text);
+    return testing::farsi(text, style);
 }
 
 bool hasPicture(const platform::DisplayObjectContainer* holder) {

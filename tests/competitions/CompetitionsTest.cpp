@@ -6,7 +6,6 @@
 #include "assets/ClassNames.h"
 #include "competitions/Chart.h"
 #include "competitions/MatchGroups.h"
-#include "pages/Environment.h"
 #include "service/Fields.h"
 #include "shell/LineMenu.h"
 #include "support/FakeService.h"
@@ -23,8 +22,7 @@ constexpr auto record = FakeService::record;
 
 // What a page shows for a text: the text through the titles' converter.
 std::u16string shown(const std::string& text) {
-    static NPI npi = pages::makeConverter();
-    return pages::convertFarsi(npi, pages::kTitleStyle, text);
+    return testing::farsi(text);
 }
 
 std::u16string textOf(const platform::DisplayObjectContainer& cell, const char* name) {
@@ -165,9 +163,8 @@ TEST_F(CompetitionsTest, EmptyAndFailedAnswers) {
         openSection(button);
         auto& page = dynamic_cast<Page&>(*shell().currentPage());
         waitFor([&] { return !page.child<platform::TextField>("error_txt")->text().empty(); });
-        NPI npi = pages::makeConverter();
         EXPECT_EQ(page.child<platform::TextField>("error_txt")->text(),
-                  pages::convertFarsi(npi, pages::kTitleStyle, pages::CONNECTION_ERROR));
+                  testing::farsi(pages::CONNECTION_ERROR, pages::kTitleStyle));
         session.reset();
     }
 }

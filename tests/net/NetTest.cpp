@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "net/HttpClient.h"
-#include "net/Loopback.h"
 #include "platform/Runtime.h"
 #include "platform/Tracked.h"
+#include "support/Loopback.h"
 
 using namespace tandemlark;
 using tandemlark::testing::LoopbackServer;
@@ -22,16 +22,13 @@ struct Owner : platform::Tracked {};
 
 class NetTest : public ::testing::Test {
   protected:
-    void SetUp() override { clock = tandemlark::testing::freshRuntime(); }
-
     // Sends and pumps until the completion has run; checks it did not run
     // inside send.
     net::Response fetch(net::Request req) {
         std::optional<net::Response> got;
-        net::HttpClient::shared().send(owner, std::move(req),
-                                       [&](const net::Response& r) { got = r; });
+        http.send(owner, std::move(req), [&](const net::Response& r) { got = r; });
         EXPECT_FALSE(got) << "completions run from the frame loop, not inside send";
-        EXPECT_TRUE(pumpUntil(*clock, [&] { return got.has_value(); }));
+        EXPECT_TRUE(pumpUntil(session, [&] { return got.has_value(); }));
         return got.value_or(net::Response{});
     }
     net::Response get(const std::string& url, std::size_t maxBytes = net::DEFAULT_MAX_BYTES) {
@@ -41,7 +38,10 @@ class NetTest : public ::testing::Test {
         return fetch(std::move(req));
     }
 
-    std::shared_ptr<platform::ManualClock> clock;
+    tandemlark::testing::NetSession session;
+    net::HttpClient& http = session.http;
+    platform::Runtime& runtime = session.runtime;
+    platform::ManualClock* clock = session.clock.get();
     Owner owner;
 };
 
@@ -176,18 +176,18 @@ TEST_F(NetTest, SilentServerTimesOutAfterThirtySecondsOfRuntimeClock) {
     std::optional<net::Response> got;
     net::Request req;
     req.url = silent.url("/");
-    net::HttpClient::shared().send(owner, req, [&](const net::Response& r) { got = r; });
-    platform::Runtime::get().tick();
-    EXPECT_TRUE(platform::Runtime::get().busy());
+    http.send(owner, req, [&](const net::Response& r) { got = r; });
+    runtime.tick();
+    EXPECT_TRUE(runtime.busy());
     clock->advance(net::TRANSFER_TIMEOUT_MS - 1);
-    platform::Runtime::get().tick();
+    runtime.tick();
     EXPECT_FALSE(got) << "not before the limit";
     clock->advance(1);
-    platform::Runtime::get().tick();
+    runtime.tick();
     ASSERT_TRUE(got);
     EXPECT_FALSE(got->completed());
     EXPECT_NE(got->error.find("timed out"), std::string::npos);
-    EXPECT_FALSE(platform::Runtime::get().busy());
+    EXPECT_FALSE(runtime.busy());
 }
 
 TEST_F(NetTest, CancelledRequestsAndDeadOwnersGetNoCompletion) {
@@ -201,22 +201,20 @@ TEST_F(NetTest, CancelledRequestsAndDeadOwnersGetNoCompletion) {
     net::Request req;
     req.url = server.url("/n");
     int calls = 0;
-    auto handle =
-        net::HttpClient::shared().send(owner, req, [&](const net::Response&) { ++calls; });
+    auto handle = http.send(owner, req, [&](const net::Response&) { ++calls; });
     auto doomed = std::make_unique<Owner>();
-    auto kept =
-        net::HttpClient::shared().send(*doomed, req, [&](const net::Response&) { ++calls; });
+    auto kept = http.send(*doomed, req, [&](const net::Response&) { ++calls; });
     bool third = false;
-    net::HttpClient::shared().send(owner, req, [&](const net::Response&) { third = true; });
+    http.send(owner, req, [&](const net::Response&) { third = true; });
     EXPECT_TRUE(handle.active());
     handle.cancel();
     doomed.reset();
     EXPECT_FALSE(handle.active());
     EXPECT_FALSE(kept.active());
-    ASSERT_TRUE(pumpUntil(*clock, [&] { return third; }));
-    platform::runFrames(*clock, 3);
+    ASSERT_TRUE(pumpUntil(session, [&] { return third; }));
+    session.frames(3);
     EXPECT_EQ(calls, 0);
-    EXPECT_FALSE(platform::Runtime::get().busy());
+    EXPECT_FALSE(runtime.busy());
 }
 
 TEST_F(NetTest, BusyWhileInFlightAndCompletionsMaySendAgain) {
@@ -224,17 +222,16 @@ TEST_F(NetTest, BusyWhileInFlightAndCompletionsMaySendAgain) {
     net::Request req;
     req.url = server.url("/hello");
     std::vector<std::string> bodies;
-    net::HttpClient::shared().send(owner, req, [&](const net::Response& r) {
+    http.send(owner, req, [&](const net::Response& r) {
         bodies.push_back(r.body);
         net::Request again;
         again.url = server.url("/bytes/3");
-        net::HttpClient::shared().send(owner, again,
-                                       [&](const net::Response& r2) { bodies.push_back(r2.body); });
+        http.send(owner, again, [&](const net::Response& r2) { bodies.push_back(r2.body); });
     });
-    EXPECT_TRUE(platform::Runtime::get().busy());
-    ASSERT_TRUE(pumpUntil(*clock, [&] { return bodies.size() == 2; }));
+    EXPECT_TRUE(runtime.busy());
+    ASSERT_TRUE(pumpUntil(session, [&] { return bodies.size() == 2; }));
     EXPECT_EQ(bodies, (std::vector<std::string>{"hello", "xxx"}));
-    EXPECT_FALSE(platform::Runtime::get().busy());
+    EXPECT_FALSE(runtime.busy());
 }
 
 TEST_F(NetTest, RequestsLeaveAtOnceAndTransfersGoOnWhileTheLoopRests) {
@@ -265,7 +262,7 @@ TEST_F(NetTest, RequestsLeaveAtOnceAndTransfersGoOnWhileTheLoopRests) {
     auto send = [&](int n, net::Completion done) {
         net::Request req;
         req.url = server.url("/n/" + std::to_string(n));
-        net::HttpClient::shared().send(owner, req, std::move(done));
+        http.send(owner, req, std::move(done));
     };
     int completions = 0;
     send(1, [&](const net::Response&) {
@@ -273,7 +270,7 @@ TEST_F(NetTest, RequestsLeaveAtOnceAndTransfersGoOnWhileTheLoopRests) {
         // Made inside a completion, on the kept connection: no frame needed.
         send(2, [&](const net::Response&) { ++completions; });
     });
-    ASSERT_TRUE(pumpUntil(*clock, [&] { return completions == 1; }));
+    ASSERT_TRUE(pumpUntil(session, [&] { return completions == 1; }));
     EXPECT_TRUE(arrivedCount(2)) << "the second request waited for a frame";
     EXPECT_EQ(completions, 1) << "completions wait for a frame";
 
@@ -290,24 +287,24 @@ TEST_F(NetTest, RequestsLeaveAtOnceAndTransfersGoOnWhileTheLoopRests) {
     });
     net::Request req;
     req.url = other.url("/x");
-    net::HttpClient::shared().send(owner, req, [&](const net::Response&) { ++completions; });
-    for (int i = 0; i < 100 && !arrivedNow(3); ++i) platform::Runtime::get().rest(5);
+    http.send(owner, req, [&](const net::Response&) { ++completions; });
+    for (int i = 0; i < 100 && !arrivedNow(3); ++i) runtime.rest(5);
     EXPECT_TRUE(arrivedCount(3));
     EXPECT_EQ(completions, 1);
-    ASSERT_TRUE(pumpUntil(*clock, [&] { return completions == 3; }));
+    ASSERT_TRUE(pumpUntil(session, [&] { return completions == 3; }));
 
     // An answer that came in during a rest is waiting for delivery: waiting
     // for network activity returns at once rather than for its whole bound.
     net::Request again;
     again.url = other.url("/x");
-    net::HttpClient::shared().send(owner, again, [&](const net::Response&) { ++completions; });
-    for (int i = 0; i < 60; ++i) platform::Runtime::get().rest(5);
+    http.send(owner, again, [&](const net::Response&) { ++completions; });
+    for (int i = 0; i < 60; ++i) runtime.rest(5);
     EXPECT_EQ(completions, 3);
     const auto before = std::chrono::steady_clock::now();
-    net::HttpClient::shared().waitForActivity(20000);
+    http.waitForActivity(20000);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
     clock->advance(1);
-    platform::Runtime::get().tick();
+    runtime.tick();
     EXPECT_EQ(completions, 4);
 }
 

@@ -3,7 +3,6 @@
 #include "assets/ClassNames.h"
 #include "news/NewsKernel.h"
 #include "news/NewsList.h"
-#include "pages/Environment.h"
 #include "support/FakeService.h"
 #include "support/LiveFixture.h"
 #include "widgets/ScrollMOTION.h"
@@ -28,8 +27,7 @@ class NewsTest : public LiveFixture {
     }
     // A field as the page shows it.
     std::u16string shown(const std::string& text, pages::FarsiStyle style) {
-        NPI npi = pages::makeConverter();
-        return pages::convertFarsi(npi, style, text);
+        return testing::farsi(text, style);
     }
     void openNews() {
         reachMainMenu();

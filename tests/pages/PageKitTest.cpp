@@ -10,13 +10,12 @@
 
 #include "assets/ClassNames.h"
 #include "assets/Library.h"
-#include "net/Loopback.h"
-#include "pages/Environment.h"
 #include "pages/ListBox.h"
 #include "pages/Logo.h"
 #include "pages/PhotoBatch.h"
 #include "pages/ServiceRequest.h"
-#include "widgets/WidgetsFixture.h"
+#include "support/Loopback.h"
+#include "support/SessionFixture.h"
 
 namespace tandemlark {
 namespace {
@@ -59,10 +58,10 @@ class PictureServer {
     testing::LoopbackServer server_;
 };
 
-class PageKitTest : public testing::StageTest {
+class PageKitTest : public testing::SessionTest {
   protected:
     std::unique_ptr<platform::MovieClip> cell(const char* symbol = assets::cls::LiveScoreCell) {
-        auto c = assets::Library::shared().create(symbol);
+        auto c = library.create(symbol);
         EXPECT_NE(c, nullptr);
         return c;
     }
@@ -75,7 +74,6 @@ class PageKitTest : public testing::StageTest {
     static bool spinning(platform::DisplayObjectContainer* holder) {
         return holder->getChildByName("preloader_mc")->visible();
     }
-    bool pump(const std::function<bool()>& done) { return testing::pumpUntil(*clock, done); }
 };
 
 TEST_F(PageKitTest, LogoReferencesNameABuiltInFrameOrAnAddress) {
@@ -109,7 +107,7 @@ TEST_F(PageKitTest, ChainSettlesNumberLogosAtOnceAndDownloadsAddresses) {
         cells.push_back(cell());
         steps.push_back(pages::photoIn(holderOf(*cells.back(), "photoHost_mc"), ref, true));
     }
-    pages::PhotoChain chain;
+    pages::PhotoChain chain(context);
     int ends = 0;
     chain.start(steps, [&] { ++ends; });
     // The first logo settled inside start, the chain moved on to download
@@ -124,7 +122,7 @@ TEST_F(PageKitTest, ChainSettlesNumberLogosAtOnceAndDownloadsAddresses) {
     EXPECT_EQ(frameOf(steps[2].holder), 4);
 
     // Only built-in logos: the chain ends, but not inside start.
-    pages::PhotoChain builtIn;
+    pages::PhotoChain builtIn(context);
     int builtInEnds = 0;
     builtIn.start({steps[0], steps[2]}, [&] { ++builtInEnds; });
     EXPECT_EQ(builtInEnds, 0);
@@ -134,8 +132,8 @@ TEST_F(PageKitTest, ChainSettlesNumberLogosAtOnceAndDownloadsAddresses) {
 
 TEST_F(PageKitTest, RebuildingTheListWhileItsChainDownloadsLeavesTheNewListAlone) {
     PictureServer pictures;
-    platform::MovieClip& page = stage->add(std::make_unique<platform::MovieClip>());
-    pages::ListBox list(page, {});
+    platform::MovieClip& page = stage->add(std::make_unique<platform::MovieClip>(ctx));
+    pages::ListBox list(context, page, {});
     int ready = 0;
     auto fill = [&](const std::vector<std::string>& urls) {
         list.rebuild();
@@ -162,7 +160,7 @@ TEST_F(PageKitTest, RebuildingTheListWhileItsChainDownloadsLeavesTheNewListAlone
     pictures.release("a");
     pictures.release("b");
     testing::pumpUntil(
-        *clock, [] { return false; }, 100);
+        http, *clock, [] { return false; }, 100);
     runMs(700);
     EXPECT_EQ(list.picturesInChain(), 0u);
     EXPECT_FALSE(list.picturesDone());
@@ -187,8 +185,8 @@ TEST_F(PageKitTest, RebuildingTheListWhileItsChainDownloadsLeavesTheNewListAlone
 
 TEST_F(PageKitTest, ARefreshedListReplacesTheShownOneOnlyWhenReadyAndKeepsItsPlace) {
     PictureServer pictures;
-    platform::MovieClip& page = stage->add(std::make_unique<platform::MovieClip>());
-    pages::ListBox list(page, {});
+    platform::MovieClip& page = stage->add(std::make_unique<platform::MovieClip>(ctx));
+    pages::ListBox list(context, page, {});
     std::vector<double> taps;
     list.onTap([&](std::size_t, double id) { taps.push_back(id); });
     // Rows with identifiers first, first + 1, ...; one held picture or none.
@@ -249,8 +247,8 @@ TEST_F(PageKitTest, ARefreshedListReplacesTheShownOneOnlyWhenReadyAndKeepsItsPla
 }
 
 TEST_F(PageKitTest, TapsNameTheRowAndItsNumberOrNothing) {
-    platform::MovieClip& page = stage->add(std::make_unique<platform::MovieClip>());
-    pages::ListBox list(page, {.settleMs = 0});
+    platform::MovieClip& page = stage->add(std::make_unique<platform::MovieClip>(ctx));
+    pages::ListBox list(context, page, {.settleMs = 0});
     list.rebuild();
     for (const char* id : {"11", "x", "517"}) list.addRow(cell(assets::cls::ListNewsCell), id);
     std::vector<std::pair<std::size_t, double>> taps;
@@ -278,7 +276,7 @@ TEST_F(PageKitTest, BatchStartsEveryPictureAtOnceAndAFailureStaysInItsBox) {
             pages::photoIn(holderOf(*boxes.back(), "newsPhoto_mc"), pictures.url(path)));
     }
     const int empty = photos[0].holder->numChildren();
-    pages::PhotoBatch batch;
+    pages::PhotoBatch batch(context);
     int ends = 0;
     batch.start(photos, [&] { ++ends; });
     for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(batch.loader(i)->loading()) << i;
@@ -295,6 +293,7 @@ TEST_F(PageKitTest, BatchStartsEveryPictureAtOnceAndAFailureStaysInItsBox) {
 
 // A request owner that counts what reaches it.
 struct Owner : platform::Tracked {
+    explicit Owner(pages::Context& context) : request(context) {}
     int loads = 0, results = 0, faults = 0;
     pages::ServiceRequest request;
     void onLoad(soap::LoadEvent&) { ++loads; }
@@ -303,9 +302,8 @@ struct Owner : platform::Tracked {
 };
 
 TEST_F(PageKitTest, RequestsReleaseTheirEarlierConnectionAndReportAnUnreachableService) {
-    // Nothing listens on port 1 of the loopback address: refused at once.
-    pages::settings().host = "127.0.0.1:1";
-    Owner owner;
+    // Nothing listens on the session's service port: refused at once.
+    Owner owner(context);
     ::testing::internal::CaptureStderr();
     owner.request.open(&owner, &Owner::onLoad, &Owner::onFault);
     const platform::Liveness first(*owner.request.connection());
@@ -317,7 +315,7 @@ TEST_F(PageKitTest, RequestsReleaseTheirEarlierConnectionAndReportAnUnreachableS
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(owner.faults, 1) << "the released connection says nothing";
     EXPECT_EQ(owner.loads, 0);
-    EXPECT_NE(err.find(pages::settings().wsdlUrl()), std::string::npos) << err;
+    EXPECT_NE(err.find(context.settings().wsdlUrl()), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 

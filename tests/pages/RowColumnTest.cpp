@@ -5,8 +5,8 @@
 
 #include "pages/RowColumn.h"
 #include "platform/Font.h"
+#include "support/WidgetFixture.h"
 #include "widgets/ScrollMOTION.h"
-#include "widgets/WidgetsFixture.h"
 
 namespace tandemlark {
 namespace {
@@ -15,20 +15,20 @@ using pages::RowColumn;
 
 constexpr double kRow = 101, kWindow = 500;
 
-class RowColumnTest : public testing::StageTest {
+class RowColumnTest : public testing::WidgetTest {
   protected:
     // A scroller at the stage's origin with a 500 x 500 window over a
     // column of `count` rows, each a shape named after its index.
     RowColumn& makeList(std::size_t count) {
-        list = std::make_unique<RowColumn>(count, kRow, 500, [this](std::size_t i) {
+        list = std::make_unique<RowColumn>(ctx, count, kRow, 500, [this](std::size_t i) {
             ++made;
-            auto row = std::make_unique<platform::Shape>();
+            auto row = std::make_unique<platform::Shape>(ctx);
             row->addRect({0, 0, 500, kRow}, i % 2 ? 0xdddddd : 0x3333cc);
             row->setName(std::to_string(i));
             return row;
         });
         list->showBand(0, kWindow);
-        scroller = &stage->add(std::make_unique<ScrollMOTION>());
+        scroller = &stage->add(std::make_unique<ScrollMOTION>(library));
         scroller->configScroll(0, 0, 500, kWindow, list->takeColumn());
         list->follow(*scroller);
         return *list;
@@ -62,7 +62,7 @@ TEST_F(RowColumnTest, AShortColumnIsMadeWholeAndMeasuresItsRows) {
     EXPECT_EQ(rows.rowsMade(), 16u);
     EXPECT_DOUBLE_EQ(rows.column()->height(), 16 * kRow);
     expectRowsInPlace(rows);
-    RowColumn none(0, kRow, 500, nullptr);
+    RowColumn none(ctx, 0, kRow, 500, nullptr);
     none.showBand(0, kWindow);
     EXPECT_EQ(none.rowsMade(), 0u);
     EXPECT_DOUBLE_EQ(none.column()->height(), 0);

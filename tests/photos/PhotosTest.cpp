@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "assets/ClassNames.h"
-#include "pages/Environment.h"
 #include "pages/FarsiText.h"
 #include "photos/PhotoList.h"
 #include "photos/PhotoPlayer.h"
@@ -28,7 +27,9 @@ constexpr pages::FarsiStyle kAlbumStyle{95, false, false};
 constexpr const char* kLongTitle = "جشن قهرمانی جام حذفی در ورزشگاه بزرگ شهر";
 // 71 characters: one line of the album page and the viewer.
 constexpr const char* kLongerTitle =
-    "آلبوم عکس‌های جشن قهرمانی جام حذفی در ورزشگاه بزرگ شهر با "
+    "آلبوم عکس‌های جشن قهرمانی جام حذفی در ورزشگاه بزرگ "
+    "شهر "
+    "با "
     "حضور "
     "هواداران";
 
@@ -143,13 +144,12 @@ TEST_F(PhotosTest, FiveAlbumsWaitForTheLastThumbnailThenATapOpensTheThirdAlbum) 
     auto* rows = albums().kernelCells();
     ASSERT_EQ(rows->numChildren(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(rows->getChildAt(i)->y(), kRowHeight * i, 1e-9);
-    NPI npi = pages::makeConverter();
     const pages::FarsiStyle listStyle{43, false, false};
     auto* third = dynamic_cast<platform::MovieClip*>(rows->getChildAt(2));
     EXPECT_EQ(third->child<platform::TextField>("title_txt")->text(),
-              pages::convertFarsi(npi, listStyle, kLongTitle));
+              testing::farsi(kLongTitle, listStyle));
     EXPECT_EQ(third->child<platform::TextField>("count_txt")->text(),
-              pages::convertFarsi(npi, listStyle, "12"));
+              testing::farsi("12", listStyle));
     EXPECT_DOUBLE_EQ(albums().scoreLoaderBox()->alpha(), 0.5);
     EXPECT_TRUE(albums().getChildByName("extraNote_mc")->visible());
     EXPECT_TRUE(shell().lineMenu_mc->getChildByName("lit7")->visible()) << "the gallery tab";
@@ -233,9 +233,7 @@ TEST_F(PhotosTest, FaultsShowTheConnectionMessage) {
     openAlbums();
     auto* message = albums().child<platform::TextField>("error_txt");
     waitFor([&] { return !message->text().empty(); });
-    NPI npi = pages::makeConverter();
-    EXPECT_EQ(message->text(),
-              pages::convertFarsi(npi, {43, false, false}, pages::CONNECTION_ERROR));
+    EXPECT_EQ(message->text(), testing::farsi(pages::CONNECTION_ERROR, {43, false, false}));
     EXPECT_FALSE(albums().getChildByName("extraNote_mc")->visible());
     session.reset();
 
@@ -243,7 +241,7 @@ TEST_F(PhotosTest, FaultsShowTheConnectionMessage) {
     askForAlbumPage();
     auto* pageMessage = albumPage().child<platform::TextField>("error_txt");
     waitFor([&] { return !pageMessage->text().empty(); });
-    EXPECT_EQ(pageMessage->text(), pages::convertFarsi(npi, kAlbumStyle, pages::CONNECTION_ERROR));
+    EXPECT_EQ(pageMessage->text(), testing::farsi(pages::CONNECTION_ERROR, kAlbumStyle));
 }
 
 // ---------------------------------------------------------------------------
@@ -264,12 +262,11 @@ TEST_F(PhotosTest, SevenPhotosFillColumnsOfThreeUnderTheFirstAlbumTitle) {
         EXPECT_DOUBLE_EQ(boxes[i]->y(), expected[i][1]) << i;
         EXPECT_EQ(boxes[i]->name(), "box" + std::to_string(i));
     }
-    NPI npi = pages::makeConverter();
     EXPECT_EQ(albumPage()
                   .child<platform::MovieClip>("extraNote_mc")
                   ->child<platform::TextField>("groupName_txt")
                   ->text(),
-              pages::convertFarsi(npi, kAlbumStyle, kLongerTitle));
+              testing::farsi(kLongerTitle, kAlbumStyle));
     EXPECT_EQ(albumPage().scrollSwipe()->_totalPages, 0);
     const std::string call = fake.calls("GetAlbumImages").at(0);
     EXPECT_NE(call.find(">7<"), std::string::npos) << "asked with the album's identifier";
@@ -306,9 +303,8 @@ TEST_F(PhotosTest, TwentyPhotosPageByNineAndBox12OpensTheViewerOnIt) {
     EXPECT_DOUBLE_EQ(shell().lineMenu_mc->y(), -500);
     EXPECT_EQ(viewer()._currentId, 12);
     EXPECT_EQ(counter(), u"13 / 20");
-    NPI npi = pages::makeConverter();
     EXPECT_EQ(viewer().bar_mc->child<platform::TextField>("bar_txt")->text(),
-              pages::convertFarsi(npi, pages::kTitleStyle, viewerTitle(12)));
+              testing::farsi(viewerTitle(12), pages::kTitleStyle));
     EXPECT_EQ(viewer().feed._imageUrl, albumPage().photos()._imageUrl) << "shared, not copied";
     waitForPhoto();
 

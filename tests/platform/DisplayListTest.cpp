@@ -7,31 +7,24 @@
 #include "platform/MovieClip.h"
 #include "platform/Stage.h"
 #include "platform/Timer.h"
+#include "support/StageFixture.h"
 
 using namespace tandemlark::platform;
 
 namespace {
 
-std::unique_ptr<Shape> box(double w, double h, double alpha = 1, std::string name = {}) {
-    auto s = std::make_unique<Shape>();
-    s->addRect({0, 0, w, h}, 0x336699, alpha);
-    s->setName(std::move(name));
-    return s;
-}
-
-class DisplayListTest : public ::testing::Test {
+class DisplayListTest : public tandemlark::testing::StageTest {
   protected:
-    void SetUp() override {
-        clock = std::make_shared<ManualClock>();
-        Runtime::get().reset(clock);
-        stage = std::make_unique<Stage>();
+    std::unique_ptr<Shape> box(double w, double h, double alpha = 1, std::string name = {}) {
+        auto s = std::make_unique<Shape>(ctx);
+        s->addRect({0, 0, w, h}, 0x336699, alpha);
+        s->setName(std::move(name));
+        return s;
     }
-    std::shared_ptr<ManualClock> clock;
-    std::unique_ptr<Stage> stage;
 };
 
 TEST_F(DisplayListTest, ChildrenByNameOrderAndScaling) {
-    auto& parent = stage->add(std::make_unique<Sprite>());
+    auto& parent = stage->add(std::make_unique<Sprite>(ctx));
     parent.addChild(box(10, 10, 1, "a"));
     auto& second = parent.addChild(box(20, 20, 1, "a"));
     parent.addChild(box(5, 5, 1, "page3"));
@@ -59,9 +52,9 @@ TEST_F(DisplayListTest, HitTestingTakesTransparentFillsButNotInvisibleObjects) {
 
     EXPECT_EQ(stage->objectUnder(10, 10), &clear) << "fully transparent fills still take touches";
     EXPECT_EQ(stage->objectUnder(75, 75), &bottom);
-    EXPECT_EQ(stage->objectUnder(300, 300), stage.get());
+    EXPECT_EQ(stage->objectUnder(300, 300), stage);
 
-    auto& holder = stage->add(std::make_unique<Sprite>());
+    auto& holder = stage->add(std::make_unique<Sprite>(ctx));
     holder.addChild(box(100, 100, 1, "inner"));
     holder.setVisible(false);
     EXPECT_EQ(stage->objectUnder(75, 75), &bottom)
@@ -69,7 +62,7 @@ TEST_F(DisplayListTest, HitTestingTakesTransparentFillsButNotInvisibleObjects) {
 }
 
 TEST_F(DisplayListTest, LocalMouseCoordinatesFollowTransforms) {
-    auto& parent = stage->add(std::make_unique<Sprite>());
+    auto& parent = stage->add(std::make_unique<Sprite>(ctx));
     parent.setX(100);
     parent.setY(50);
     parent.setScaleX(2);
@@ -84,7 +77,7 @@ TEST_F(DisplayListTest, LocalMouseCoordinatesFollowTransforms) {
 }
 
 TEST_F(DisplayListTest, MovieClipFramesLabelsAndBadFrames) {
-    auto& clip = stage->add(std::make_unique<MovieClip>(3));
+    auto& clip = stage->add(std::make_unique<MovieClip>(ctx, 3));
     auto& one = clip.addTimelineChild(box(10, 10), 1, 1);
     auto& rest = clip.addTimelineChild(box(10, 10), 2, 3);
     clip.addFrameLabel("loop", 2);
@@ -106,13 +99,13 @@ TEST_F(DisplayListTest, MovieClipFramesLabelsAndBadFrames) {
 }
 
 TEST_F(DisplayListTest, PlayingClipLoopsThroughFrameAction) {
-    auto& clip = stage->add(std::make_unique<MovieClip>(5));
+    auto& clip = stage->add(std::make_unique<MovieClip>(ctx, 5));
     clip.addFrameLabel("loop", 3);
     clip.setFrameAction(5, [](MovieClip& c) { (void)c.gotoAndPlay(std::string("loop")); });
     clip.play();
     std::vector<int> seen;
     for (int i = 0; i < 8; ++i) {
-        runFrames(*clock, 1);
+        runFrames(ctx, 1);
         seen.push_back(clip.currentFrame());
     }
     EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 3, 4, 3, 4, 3}));
@@ -132,39 +125,40 @@ TEST_F(DisplayListTest, DragStaysInsideBounds) {
 }
 
 TEST_F(DisplayListTest, TimersTickOnTheManualClock) {
-    struct Counter : Tracked {
-        int ticks = 0;
-    } counter;
-    Timer timer(500);
-    timer.addEventListener(TimerEvent::TIMER, counter, [&](Event&) { ++counter.ticks; });
+    int ticks = 0;
+    Timer timer(ctx.runtime(), 500);
+    Listening tick = timer.listen(TimerEvent::TIMER, [&](TimerEvent&) { ++ticks; });
     timer.start();
-    runFor(*clock, 499);
-    EXPECT_EQ(counter.ticks, 0);
-    runFor(*clock, 2);
-    EXPECT_EQ(counter.ticks, 1);
+    runFor(ctx, 499);
+    EXPECT_EQ(ticks, 0);
+    runFor(ctx, 2);
+    EXPECT_EQ(ticks, 1);
     timer.start();  // already running: changes nothing, the period stays
-    runFor(*clock, 498);
-    EXPECT_EQ(counter.ticks, 1);
-    runFor(*clock, 2);
-    EXPECT_EQ(counter.ticks, 2);
+    runFor(ctx, 498);
+    EXPECT_EQ(ticks, 1);
+    runFor(ctx, 2);
+    EXPECT_EQ(ticks, 2);
     timer.stop();
-    runFor(*clock, 2000);
-    EXPECT_EQ(counter.ticks, 2);
-    EXPECT_NEAR(getTimer(), 3001, 1e-6);
+    runFor(ctx, 2000);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_NEAR(ctx.now(), 3001, 1e-6);
 }
 
 TEST_F(DisplayListTest, DestroyedTimerAndOwnersNeverFire) {
     int ticks = 0;
     {
         struct Owner : Tracked {
-        } owner;
-        auto timer = std::make_unique<Timer>(100);
-        timer->addEventListener(TimerEvent::TIMER, owner, [&](Event&) { ++ticks; });
+            explicit Owner(int& t) : ticks(t) {}
+            int& ticks;
+            void tick(TimerEvent&) { ++ticks; }
+        } owner(ticks);
+        auto timer = std::make_unique<Timer>(ctx.runtime(), 100);
+        timer->addEventListener(TimerEvent::TIMER, &owner, &Owner::tick);
         timer->start();
-        runFor(*clock, 150);
+        runFor(ctx, 150);
         EXPECT_EQ(ticks, 1);
     }
-    runFor(*clock, 1000);
+    runFor(ctx, 1000);
     EXPECT_EQ(ticks, 1);
 }
 

@@ -45,6 +45,7 @@ long peakKilobytes() {
 
 TEST(PictureLimitsTest, SmallBombsAreRefusedBeforeDecoding) {
     initMedia();
+    PictureBudget budget;
     const std::string jpegHead("\xff\xd8\xff\xe0\x00\x04\x00\x00\xff\xc0\x00\x11\x08", 13);
     struct Case {
         const char* what;
@@ -73,7 +74,7 @@ TEST(PictureLimitsTest, SmallBombsAreRefusedBeforeDecoding) {
     };
     const long before = peakKilobytes();
     for (const auto& c : cases) {
-        const auto r = decodePicture(c.bytes);
+        const auto r = decodePicture(budget, c.bytes);
         EXPECT_FALSE(r) << c.what;
         EXPECT_NE(r.error.find(c.expected), std::string::npos) << c.what << ": " << r.error;
     }
@@ -83,6 +84,7 @@ TEST(PictureLimitsTest, SmallBombsAreRefusedBeforeDecoding) {
 
 TEST(PictureLimitsTest, DrawingsDecodeAtTheSizeTheyGive) {
     initMedia();
+    PictureBudget budget;
     const std::string red = "<rect width=\"100%\" height=\"100%\" fill=\"#ff0000\"/>";
     struct Case {
         const char* what;
@@ -98,7 +100,7 @@ TEST(PictureLimitsTest, DrawingsDecodeAtTheSizeTheyGive) {
         {"a small gif", gif(1, 1, 1, 1), 1, 1},
     };
     for (const auto& c : cases) {
-        const auto r = decodePicture(c.bytes);
+        const auto r = decodePicture(budget, c.bytes);
         ASSERT_TRUE(r) << c.what << ": " << r.error;
         EXPECT_EQ(r.picture->width(), c.w) << c.what;
         EXPECT_EQ(r.picture->height(), c.h) << c.what;
@@ -110,6 +112,7 @@ TEST(PictureLimitsTest, DrawingsDecodeAtTheSizeTheyGive) {
 // would size the drawing again, is refused.
 TEST(PictureLimitsTest, ForcedDrawingSizeHolds) {
     initMedia();
+    PictureBudget budget;
     const std::string huge = "<rect width=\"16000\" height=\"16000\"/>";
     for (const std::string& refused : {
              svg("width=\"10\" height=\"10\"",
@@ -121,7 +124,7 @@ TEST(PictureLimitsTest, ForcedDrawingSizeHolds) {
              "<x a='1' " + svg("width=\"1\" height=\"1\"", huge),
          }) {
         EXPECT_FALSE(decodeSvg(refused, 64, 32)) << refused;
-        EXPECT_FALSE(decodePicture(refused)) << refused;
+        EXPECT_FALSE(decodePicture(budget, refused)) << refused;
     }
     const auto quoted = decodeSvg(svg("id='a\"b' width=\"3\"", huge), 8, 8);
     ASSERT_TRUE(quoted) << quoted.error;
@@ -135,25 +138,25 @@ TEST(PictureLimitsTest, DecodedPicturesShareABudget) {
     initMedia();
     const std::string big = svg("width=\"4096\" height=\"4096\"");
     const std::size_t side = 4096u * 4096 * 4;
-    const std::size_t before = Picture::budgetUsed();
+    PictureBudget budget;
     std::vector<PicturePtr> held;
-    while (Picture::budgetUsed() + side <= Picture::kBudgetBytes) {
-        auto r = decodePicture(big);
+    while (budget.used() + side <= PictureBudget::kBudgetBytes) {
+        auto r = decodePicture(budget, big);
         ASSERT_TRUE(r) << r.error;
         held.push_back(r.picture);
     }
-    const auto refused = decodePicture(big);
+    const auto refused = decodePicture(budget, big);
     EXPECT_FALSE(refused);
     EXPECT_NE(refused.error.find("already hold"), std::string::npos) << refused.error;
     // With room for it again, fitted into a small box, it takes little.
     held.pop_back();
-    const auto small = decodePicture(big, 64, 32);
+    const auto small = decodePicture(budget, big, 64, 32);
     ASSERT_TRUE(small) << small.error;
     EXPECT_EQ(small.picture->width(), 32);
     EXPECT_EQ(small.picture->height(), 32);
     held.clear();
-    EXPECT_EQ(Picture::budgetUsed(), before + 32u * 32 * 4);
-    EXPECT_TRUE(decodePicture(big));
+    EXPECT_EQ(budget.used(), 32u * 32 * 4);
+    EXPECT_TRUE(decodePicture(budget, big));
 }
 
 }  // namespace

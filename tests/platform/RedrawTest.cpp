@@ -15,31 +15,24 @@
 #include "platform/Renderer.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"
+#include "support/StageFixture.h"
 
 using namespace tandemlark::platform;
 
 namespace {
 
-class RedrawTest : public ::testing::Test {
+class RedrawTest : public tandemlark::testing::StageTest {
   protected:
     void SetUp() override {
-        initMedia();
-        clock = std::make_shared<ManualClock>();
-        Runtime::get().reset(clock);
-        stage = std::make_unique<Stage>();
         renderer = Renderer::headless();
         ASSERT_NE(renderer, nullptr);
-    }
-    void TearDown() override {
-        stage.reset();
-        Runtime::get().reset();
     }
 
     // A spinner-like clip of two frames, one square per frame, playing.
     MovieClip& spinner(DisplayObjectContainer& parent) {
-        auto& clip = parent.add(std::make_unique<MovieClip>(2));
+        auto& clip = parent.add(std::make_unique<MovieClip>(ctx, 2));
         for (int f = 1; f <= 2; ++f) {
-            auto square = std::make_unique<Shape>();
+            auto square = std::make_unique<Shape>(ctx);
             square->addRect({0, 0, 50, 50}, f == 1 ? 0xff0000 : 0x0000ff);
             clip.addTimelineChild(std::move(square), f, f);
         }
@@ -51,14 +44,12 @@ class RedrawTest : public ::testing::Test {
     int redraws(int frames) {
         int n = 0;
         for (int i = 0; i < frames; ++i) {
-            runFrames(*clock, 1);
+            runFrames(ctx, 1);
             n += renderer->drawIfChanged(*stage) ? 1 : 0;
         }
         return n;
     }
 
-    std::shared_ptr<ManualClock> clock;
-    std::unique_ptr<Stage> stage;
     std::unique_ptr<Renderer> renderer;
 };
 
@@ -82,8 +73,8 @@ TEST_F(RedrawTest, PlayingClipThatDoesNotShowCausesNoRedraw) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         stage->removeAllChildren();
-        auto& outer = stage->add(std::make_unique<Sprite>());
-        auto& holder = outer.add(std::make_unique<Sprite>());
+        auto& outer = stage->add(std::make_unique<Sprite>(ctx));
+        auto& holder = outer.add(std::make_unique<Sprite>(ctx));
         MovieClip& clip = spinner(holder);
         c.hide(outer, clip);
         redraws(2);  // the change itself may draw
@@ -93,8 +84,8 @@ TEST_F(RedrawTest, PlayingClipThatDoesNotShowCausesNoRedraw) {
 }
 
 TEST_F(RedrawTest, ChangesInsideABlitMaskTargetRedrawTheMask) {
-    auto& list = stage->add(std::make_unique<Sprite>());
-    auto& cell = list.add(std::make_unique<Shape>());
+    auto& list = stage->add(std::make_unique<Sprite>(ctx));
+    auto& cell = list.add(std::make_unique<Shape>(ctx));
     cell.addRect({0, 0, 200, 400}, 0x336699);
     BlitMask::attach(list, {0, 0, 200, 200});
     redraws(2);
@@ -117,16 +108,16 @@ std::vector<Uint32> pixelsOf(Renderer& r) {
 }
 
 TEST_F(RedrawTest, RedrawingWhatChangedGivesTheWholeRedrawsPixels) {
-    auto& back = stage->add(std::make_unique<Shape>());
+    auto& back = stage->add(std::make_unique<Shape>(ctx));
     back.addRect({0, 0, 640, 960}, 0x203040);
-    auto& page = stage->add(std::make_unique<Sprite>());
-    auto& panel = page.add(std::make_unique<Shape>());
+    auto& page = stage->add(std::make_unique<Sprite>(ctx));
+    auto& panel = page.add(std::make_unique<Shape>(ctx));
     panel.addRoundRect({20, 20, 300, 200}, 16, 0xeeaa22);
-    auto& ball = page.add(std::make_unique<Shape>());
+    auto& ball = page.add(std::make_unique<Shape>(ctx));
     ball.addEllipse({0, 0, 80, 80}, 0x22cc44);
     ball.setX(400);
     ball.setY(300);
-    auto& label = page.add(std::make_unique<TextField>(260, 50));
+    auto& label = page.add(std::make_unique<TextField>(ctx, 260, 50));
     label.setFormat({Font::ARIAL, 28, 0xffffff, TextAlign::Left});
     label.setText(std::string("Sorvan 2.0"));
     label.setX(40);
@@ -154,7 +145,7 @@ TEST_F(RedrawTest, RedrawingWhatChangedGivesTheWholeRedrawsPixels) {
         {"text changes", [&] { label.setText(std::string("Sorvan")); }, 280 * 70},
         {"shape added",
          [&] {
-             auto s = std::make_unique<Shape>();
+             auto s = std::make_unique<Shape>(ctx);
              s->addRect({100, 700, 40, 40}, 0x000000);
              extra = &page.add(std::move(s));
          },
@@ -167,7 +158,7 @@ TEST_F(RedrawTest, RedrawingWhatChangedGivesTheWholeRedrawsPixels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.change();
-        runFrames(*clock, 1);
+        runFrames(ctx, 1);
         ASSERT_TRUE(renderer->drawIfChanged(*stage));
         EXPECT_LE(renderer->lastDrawnArea(), c.maxArea);
         const auto partial = pixelsOf(*renderer);
@@ -191,7 +182,7 @@ TEST_F(RedrawTest, TextKeepsItsColourWholeFadedAndTinted) {
         {1, {0xff0000, 1}, 0xff0000},
         {0.5, {0xff0000, 1}, 0xff8080},
     };
-    auto& field = stage->add(std::make_unique<TextField>(300, 80));
+    auto& field = stage->add(std::make_unique<TextField>(ctx, 300, 80));
     field.setFormat({Font::ARIAL, 60, 0x0000ff, TextAlign::Left});
     field.setText(std::string("IIII"));
     for (const auto& c : cases) {
@@ -223,12 +214,12 @@ TEST_F(RedrawTest, FadedPicturesMatchTheSoftwareRenderersOwnBlend) {
     for (int i = 0; i < 64 * 48; ++i) px[i] = Uint32(i * 2654435761u);
     SDL_Surface* ground = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(ground, nullptr, 0xff336699);
-    stage->add(std::make_unique<Bitmap>(std::make_shared<Picture>(ground)));
+    stage->add(std::make_unique<Bitmap>(ctx, std::make_shared<Picture>(ground)));
     auto pic =
         std::make_shared<Picture>(SDL_ConvertSurfaceFormat(art, SDL_PIXELFORMAT_ARGB8888, 0));
     const double alphas[] = {0.2, 0.6, 0.95};
     for (int i = 0; i < 3; ++i) {
-        auto& b = stage->add(std::make_unique<Bitmap>(pic));
+        auto& b = stage->add(std::make_unique<Bitmap>(ctx, pic));
         b.setX(30 + 100 * i);
         b.setY(40);
         b.setAlpha(alphas[i]);

@@ -12,6 +12,7 @@
 #include "platform/Renderer.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"
+#include "support/StageFixture.h"
 #include "text/NPI.h"
 
 using namespace tandemlark::platform;
@@ -46,16 +47,20 @@ std::pair<int, int> inkColumns(const Picture& p, int y0, int y1) {
     return {l, r};
 }
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public tandemlark::testing::StageTest {
   protected:
     void SetUp() override {
-        initMedia();
-        Runtime::get().reset();
-        stage = std::make_unique<Stage>();
         renderer = Renderer::headless();
         ASSERT_NE(renderer, nullptr);
     }
-    std::unique_ptr<Stage> stage;
+    DecodeResult decodePicture(std::string_view bytes) {
+        return tandemlark::platform::decodePicture(budget, bytes);
+    }
+    tandemlark::NPI converter() {
+        return tandemlark::NPI(
+            [this](const std::u16string& t) { return ctx.fonts().measureNpi(t); });
+    }
+    PictureBudget budget;
     std::unique_ptr<Renderer> renderer;
 };
 
@@ -98,7 +103,7 @@ TEST_F(RenderTest, SvgRasterizesAtTheAskedSize) {
 
 TEST_F(RenderTest, TextFieldsAlignAndWrap) {
     auto make = [&](TextAlign align, double y) -> TextField& {
-        auto& f = stage->add(std::make_unique<TextField>(400, 40));
+        auto& f = stage->add(std::make_unique<TextField>(ctx, 400, 40));
         f.setFormat({Font::TAHOMA, 20, 0x000000, align});
         f.setText(std::string("abc"));
         f.setX(100);
@@ -116,7 +121,7 @@ TEST_F(RenderTest, TextFieldsAlignAndWrap) {
     EXPECT_GT(right.second, 490);
     EXPECT_NEAR((centre.first + centre.second) / 2.0, 300, 4);
 
-    TextField wrapped(120, 200);
+    TextField wrapped(ctx, 120, 200);
     wrapped.setFormat({Font::TAHOMA, 20, 0, TextAlign::Left});
     wrapped.setMultiline(true);
     wrapped.setWordWrap(true);
@@ -124,14 +129,14 @@ TEST_F(RenderTest, TextFieldsAlignAndWrap) {
     const auto lines = wrapped.lines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines.back(), u"five");
-    auto font = Font::get(Font::TAHOMA, 20);
+    auto font = ctx.fonts().get(Font::TAHOMA, 20);
     for (const auto& l : lines) {
         ASSERT_FALSE(l.empty());
         EXPECT_NE(l.front(), u' ') << "lines break at spaces";
         EXPECT_LE(font->measure(l), 120 - 2 * TextField::kGutter);
     }
 
-    TextField single(120, 40);
+    TextField single(ctx, 120, 40);
     single.setText(std::string("one two three four five six seven"));
     EXPECT_EQ(single.numLines(), 1) << "a single-line field clips instead of wrapping";
 }
@@ -152,7 +157,7 @@ TEST_F(RenderTest, SingleLineFieldsShowTheFirstLineOnly) {
         {u"  both edges  ", false, {u"both edges"}},
     };
     for (const auto& c : cases) {
-        TextField f(400, 200);
+        TextField f(ctx, 400, 200);
         f.setFormat({Font::TAHOMA, 20, 0, TextAlign::Right});
         f.setMultiline(c.multiline);
         f.setText(std::u16string(c.text));
@@ -160,7 +165,7 @@ TEST_F(RenderTest, SingleLineFieldsShowTheFirstLineOnly) {
     }
 
     // A pre-wrapped Persian title keeps its first words where they belong.
-    tandemlark::NPI npi(&measureNpiText);
+    tandemlark::NPI npi = converter();
     npi.MaxLineChar = 35;
     std::string sentence;
     for (const char* words : {"قرعه جام حذفی", "فوتبال کشور امروز", "در تهران برگزار شد",
@@ -169,7 +174,7 @@ TEST_F(RenderTest, SingleLineFieldsShowTheFirstLineOnly) {
     const auto title = utf8ToUtf16(sentence);
     const auto wrapped = *npi.ConvertToNPI2(title, false, false);
     const auto firstLine = wrapped.substr(0, wrapped.find(u'\n'));
-    TextField field(560, 50);
+    TextField field(ctx, 560, 50);
     field.setFormat({Font::NPI_NAZANIN, 30, 0, TextAlign::Right});
     field.setText(wrapped);
     ASSERT_EQ(field.numLines(), 1);
@@ -193,7 +198,7 @@ TEST_F(RenderTest, SpacesAtLineEdgesTakeNoRoomWhenAligning) {
     for (const auto& c : cases) {
         stage->removeAllChildren();
         for (int row = 0; row < 2; ++row) {
-            auto& f = stage->add(std::make_unique<TextField>(400, 40));
+            auto& f = stage->add(std::make_unique<TextField>(ctx, 400, 40));
             f.setFormat({Font::TAHOMA, 20, 0x000000, c.align});
             f.setText(std::string(row == 0 ? c.plain : c.spaced));
             f.setY(row * 100);
@@ -204,7 +209,7 @@ TEST_F(RenderTest, SpacesAtLineEdgesTakeNoRoomWhenAligning) {
             << "\"" << c.spaced << "\" lands where \"" << c.plain << "\" does";
     }
 
-    TextField wrapped(120, 200);
+    TextField wrapped(ctx, 120, 200);
     wrapped.setFormat({Font::TAHOMA, 20, 0, TextAlign::Right});
     wrapped.setMultiline(true);
     wrapped.setWordWrap(true);
@@ -217,7 +222,7 @@ TEST_F(RenderTest, SpacesAtLineEdgesTakeNoRoomWhenAligning) {
 }
 
 TEST_F(RenderTest, BackgroundPanelShowsOnlyBehindText) {
-    auto& f = stage->add(std::make_unique<TextField>(200, 40));
+    auto& f = stage->add(std::make_unique<TextField>(ctx, 200, 40));
     f.setFormat({Font::TAHOMA, 20, 0x000000, TextAlign::Center});
     f.setBackground(0x3366cc);
     f.setX(100);
@@ -237,10 +242,10 @@ TEST_F(RenderTest, BackgroundPanelShowsOnlyBehindText) {
 TEST_F(RenderTest, OnlyTextOnScreenIsMadeIntoPixels) {
     constexpr int kCells = 1500;
     constexpr double kCellHeight = 100;
-    auto& list = stage->add(std::make_unique<Sprite>());
+    auto& list = stage->add(std::make_unique<Sprite>(ctx));
     std::vector<TextField*> fields;
     for (int i = 0; i < kCells; ++i) {
-        auto& f = list.add(std::make_unique<TextField>(500, 60));
+        auto& f = list.add(std::make_unique<TextField>(ctx, 500, 60));
         f.setFormat({Font::TAHOMA, 20, 0x000000, TextAlign::Right});
         f.setText("خبر شماره " + std::to_string(i));
         f.setY(i * kCellHeight);
@@ -266,23 +271,24 @@ TEST_F(RenderTest, OnlyTextOnScreenIsMadeIntoPixels) {
 // a field that shows on the stage: none for one below it or hidden.
 TEST_F(RenderTest, IdleTimePreparesOnlyTextThatShows) {
     Tracked restOwner;
-    Runtime::get().setRest(restOwner, [](double) {});  // a rest that does not sleep
-    auto& shown = stage->add(std::make_unique<TextField>(200, 40));
-    auto& below = stage->add(std::make_unique<TextField>(200, 40));
+    ctx.runtime().setRest(restOwner, [](double) {});  // a rest that does not sleep
+    renderer->draw(*stage);  // text is made ahead for the renderer that draws the stage
+    auto& shown = stage->add(std::make_unique<TextField>(ctx, 200, 40));
+    auto& below = stage->add(std::make_unique<TextField>(ctx, 200, 40));
     below.setY(Stage::kHeight);
-    auto& hidden = stage->add(std::make_unique<TextField>(200, 40));
+    auto& hidden = stage->add(std::make_unique<TextField>(ctx, 200, 40));
     hidden.setVisible(false);
     for (TextField* f : {&shown, &below, &hidden}) f->setText(std::string("abc"));
     EXPECT_FALSE(shown.rasterized());
-    Runtime::get().rest(1000);
-    EXPECT_EQ(Runtime::get().idleWork(), 0u);
+    ctx.runtime().rest(1000);
+    EXPECT_EQ(ctx.runtime().idleWork(), 0u);
     EXPECT_TRUE(shown.rasterized());
     EXPECT_FALSE(below.rasterized());
     EXPECT_FALSE(hidden.rasterized());
 }
 
 TEST_F(RenderTest, HtmlParagraphSetsAlignmentAndAnyTextIsSafe) {
-    TextField f(200, 40);
+    TextField f(ctx, 200, 40);
     f.setHtmlText("<p align=\"center\">a &amp; b</p>");
     EXPECT_EQ(f.format().align, TextAlign::Center);
     EXPECT_EQ(f.textUtf8(), "a & b");
@@ -290,7 +296,7 @@ TEST_F(RenderTest, HtmlParagraphSetsAlignmentAndAnyTextIsSafe) {
     odd += char16_t(0xd800);  // unpaired surrogate
     odd += u"\u0001\u200c\uffff\r\n\t";
     f.setText(odd);
-    stage->add(std::make_unique<TextField>(200, 40))
+    stage->add(std::make_unique<TextField>(ctx, 200, 40))
         .setFormat({Font::NPI_NAZANIN, 30, 0, TextAlign::Right});
     static_cast<TextField*>(stage->getChildAt(0))->setText(odd);
     renderer->draw(*stage);
@@ -299,11 +305,11 @@ TEST_F(RenderTest, HtmlParagraphSetsAlignmentAndAnyTextIsSafe) {
 
 TEST_F(RenderTest, TintAlphaAndUnchangedStage) {
     auto pic = decodePicture(pngBytes(20, 20, 0xff0000ff)).picture;
-    auto& b = stage->add(std::make_unique<Bitmap>(pic));
-    auto& t = stage->add(std::make_unique<Bitmap>(pic));
+    auto& b = stage->add(std::make_unique<Bitmap>(ctx, pic));
+    auto& t = stage->add(std::make_unique<Bitmap>(ctx, pic));
     t.setX(40);
     t.setTint({0xff0000, 1});
-    auto& half = stage->add(std::make_unique<Bitmap>(pic));
+    auto& half = stage->add(std::make_unique<Bitmap>(ctx, pic));
     half.setX(80);
     half.setAlpha(0.5);
     EXPECT_TRUE(renderer->drawIfChanged(*stage));
@@ -318,21 +324,21 @@ TEST_F(RenderTest, TintAlphaAndUnchangedStage) {
 }
 
 TEST_F(RenderTest, SceneWithPersianTextPictureAndShapes) {
-    auto& panel = stage->add(std::make_unique<Shape>());
+    auto& panel = stage->add(std::make_unique<Shape>(ctx));
     panel.addRoundRect({40, 40, 560, 300}, 24, 0x214484);
     panel.addEllipse({480, 220, 80, 80}, 0xff3300);
-    auto& pic =
-        stage->add(std::make_unique<Bitmap>(decodePicture(pngBytes(120, 120, 0xff3a7d44)).picture));
+    auto& pic = stage->add(
+        std::make_unique<Bitmap>(ctx, decodePicture(pngBytes(120, 120, 0xff3a7d44)).picture));
     pic.setX(80);
     pic.setY(180);
     pic.setRotation(10);
-    tandemlark::NPI npi(&measureNpiText);
-    auto& title = stage->add(std::make_unique<TextField>(520, 60));
+    tandemlark::NPI npi = converter();
+    auto& title = stage->add(std::make_unique<TextField>(ctx, 520, 60));
     title.setFormat({Font::NPI_NAZANIN, 40, 0xffffff, TextAlign::Right});
     title.setText(*npi.ConvertToNPI2(utf8ToUtf16("سلام فوتبال ۱۴۰۳ (Sorvan)"), true, false));
     title.setX(60);
     title.setY(60);
-    auto& body = stage->add(std::make_unique<TextField>(560, 300));
+    auto& body = stage->add(std::make_unique<TextField>(ctx, 560, 300));
     body.setFormat({Font::NPI_NAZANIN, 28, 0x333333, TextAlign::Right});
     body.setMultiline(true);
     npi.MaxLineChar = 35;

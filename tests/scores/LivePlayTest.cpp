@@ -34,14 +34,6 @@ constexpr double kFinishedMatch = 109;
 
 class LivePlayTest : public LiveFixture {
   protected:
-    void openPage(double page, double data) {
-        reachMainMenu();
-        auto* menu = dynamic_cast<Requester*>(shell().currentPage());
-        ASSERT_NE(menu, nullptr);
-        menu->_idPage = page;
-        menu->_idData = data;
-        menu->dispatchEvent(Requester::CLICK_BTN);
-    }
     ScoreLive& liveOn() { return dynamic_cast<ScoreLive&>(*shell().currentPage()); }
     void waitUntilReady(const pages::ListBox& box) {
         waitFor([&] { return box.rows() > 0 && box.picturesDone(); });
@@ -112,7 +104,7 @@ TEST_F(LivePlayTest, AMatchReportWithItsEventPicturesUnderTheScoreboard) {
 TEST_F(LivePlayTest, AScriptedSessionShowsTheScoreChangeAfterARefresh) {
     auto clock = std::make_shared<testing::StageServiceClock>(20);
     startClient({}, testing::kAccessText, clock);
-    clock->follow();
+    clock->follow(context().runtime());
 
     const std::string out = std::string(SORVAN_BUILD_DIR) + "/screenshots";
     std::filesystem::create_directories(out);

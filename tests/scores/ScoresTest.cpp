@@ -7,7 +7,6 @@
 
 #include "assets/ClassNames.h"
 #include "net/HttpClient.h"
-#include "pages/Environment.h"
 #include "pages/FarsiText.h"
 #include "pages/Requester.h"
 #include "platform/TextField.h"
@@ -85,8 +84,7 @@ std::string reportLine(const std::string& time, const std::string& kind, const s
 }
 
 std::u16string farsi(const std::string& text, const pages::FarsiStyle& style) {
-    NPI npi = pages::makeConverter();
-    return pages::convertFarsi(npi, style, text);
+    return testing::farsi(text, style);
 }
 std::u16string title(const std::string& text) {
     return farsi(text, pages::kTitleStyle);
@@ -142,22 +140,14 @@ bool carriesInOrder(const std::string& call, const std::vector<std::string>& val
 
 class ScoresTest : public LiveFixture {
   protected:
-    // Asks the shell for a page from the main menu, as a section page does.
-    void request(double page, double data) {
-        auto* menu = dynamic_cast<Requester*>(shell().currentPage());
-        ASSERT_NE(menu, nullptr);
-        menu->_idPage = page;
-        menu->_idData = data;
-        menu->dispatchEvent(Requester::CLICK_BTN);
-    }
     void openLive(double group) {
         reachMainMenu();
-        request(service::page::LIVE_MATCHES, group);
+        requestPage(service::page::LIVE_MATCHES, group);
         ASSERT_EQ(shell().currentPage()->name(), assets::cls::ScoreLive);
     }
     void openDetails(double match) {
         reachMainMenu();
-        request(service::page::MATCH_DETAILS, match);
+        requestPage(service::page::MATCH_DETAILS, match);
         ASSERT_EQ(shell().currentPage()->name(), assets::cls::ScoreLiveInfo);
     }
     ScoreLive& liveOn() { return dynamic_cast<ScoreLive&>(*shell().currentPage()); }
@@ -447,7 +437,7 @@ TEST_F(ScoresTest, AnOlderAnswerArrivingAfterANewerOneIsDropped) {
     fake.releaseHeldAnswers();
     waitFor([&] { return fake.answered(kOp) == 2; });
     session->settle(2000);
-    waitFor([&] { return net::HttpClient::shared().inFlight() == 0; });
+    waitFor([&] { return context().http().inFlight() == 0; });
     session->advance(600);  // a list would be in place by now
     EXPECT_EQ(textOf(cell(0), "hostRe_txt"), title("2")) << "the screen never goes back in time";
 }
@@ -623,7 +613,7 @@ TEST_F(ScoresTest, TheScoreboardShowsItsMatchAndKeepsAKnownStatus) {
         session->advance(60000);
         waitFor([&] { return fake.answered(kBoard) > asked; });
         session->settle(1000);
-        waitFor([&] { return !platform::Runtime::get().busy(); });
+        waitFor([&] { return !context().runtime().busy(); });
         EXPECT_EQ(board.host_txt->text(), step.host);
         EXPECT_EQ(board.status_txt->text(), step.status);
         EXPECT_EQ(board.time_txt->text(), step.time);
@@ -647,7 +637,7 @@ TEST_F(ScoresTest, AnOlderScoreboardAnswerArrivingAfterANewerOneIsDropped) {
     fake.releaseHeldAnswers();
     waitFor([&] { return fake.answered(kBoard) == 2; });
     // Whatever is still on its way arrives before this holds.
-    waitFor([&] { return net::HttpClient::shared().inFlight() == 0; });
+    waitFor([&] { return context().http().inFlight() == 0; });
     session->settle(1000);
     EXPECT_EQ(board.host_txt->text(), title("NEW"));
     EXPECT_EQ(board.hostRe_txt->text(), title("1"));
@@ -666,7 +656,7 @@ TEST_F(ScoresTest, AScoreboardLogoAddressIsDownloadedAgainAndReplacesThePictureB
         session->advance(60000);
         waitFor([&] { return fake.answered(kBoard) > asked; });
         session->settle(1000);
-        waitFor([&] { return !platform::Runtime::get().busy(); });
+        waitFor([&] { return !context().runtime().busy(); });
         EXPECT_EQ(picturesIn(board, "photoHost_mc"), 1) << "one picture, downloaded again";
     }
     // A number after an address shows the built-in logo, not the old picture.

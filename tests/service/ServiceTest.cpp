@@ -4,13 +4,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "net/Loopback.h"
 #include "service/Operations.h"
 #include "service/Record.h"
 #include "service/Settings.h"
 #include "soap/SoapHarness.h"
 #include "soap/WebService.h"
 #include "soap/Xml.h"
+#include "support/Loopback.h"
 
 using namespace tandemlark;
 using service::Record;
@@ -160,7 +160,7 @@ TEST(OperationsTest, ArgumentOrders) {
 // the same call of an ASMX description: the same elements in the same
 // namespaces with the same texts, the same SOAPAction, text/xml.
 TEST(LiveServiceTest, EnvelopesMatchTheReferenceClient) {
-    auto clock = tandemlark::testing::freshRuntime();
+    tandemlark::testing::NetSession session;
     using namespace tandemlark::testing;
     SoapServer server(readFixture("liveservice.wsdl"));
     pugi::xml_document expected;
@@ -169,7 +169,7 @@ TEST(LiveServiceTest, EnvelopesMatchTheReferenceClient) {
 
     service::Settings settings;
     settings.accessText = "sample-access-text & <29ch>!!";
-    soap::WebService ws;
+    soap::WebService ws(session.http);
     ws.loadWSDL(server.wsdlUrl());  // calls below are held until it has loaded
     platform::Tracked owner;
     std::size_t checked = 0;
@@ -187,7 +187,7 @@ TEST(LiveServiceTest, EnvelopesMatchTheReferenceClient) {
         server.answer({200, envelope("<" + name + "Response xmlns=\"http://tempuri.org/\"/>")});
         Recorder rec(ws.getOperation(name));
         ws.getOperation(name).send(service::argumentsFor(*def, settings, number));
-        ASSERT_TRUE(pumpUntil(*clock, [&] { return rec.outcome.count() == 1; })) << name;
+        ASSERT_TRUE(pumpUntil(session, [&] { return rec.outcome.count() == 1; })) << name;
         EXPECT_EQ(rec.outcome.results.size(), 1u) << name;
 
         const auto sent = server.captured().back();

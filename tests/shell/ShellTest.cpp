@@ -8,14 +8,11 @@
 #include <limits>
 #include <vector>
 
-#include "app/Sections.h"
 #include "assets/ClassNames.h"
 #include "net/HttpClient.h"
-#include "pages/Environment.h"
 #include "pages/FarsiText.h"
 #include "pages/PageTable.h"
 #include "pages/Requester.h"
-#include "platform/System.h"
 #include "shell/LineMenu.h"
 #include "support/LiveFixture.h"
 
@@ -27,13 +24,13 @@ using testing::LiveFixture;
 // A stand-in section page that asks for pages when the test says so.
 class FakePage : public Requester {
   public:
-    FakePage() : Requester(assets::cls::MatchGroups) {}
+    explicit FakePage(pages::Context& context) : Requester(context, assets::cls::MatchGroups) {}
     void ask(double page, double data = 0) { requestPage(page, data); }
 };
 
-PageEntry fakeEntry(bool takesData, std::optional<int> tab) {
-    return {"FakePage", [] { return std::make_unique<FakePage>(); }, takesData, tab,
-            PageEntry::Listener::NewEvent};
+pages::PageEntry fakeEntry(bool takesData, std::optional<int> tab) {
+    return {"FakePage", pages::make<FakePage>, takesData, tab,
+            pages::PageEntry::Listener::NewEvent};
 }
 
 // Where to touch a named child of the stage layout (its centre).
@@ -66,15 +63,10 @@ double contrast(unsigned a, unsigned b) {
 
 class ShellTest : public LiveFixture {
   protected:
-    void SetUp() override {
-        app::registerSections();
-        restoreTable_ = savePageTable();
-        for (int n : {3, 4, 5, 6, 7}) registerPage(n, fakeEntry(false, n));
-        registerPage(12, fakeEntry(true, std::nullopt));
-    }
-    void TearDown() override {
-        LiveFixture::TearDown();
-        restoreTable_();
+    void sessionStarted() override {
+        auto& table = context().pageTable();
+        for (int n : {3, 4, 5, 6, 7}) table.add(n, fakeEntry(false, n));
+        table.add(12, fakeEntry(true, std::nullopt));
     }
 
     std::string current() {
@@ -89,8 +81,6 @@ class ShellTest : public LiveFixture {
         return n;
     }
     FakePage& fake() { return dynamic_cast<FakePage&>(*shell().currentPage()); }
-
-    PageTableCopy restoreTable_;
 
     // From launch to the main menu at rest.
     void reachMainMenu() {
@@ -225,9 +215,8 @@ TEST_F(ShellTest, AServiceThatCannotBeReachedSaysSoOnScreenAndOnStandardError) {
     waitFor([&] { return !shell().error_txt->text().empty(); });
     session->advance(100);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    NPI npi = pages::makeConverter();
     EXPECT_EQ(shell().error_txt->text(),
-              pages::convertFarsi(npi, pages::kTitleStyle, pages::CONNECTION_ERROR));
+              testing::farsi(pages::CONNECTION_ERROR, pages::kTitleStyle));
     EXPECT_TRUE(shell().preloader_mc->visible());
     EXPECT_NE(err.find("http://127.0.0.1:1/uploads/dorvex/liveservice.asmx?wsdl"),
               std::string::npos)
@@ -250,13 +239,13 @@ TEST_F(ShellTest, ARefusedLoginWritesTheServiceFaultNotTheAccessText) {
 
 TEST_F(ShellTest, UpdateWindowComesOnlyForAnotherVersion) {
     std::vector<std::string> opened;
-    platform::setUrlOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
     refservice::ServiceOptions other;
     other.currentVersion = "2.0 ";
     startClient(other);
+    context().platform().system().setUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
     waitFor([&] { return shell().updateWin_mc->x() == 39.3; });
     EXPECT_DOUBLE_EQ(shell().updateLock_mc->x(), -55.8);
     const auto shown = shell().updateWin_mc->getBounds(nullptr);
@@ -267,13 +256,12 @@ TEST_F(ShellTest, UpdateWindowComesOnlyForAnotherVersion) {
     EXPECT_EQ(opened, (std::vector<std::string>{"https://sorvan.example/"}));
     EXPECT_EQ(shell().updateWin_mc->x(), 1500);
     EXPECT_EQ(shell().updateLock_mc->x(), 1500);
-    platform::setUrlOpener({});
 }
 
 TEST_F(ShellTest, SameVersionShowsNoUpdateWindow) {
     startClient();
     reachMainMenu();
-    waitFor([] { return net::HttpClient::shared().inFlight() == 0; });
+    waitFor([&] { return context().http().inFlight() == 0; });
     session->frame();
     EXPECT_EQ(shell().updateWin_mc->x(), 1500);
 }
@@ -285,9 +273,8 @@ TEST_F(ShellTest, LoginFaultLeavesTheSpinnerAndTheMessage) {
     EXPECT_EQ(current(), "none");
     EXPECT_TRUE(shell().preloader_mc->visible());
     EXPECT_TRUE(shell().preloader_mc->isPlaying());
-    NPI npi = pages::makeConverter();
     EXPECT_EQ(shell().error_txt->text(),
-              pages::convertFarsi(npi, pages::kTitleStyle, pages::CONNECTION_ERROR));
+              testing::farsi(pages::CONNECTION_ERROR, pages::kTitleStyle));
 
     // The message reads at a contrast of at least 4.5:1 against what lies
     // behind it on screen: the box's top and bottom rows, which the letters
@@ -342,10 +329,11 @@ TEST_F(ShellTest, QuickPageChangesRemoveEachPageOnce) {
 TEST_F(ShellTest, BackKeyEndsTheApplicationFromAnyState) {
     startClient();
     session->stage().keyUp(65);
-    EXPECT_FALSE(platform::exitRequested());
+    platform::System& system = context().platform().system();
+    EXPECT_FALSE(system.exitRequested());
     session->stage().keyUp(platform::Keyboard::BACK);
-    EXPECT_TRUE(platform::exitRequested());
-    EXPECT_EQ(platform::exitCode(), 0);
+    EXPECT_TRUE(system.exitRequested());
+    EXPECT_EQ(system.exitCode(), 0);
 }
 
 }  // namespace

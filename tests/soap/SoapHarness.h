@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "net/Loopback.h"
 #include "soap/WebService.h"
 #include "soap/Xml.h"
+#include "support/Loopback.h"
 
 namespace tandemlark::testing {
 
@@ -86,23 +86,26 @@ class SoapServer {
 // The events one operation raised.
 struct Outcome {
     std::vector<soap::Result> results;
-    std::vector<soap::FaultEvent> faults;
+    std::vector<soap::Fault> faults;
     std::size_t count() const { return results.size() + faults.size(); }
 };
 
 // Records every event of an operation into an outcome, for as long as the
 // recorder lives.
-class Recorder : public platform::Tracked {
+class Recorder {
   public:
-    explicit Recorder(soap::Operation& op) {
-        op.addEventListener(soap::ResultEvent::RESULT, *this, [this](platform::Event& e) {
-            outcome.results.push_back(static_cast<soap::ResultEvent&>(e).result);
-        });
-        op.addEventListener(soap::FaultEvent::FAULT, *this, [this](platform::Event& e) {
-            outcome.faults.push_back(static_cast<soap::FaultEvent&>(e));
-        });
-    }
+    explicit Recorder(soap::Operation& op)
+        : results_(
+              op.listen(soap::ResultEvent::RESULT,
+                        [this](soap::ResultEvent& e) { outcome.results.push_back(e.result); })),
+          faults_(op.listen(soap::FaultEvent::FAULT, [this](soap::FaultEvent& e) {
+              outcome.faults.push_back(soap::Fault{e.faultCode, e.faultString, e.faultDetail});
+          })) {}
     Outcome outcome;
+
+  private:
+    platform::Listening results_;
+    platform::Listening faults_;
 };
 
 // An ASMX-style answer envelope around the body's inner XML.

@@ -21,15 +21,14 @@ std::string liveWsdl() {
 
 class SoapTest : public ::testing::Test {
   protected:
-    void SetUp() override { clock = freshRuntime(); }
-
     // Creates a service on the server's description and waits for its load.
     std::unique_ptr<soap::WebService> loaded(const std::string& wsdlUrl) {
-        auto ws = std::make_unique<soap::WebService>();
+        auto ws = std::make_unique<soap::WebService>(session.http);
         int loads = 0;
         ws->loadWSDL(wsdlUrl);
-        ws->addEventListener(soap::LoadEvent::LOAD, owner, [&](platform::Event&) { ++loads; });
-        EXPECT_TRUE(pumpUntil(*clock, [&] { return loads == 1; })) << ws->loadError();
+        platform::Listening load =
+            ws->listen(soap::LoadEvent::LOAD, [&](soap::LoadEvent&) { ++loads; });
+        EXPECT_TRUE(pumpUntil(session, [&] { return loads == 1; })) << ws->loadError();
         return ws;
     }
 
@@ -38,14 +37,13 @@ class SoapTest : public ::testing::Test {
         Recorder rec(ws.getOperation(op));
         ws.getOperation(op).send(std::move(args));
         EXPECT_EQ(rec.outcome.count(), 0u) << "events come later than send";
-        EXPECT_TRUE(pumpUntil(*clock, [&] { return rec.outcome.count() > 0; }));
-        platform::runFrames(*clock, 2);
+        EXPECT_TRUE(pumpUntil(session, [&] { return rec.outcome.count() > 0; }));
+        session.frames(2);
         EXPECT_EQ(rec.outcome.count(), 1u) << "exactly one event per send";
         return rec.outcome;
     }
 
-    std::shared_ptr<platform::ManualClock> clock;
-    platform::Tracked owner;
+    NetSession session;
 };
 
 std::string newsDetail(const std::string& inner) {
@@ -214,9 +212,9 @@ TEST_F(SoapTest, TransportFailuresAreFaults) {
     auto ws = loaded(description.wsdlUrl());
     Recorder rec(ws->getOperation("GetNews"));
     ws->getOperation("GetNews").send(KEY, 0, "2.0");
-    platform::runFor(*clock, net::TRANSFER_TIMEOUT_MS - 100);
+    session.runFor(net::TRANSFER_TIMEOUT_MS - 100);
     EXPECT_EQ(rec.outcome.count(), 0u);
-    platform::runFor(*clock, 200);
+    session.runFor(200);
     ASSERT_EQ(rec.outcome.faults.size(), 1u);
     EXPECT_NE(rec.outcome.faults[0].faultString.find("timed out"), std::string::npos);
 }
@@ -224,20 +222,20 @@ TEST_F(SoapTest, TransportFailuresAreFaults) {
 TEST_F(SoapTest, LoadComesOnceAndLaterAndHeldCallsGoOutAfterIt) {
     SoapServer server(liveWsdl());
     server.answer({200, newsDetail("<GetNewsDetailResult>held</GetNewsDetailResult>")});
-    soap::WebService ws;
+    soap::WebService ws(session.http);
     // Asked for before the description is even requested.
     Recorder rec(ws.getOperation("GetNewsDetail"));
     ws.getOperation("GetNewsDetail").send(KEY, 5, "2.0");
     ws.getOperation("GetNewsDetail").send(KEY, 6, "2.0");
     int loads = 0;
     ws.loadWSDL(server.wsdlUrl());
-    ws.addEventListener(soap::LoadEvent::LOAD, owner, [&](platform::Event&) {
+    platform::Listening load = ws.listen(soap::LoadEvent::LOAD, [&](soap::LoadEvent&) {
         ++loads;
         EXPECT_TRUE(ws.ready());
     });
     EXPECT_EQ(loads, 0);
-    ASSERT_TRUE(pumpUntil(*clock, [&] { return rec.outcome.count() == 2; }));
-    platform::runFrames(*clock, 5);
+    ASSERT_TRUE(pumpUntil(session, [&] { return rec.outcome.count() == 2; }));
+    session.frames(5);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(rec.outcome.results.size(), 2u);
     EXPECT_EQ(&ws.getOperation("GetNewsDetail"), &ws.getOperation("GetNewsDetail"));
@@ -264,12 +262,11 @@ TEST_F(SoapTest, UnusableDescriptionRaisesAFaultAndKeepsCallsHeld) {
             res.set_content(doc, "text/xml");
         });
     });
-    soap::WebService ws;
+    soap::WebService ws(session.http);
     int loads = 0;
     std::vector<std::string> loadFaults;
-    ws.addEventListener(soap::LoadEvent::LOAD, owner, [&](platform::Event&) { ++loads; });
-    ws.addEventListener(soap::FaultEvent::FAULT, owner, [&](platform::Event& e) {
-        auto& fault = dynamic_cast<soap::FaultEvent&>(e);
+    platform::Listening load = ws.listen(soap::LoadEvent::LOAD, [&](soap::LoadEvent&) { ++loads; });
+    platform::Listening fail = ws.listen(soap::FaultEvent::FAULT, [&](soap::FaultEvent& fault) {
         EXPECT_EQ(fault.faultCode, soap::faultcode::DESCRIPTION);
         loadFaults.push_back(fault.faultString);
     });
@@ -277,8 +274,8 @@ TEST_F(SoapTest, UnusableDescriptionRaisesAFaultAndKeepsCallsHeld) {
     ws.getOperation("GetNewsDetail").send(KEY, 1, "2.0");
     for (const char* path : {"/missing", "/garbage", "/html", "/http-only"}) {
         ws.loadWSDL(bad.url(path));
-        pumpUntil(*clock, [&] { return !platform::Runtime::get().busy(); });
-        platform::runFrames(*clock, 3);
+        pumpUntil(session, [&] { return !session.runtime.busy(); });
+        session.frames(3);
         EXPECT_EQ(loads, 0) << path;
         EXPECT_FALSE(ws.loadError().empty()) << path;
         ASSERT_FALSE(loadFaults.empty()) << path;
@@ -288,7 +285,7 @@ TEST_F(SoapTest, UnusableDescriptionRaisesAFaultAndKeepsCallsHeld) {
     }
     EXPECT_EQ(loadFaults.size(), 4u);
     ws.loadWSDL(good.wsdlUrl());
-    ASSERT_TRUE(pumpUntil(*clock, [&] { return rec.outcome.count() == 1; }));
+    ASSERT_TRUE(pumpUntil(session, [&] { return rec.outcome.count() == 1; }));
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(loadFaults.size(), 4u);
     ASSERT_EQ(rec.outcome.results.size(), 1u);
@@ -317,10 +314,10 @@ TEST_F(SoapTest, DestroyedServiceDeliversNothing) {
     auto rec = std::make_unique<Recorder>(ws->getOperation("GetNews"));
     ws->getOperation("GetNews").send(KEY, 0, "2.0");
     ws.reset();
-    pumpUntil(*clock, [&] { return server.captured().size() == 1; });
-    platform::runFrames(*clock, 5);
+    pumpUntil(session, [&] { return server.captured().size() == 1; });
+    session.frames(5);
     EXPECT_EQ(rec->outcome.count(), 0u);
-    EXPECT_FALSE(platform::Runtime::get().busy());
+    EXPECT_FALSE(session.runtime.busy());
 }
 
 // Element text of the request's i-th argument.

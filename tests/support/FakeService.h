@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "net/Loopback.h"
 #include "service/Record.h"
+#include "support/Loopback.h"
 
 namespace tandemlark::testing {
 

@@ -10,14 +10,21 @@
 #include <string>
 
 #include "app/Session.h"
-#include "platform/Runtime.h"
-#include "platform/System.h"
+#include "pages/FarsiText.h"
+#include "pages/Requester.h"
 #include "refservice/Server.h"
 #include "shell/Container.h"
 
 namespace tandemlark::testing {
 
 inline constexpr const char* kAccessText = "test-access-text-0123456789ab";
+
+// A text as a page whose texts have this style shows it.
+inline std::u16string farsi(const std::string& text,
+                            const pages::FarsiStyle& style = pages::kTitleStyle) {
+    platform::Context ctx;
+    return pages::FarsiWriter(ctx, style).setFarsiText(text);
+}
 
 class LiveFixture : public ::testing::Test {
   protected:
@@ -45,19 +52,22 @@ class LiveFixture : public ::testing::Test {
         options.settings.host = hostPort;
         options.settings.accessText = clientAccess;
         options.settings.makerSite = "https://sorvan.example/";
-        platform::clearExitRequest();
         session = std::make_unique<app::Session>(options);
         ASSERT_TRUE(session->ok());
+        sessionStarted();
     }
+    // Runs once the session (and its shell) is made, before its first frame:
+    // where a test replaces pages of the session's table.
+    virtual void sessionStarted() {}
 
     void TearDown() override {
         session.reset();
         if (service) service->stop();
-        platform::clearExitRequest();
     }
 
     Container& shell() { return session->shell(); }
-    double now() const { return platform::Runtime::get().now(); }
+    pages::Context& context() { return session->context(); }
+    double now() { return context().platform().now(); }
     // Waits (in real time, stage time standing still) until `done` holds.
     void waitFor(const std::function<bool()>& done) { ASSERT_TRUE(session->waitForNetwork(done)); }
     // From launch to the main menu at rest (splash pages included).
@@ -68,6 +78,22 @@ class LiveFixture : public ::testing::Test {
         ASSERT_NE(shell().currentPage(), nullptr);
         ASSERT_EQ(shell().currentPage()->name(), "com.tandemlark.MainMenu");
         session->advance(1000);
+    }
+    // Asks the shell for a page from the page on show (the main menu), the
+    // way a section page does.
+    void requestPage(double page, double data = 0) {
+        auto* from = dynamic_cast<Requester*>(shell().currentPage());
+        ASSERT_NE(from, nullptr);
+        from->_idPage = page;
+        from->_idData = data;
+        PageRequestEvent request(page, data);
+        from->dispatchEvent(request);
+    }
+    // From launch to any page by its number (and data identifier), asked for
+    // from the main menu.
+    void openPage(double page, double data = 0) {
+        reachMainMenu();
+        requestPage(page, data);
     }
     // A tap at the centre of a display object.
     void tapCentre(const platform::DisplayObject* o) {

@@ -19,14 +19,13 @@ class StageServiceClock final : public refservice::ServiceClock, public platform
 
     double seconds() const override { return seconds_.load(); }
 
-    // Starts following the runtime's clock (call after the client session
-    // has set the runtime up). Server threads read a copy taken at the start
-    // of every frame, never the stage clock itself.
-    void follow() {
-        auto& runtime = platform::Runtime::get();
+    // Starts following a session's clock (which must outlive this one).
+    // Server threads read a copy taken at the start of every frame, never the
+    // stage clock itself.
+    void follow(platform::Runtime& runtime) {
         start_ = runtime.now();
-        runtime.addTicker(platform::Phase::Input, *this, [this] {
-            seconds_.store((platform::Runtime::get().now() - start_) / 1000.0 * speed_);
+        runtime.addTicker(platform::Phase::Input, *this, [this, &runtime] {
+            seconds_.store((runtime.now() - start_) / 1000.0 * speed_);
         });
     }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "WidgetsFixture.h"
-#include "net/Loopback.h"
 #include "platform/Picture.h"
+#include "support/Loopback.h"
+#include "support/WidgetFixture.h"
 #include "widgets/PreloaderPhoto.h"
 
 namespace tandemlark {
@@ -46,37 +46,35 @@ int closedPort() {
     return ntohs(addr.sin_port);
 }
 
-// Records the events of one loader.
-struct Recorder : platform::Tracked {
+// Records the events of loaders.
+struct Recorder {
     std::vector<std::string> events;
+    std::vector<platform::Listening> listenings;
     void listen(PreloaderPhoto& p) {
-        for (const char* type : {PreloaderPhoto::LOADED_FILE, PreloaderPhoto::LOAD_FAILED}) {
-            p.addEventListener(type, *this,
-                               [this](platform::Event& e) { events.push_back(e.type); });
+        for (const auto* type : {&PreloaderPhoto::LOADED_FILE, &PreloaderPhoto::LOAD_FAILED}) {
+            listenings.push_back(p.listen(
+                *type, [this](platform::Event& e) { events.push_back(std::string(e.name())); }));
         }
     }
 };
 
-class PreloaderPhotoTest : public ::testing::Test {
+class PreloaderPhotoTest : public testing::WidgetTest {
   protected:
-    void SetUp() override { clock = testing::freshRuntime(); }
-
     bool pumpUntilEvent(const Recorder& r) {
-        return testing::pumpUntil(*clock, [&] { return !r.events.empty(); });
+        return testing::pumpUntil(http, *clock, [&] { return !r.events.empty(); });
     }
 
-    std::shared_ptr<platform::ManualClock> clock;
-    MovieClip holder;
-    MovieClip indicator;
+    MovieClip holder{ctx};
+    MovieClip indicator{ctx};
 };
 
 TEST_F(PreloaderPhotoTest, AnnouncesBeforeThePictureIsPlacedThenHidesTheIndicator) {
     const std::string png = pngBytes();
     LoopbackServer server = pictureServer(png);
-    PreloaderPhoto loader;
+    PreloaderPhoto loader(ctx, http);
     Recorder seen;
     bool ran = false;
-    loader.addEventListener(PreloaderPhoto::LOADED_FILE, seen, [&](platform::Event& e) {
+    platform::Listening heard = loader.listen(PreloaderPhoto::LOADED_FILE, [&](platform::Event& e) {
         ran = true;
         EXPECT_EQ(e.target, &loader);
         EXPECT_EQ(holder.numChildren(), 0);
@@ -84,7 +82,7 @@ TEST_F(PreloaderPhotoTest, AnnouncesBeforeThePictureIsPlacedThenHidesTheIndicato
         ASSERT_NE(loader.loader(), nullptr);
         ASSERT_NE(loader.loader()->content(), nullptr);
         EXPECT_EQ(loader.loader()->content()->width(), 7);
-        seen.events.push_back(e.type);
+        seen.events.push_back(std::string(e.name()));
     });
 
     loader.startLoadFile(server.url("/p.png"), holder, indicator);
@@ -110,15 +108,15 @@ TEST_F(PreloaderPhotoTest, AnnouncesBeforeThePictureIsPlacedThenHidesTheIndicato
 TEST_F(PreloaderPhotoTest, IndicatorShowsWhileTheTransferRuns) {
     // Nobody answers: the transfer stays open.
     RawServer silent;
-    auto loader = std::make_unique<PreloaderPhoto>();
+    auto loader = std::make_unique<PreloaderPhoto>(ctx, http);
     loader->startLoadFile(silent.url("/slow.png"), holder, indicator);
     EXPECT_FALSE(indicator.visible());
     ASSERT_TRUE(testing::pumpUntil(
-        *clock, [&] { return indicator.visible(); }, 50));
+        http, *clock, [&] { return indicator.visible(); }, 50));
     // Destroying the loader ends its transfer at once.
     loader.reset();
-    platform::Runtime::get().tick();
-    EXPECT_EQ(net::HttpClient::shared().inFlight(), 0u);
+    ctx.runtime().tick();
+    EXPECT_EQ(http.inFlight(), 0u);
     EXPECT_EQ(holder.numChildren(), 0);
 }
 
@@ -149,16 +147,16 @@ TEST_F(PreloaderPhotoTest, EveryKindOfFailureIsReportedAndLeavesTheHolderAlone) 
     };
     for (const auto& [what, url] : cases) {
         SCOPED_TRACE(what);
-        MovieClip box;
-        auto& earlier = box.add(std::make_unique<MovieClip>());
-        MovieClip spinner;
-        PreloaderPhoto loader;
+        MovieClip box(ctx);
+        auto& earlier = box.add(std::make_unique<MovieClip>(ctx));
+        MovieClip spinner(ctx);
+        PreloaderPhoto loader(ctx, http);
         Recorder seen;
         seen.listen(loader);
         loader.startLoadFile(url, box, spinner);
         ASSERT_TRUE(pumpUntilEvent(seen));
-        for (int i = 0; i < 5; ++i) platform::Runtime::get().tick();
-        EXPECT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOAD_FAILED});
+        for (int i = 0; i < 5; ++i) ctx.runtime().tick();
+        EXPECT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOAD_FAILED.text});
         EXPECT_NE(loader.failure(), "");
         ASSERT_EQ(box.numChildren(), 1);
         EXPECT_EQ(box.getChildAt(0), &earlier);
@@ -168,17 +166,17 @@ TEST_F(PreloaderPhotoTest, EveryKindOfFailureIsReportedAndLeavesTheHolderAlone) 
 
 TEST_F(PreloaderPhotoTest, SilentServerFailsWithATimeoutOnTheRuntimeClock) {
     RawServer silent;
-    PreloaderPhoto loader;
+    PreloaderPhoto loader(ctx, http);
     Recorder seen;
     seen.listen(loader);
     loader.startLoadFile(silent.url("/p.png"), holder, indicator);
     ASSERT_TRUE(testing::pumpUntil(
-        *clock, [&] { return indicator.visible(); }, 50));
+        http, *clock, [&] { return indicator.visible(); }, 50));
     for (int i = 0; i < 40 && seen.events.empty(); ++i) {
         clock->advance(1000);
-        platform::Runtime::get().tick();
+        ctx.runtime().tick();
     }
-    EXPECT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOAD_FAILED});
+    EXPECT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOAD_FAILED.text});
     EXPECT_NE(loader.failure().find("timed out"), std::string::npos) << loader.failure();
     EXPECT_FALSE(indicator.visible());
     EXPECT_EQ(holder.numChildren(), 0);
@@ -189,45 +187,46 @@ TEST_F(PreloaderPhotoTest, APageMayDropTheLoaderInsideItsListener) {
     // next one; the picture of the finished one still reaches its holder.
     const std::string png = pngBytes();
     LoopbackServer server = pictureServer(png);
-    struct Page : platform::Tracked {
+    struct Page {
         std::unique_ptr<PreloaderPhoto> current;
         int loaded = 0;
+        std::vector<platform::Listening> heard;
     } page;
-    MovieClip second;
-    MovieClip secondIndicator;
-    page.current = std::make_unique<PreloaderPhoto>();
+    MovieClip second(ctx);
+    MovieClip secondIndicator(ctx);
+    page.current = std::make_unique<PreloaderPhoto>(ctx, http);
     auto startNext = [&](PreloaderPhoto& p) {
-        p.addEventListener(PreloaderPhoto::LOADED_FILE, page, [&](platform::Event&) {
+        page.heard.push_back(p.listen(PreloaderPhoto::LOADED_FILE, [&](platform::Event&) {
             ++page.loaded;
             if (page.loaded == 1) {
-                page.current = std::make_unique<PreloaderPhoto>();
+                page.current = std::make_unique<PreloaderPhoto>(ctx, http);
                 page.current->startLoadFile(server.url("/p.png"), second, secondIndicator);
             }
-        });
+        }));
     };
     startNext(*page.current);
     page.current->startLoadFile(server.url("/p.png"), holder, indicator);
-    ASSERT_TRUE(testing::pumpUntil(*clock, [&] { return page.loaded == 1; }));
+    ASSERT_TRUE(testing::pumpUntil(http, *clock, [&] { return page.loaded == 1; }));
     EXPECT_EQ(holder.numChildren(), 1);
     EXPECT_FALSE(indicator.visible());
     startNext(*page.current);
-    ASSERT_TRUE(testing::pumpUntil(*clock, [&] { return page.loaded == 2; }));
+    ASSERT_TRUE(testing::pumpUntil(http, *clock, [&] { return page.loaded == 2; }));
     EXPECT_EQ(second.numChildren(), 1);
 }
 
 TEST_F(PreloaderPhotoTest, AHolderDestroyedDuringTheLoadIsNotTouched) {
     const std::string png = pngBytes();
     LoopbackServer server = pictureServer(png);
-    auto cell = std::make_unique<MovieClip>();
-    auto& box = cell->add(std::make_unique<MovieClip>());
-    auto& spinner = cell->add(std::make_unique<MovieClip>());
-    PreloaderPhoto loader;
+    auto cell = std::make_unique<MovieClip>(ctx);
+    auto& box = cell->add(std::make_unique<MovieClip>(ctx));
+    auto& spinner = cell->add(std::make_unique<MovieClip>(ctx));
+    PreloaderPhoto loader(ctx, http);
     Recorder seen;
     seen.listen(loader);
     loader.startLoadFile(server.url("/p.png"), box, spinner);
     cell.reset();
     ASSERT_TRUE(pumpUntilEvent(seen));
-    EXPECT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOADED_FILE});
+    EXPECT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOADED_FILE.text});
     ASSERT_NE(loader.loader(), nullptr);
     EXPECT_EQ(loader.loader()->parent(), nullptr);
     loader.removeLoadedObject();  // nothing to take out: no effect
@@ -256,15 +255,15 @@ TEST_F(PreloaderPhotoTest, LargePhotosKeepOnlyThePixelsTheyShow) {
     };
     std::vector<std::unique_ptr<PreloaderPhoto>> loaders;
     for (const auto& c : cases) {
-        const std::size_t before = platform::Picture::budgetUsed();
-        MovieClip box;
-        loaders.push_back(std::make_unique<PreloaderPhoto>());
+        const std::size_t before = ctx.pictures().used();
+        MovieClip box(ctx);
+        loaders.push_back(std::make_unique<PreloaderPhoto>(ctx, http));
         if (c.boxW > 0) loaders.back()->setShownSize(c.boxW, c.boxH);
         Recorder seen;
         seen.listen(*loaders.back());
         loaders.back()->startLoadFile(server.url("/p.png"), box, indicator);
         ASSERT_TRUE(pumpUntilEvent(seen));
-        ASSERT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOADED_FILE});
+        ASSERT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOADED_FILE.text});
         Loader* loader = loaders.back()->loader();
         const platform::Bitmap* shown = loader->content();
         ASSERT_NE(shown, nullptr);
@@ -272,7 +271,7 @@ TEST_F(PreloaderPhotoTest, LargePhotosKeepOnlyThePixelsTheyShow) {
         EXPECT_EQ(shown->picture()->height(), c.keptH) << c.boxW;
         EXPECT_DOUBLE_EQ(loader->width(), 2048) << c.boxW;
         EXPECT_DOUBLE_EQ(loader->height(), 1024) << c.boxW;
-        EXPECT_EQ(platform::Picture::budgetUsed() - before, std::size_t(c.keptW) * c.keptH * 4);
+        EXPECT_EQ(ctx.pictures().used() - before, std::size_t(c.keptW) * c.keptH * 4);
     }
 }
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "WidgetsFixture.h"
 #include "platform/Font.h"
 #include "platform/Renderer.h"
 #include "platform/Tween.h"
+#include "support/WidgetFixture.h"
 #include "widgets/ScrollMOTION.h"
 
 namespace tandemlark {
@@ -17,16 +17,18 @@ namespace {
 constexpr double kLeft = 70, kTop = 287, kWinY = 20, kWinH = 540;
 constexpr double kX = kLeft + 250;  // a finger in the middle of the window
 
-class ScrollMOTIONTest : public testing::StageTest {
+class ScrollMOTIONTest : public testing::WidgetTest {
   protected:
     ScrollMOTION& makeScroller(int cells) {
-        auto owned = std::make_unique<ScrollMOTION>();
+        auto owned = std::make_unique<ScrollMOTION>(library);
         scroller = &stage->add(std::move(owned));
         scroller->setX(kLeft);
         scroller->setY(kTop);
-        scroller->configScroll(0, kWinY, 500, kWinH, testing::column(cells));
-        scroller->addEventListener(ScrollMOTION::CLICK_LINK, listener,
-                                   [this](platform::Event&) { taps.push_back(scroller->_idLink); });
+        scroller->configScroll(0, kWinY, 500, kWinH, testing::column(ctx, cells));
+        tapListening = scroller->listen(ScrollMOTION::CLICK_LINK, [this](LinkEvent& e) {
+            EXPECT_EQ(e.idLink, scroller->_idLink);
+            taps.push_back(e.idLink);
+        });
         return *scroller;
     }
 
@@ -54,14 +56,14 @@ class ScrollMOTIONTest : public testing::StageTest {
     }
     void settle() { runMs(3000); }
 
-    platform::Tracked listener;
+    platform::Listening tapListening;
     ScrollMOTION* scroller = nullptr;
     std::vector<double> taps;
 };
 
 TEST_F(ScrollMOTIONTest, RestsWithItsColumnAtTheWindowsTopStretchedToItsWidth) {
-    auto col = testing::column(3, 100, 400);
-    auto& s = stage->add(std::make_unique<ScrollMOTION>());
+    auto col = testing::column(ctx, 3, 100, 400);
+    auto& s = stage->add(std::make_unique<ScrollMOTION>(library));
     s.configScroll(0, kWinY, 500, kWinH, std::move(col));
     EXPECT_TRUE(std::isnan(s._idLink));
     EXPECT_EQ(s.movingClip()->y(), kWinY);

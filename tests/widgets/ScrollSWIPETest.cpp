@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "WidgetsFixture.h"
 #include "platform/Font.h"
 #include "platform/Renderer.h"
+#include "support/WidgetFixture.h"
 #include "widgets/ScrollSWIPE.h"
 
 namespace tandemlark {
@@ -15,11 +15,11 @@ namespace {
 constexpr double kWinX = 110, kWinY = 350, kWinW = 420, kWinH = 520;
 
 // A strip of `items` thumbnails, nine a page in three columns of 155.
-std::unique_ptr<platform::MovieClip> strip(int items) {
-    auto s = std::make_unique<platform::MovieClip>();
+std::unique_ptr<platform::MovieClip> strip(platform::Context& ctx, int items) {
+    auto s = std::make_unique<platform::MovieClip>(ctx);
     for (int i = 0; i < items; ++i) {
         const int page = i / 9, inPage = i % 9;
-        auto cell = std::make_unique<platform::Shape>();
+        auto cell = std::make_unique<platform::Shape>(ctx);
         cell->addRect({0, 0, 140, 140}, 0x3333cc);
         cell->setX(page * (kWinW + 45) + (inPage % 3) * 155);
         cell->setY((inPage / 3) * 170);
@@ -28,11 +28,11 @@ std::unique_ptr<platform::MovieClip> strip(int items) {
     return s;
 }
 
-class ScrollSWIPETest : public testing::StageTest {
+class ScrollSWIPETest : public testing::WidgetTest {
   protected:
     ScrollSWIPE& makePager(int items) {
-        pager = &stage->add(std::make_unique<ScrollSWIPE>());
-        pager->configScroll(kWinX, kWinY, kWinW, kWinH, items - 1, 9, strip(items));
+        pager = &stage->add(std::make_unique<ScrollSWIPE>(library));
+        pager->configScroll(kWinX, kWinY, kWinW, kWinH, items - 1, 9, strip(ctx, items));
         runMs(600);  // the strip's first slide to page 0
         return *pager;
     }
@@ -72,8 +72,8 @@ TEST_F(ScrollSWIPETest, OneDotPerPageCentredUnderTheWindow) {
 }
 
 TEST_F(ScrollSWIPETest, TakesTheStripIntoItsWindow) {
-    auto& p = stage->add(std::make_unique<ScrollSWIPE>());
-    auto s = strip(20);
+    auto& p = stage->add(std::make_unique<ScrollSWIPE>(library));
+    auto s = strip(ctx, 20);
     s->setX(300);  // slides in to page 0
     p.configScroll(kWinX, kWinY, kWinW, kWinH, 19, 9, std::move(s));
     ASSERT_NE(p.hit_mc, nullptr);
@@ -170,8 +170,8 @@ TEST_F(ScrollSWIPETest, EmptyStripHasNoDotsAndNoPages) {
     for (double lastIndex : {-1.0, std::nan(""), HUGE_VAL}) {
         SCOPED_TRACE(lastIndex);
         stage->removeAllChildren();
-        pager = &stage->add(std::make_unique<ScrollSWIPE>());
-        pager->configScroll(kWinX, kWinY, kWinW, kWinH, lastIndex, 9, strip(0));
+        pager = &stage->add(std::make_unique<ScrollSWIPE>(library));
+        pager->configScroll(kWinX, kWinY, kWinW, kWinH, lastIndex, 9, strip(ctx, 0));
         EXPECT_EQ(pager->_totalPages, -1);
         EXPECT_EQ(pager->_pointBar, nullptr);
         EXPECT_TRUE(pager->_listPointPage.empty());
@@ -187,7 +187,7 @@ TEST_F(ScrollSWIPETest, EmptyStripHasNoDotsAndNoPages) {
 
 TEST_F(ScrollSWIPETest, AQuickSidewaysStrokeIsASwipe) {
     makePager(20);
-    EXPECT_TRUE(platform::Stage::gestureMode());
+    EXPECT_TRUE(stage->gestureMode());
     stage->pointerDown(kWinX + 300, kWinY + 100);
     frames(3);
     stage->pointerMove(kWinX + 200, kWinY + 105);

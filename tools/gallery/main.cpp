@@ -13,6 +13,8 @@
 
 #include "assets/Library.h"
 #include "platform/Bitmap.h"
+#include "platform/Context.h"
+#include "platform/DataPaths.h"
 #include "platform/Font.h"
 #include "platform/Renderer.h"
 #include "platform/Runtime.h"
@@ -30,9 +32,9 @@ using platform::TextField;
 constexpr double kTop = 44;
 constexpr double kMargin = 10;
 
-std::unique_ptr<TextField> label(const std::string& text, double x, double y, double w, int size,
-                                 unsigned color = 0x1d2433) {
-    auto tf = std::make_unique<TextField>(w, size * 1.5);
+std::unique_ptr<TextField> label(platform::Context& ctx, const std::string& text, double x,
+                                 double y, double w, int size, unsigned color = 0x1d2433) {
+    auto tf = std::make_unique<TextField>(ctx, w, size * 1.5);
     tf->setFormat({"Arial", size, color, platform::TextAlign::Left});
     tf->setText(text);
     tf->setX(x);
@@ -41,8 +43,9 @@ std::unique_ptr<TextField> label(const std::string& text, double x, double y, do
 }
 
 // A neutral backdrop that shows white and transparent art alike.
-std::unique_ptr<platform::Shape> backdrop(double x, double y, double w, double h) {
-    auto s = std::make_unique<platform::Shape>();
+std::unique_ptr<platform::Shape> backdrop(platform::Context& ctx, double x, double y, double w,
+                                          double h) {
+    auto s = std::make_unique<platform::Shape>(ctx);
     s->addRect({x, y, w, h}, 0x9aa6b8);
     const double step = 16;
     for (double yy = y; yy < y + h; yy += step)
@@ -87,12 +90,12 @@ bool drawSymbol(assets::Library& lib, platform::Stage& stage, platform::Renderer
     char info[160];
     std::snprintf(info, sizeof info, "%s   %d frame%s   %.1f x %.1f", name.c_str(), def->frames,
                   def->frames == 1 ? "" : "s", b.width, b.height);
-    stage.addChild(label(info, kMargin, 8, 620, 18));
+    stage.addChild(label(stage.context(), info, kMargin, 8, 620, 18));
 
     const double areaW = platform::Stage::kWidth - 2 * kMargin;
     const double areaH = platform::Stage::kHeight - kTop - kMargin;
     if (def->frames == 1) {
-        stage.addChild(backdrop(kMargin, kTop, areaW, areaH));
+        stage.addChild(backdrop(stage.context(), kMargin, kTop, areaW, areaH));
         fit(*probe, kMargin + 8, kTop + 8, areaW - 16, areaH - 16, 4);
         stage.addChild(std::move(probe));
     } else {
@@ -103,7 +106,7 @@ bool drawSymbol(assets::Library& lib, platform::Stage& stage, platform::Renderer
         for (int f = 1; f <= n; ++f) {
             const double cx = kMargin + ((f - 1) % cols) * cw;
             const double cy = kTop + ((f - 1) / cols) * ch;
-            stage.addChild(backdrop(cx + 2, cy + 2, cw - 4, ch - 4));
+            stage.addChild(backdrop(stage.context(), cx + 2, cy + 2, cw - 4, ch - 4));
             auto clip = lib.create(name);
             (void)clip->gotoAndStop(double(f));
             // The whole symbol's bounds keep every frame at the same scale.
@@ -113,7 +116,8 @@ bool drawSymbol(assets::Library& lib, platform::Stage& stage, platform::Renderer
             clip->setX(cx + (cw - b.width * s) / 2 - b.x * s);
             clip->setY(cy + 24 + (ch - 30 - b.height * s) / 2 - b.y * s);
             stage.addChild(std::move(clip));
-            stage.addChild(label(std::to_string(f), cx + 6, cy + 4, 40, 14, 0xffffff));
+            stage.addChild(
+                label(stage.context(), std::to_string(f), cx + 6, cy + 4, 40, 14, 0xffffff));
         }
     }
     renderer.draw(stage);
@@ -121,8 +125,8 @@ bool drawSymbol(assets::Library& lib, platform::Stage& stage, platform::Renderer
 }
 
 // Composed screens: the stage layout with a page and some filled cells.
-std::u16string npi(const std::string& text) {
-    static NPI conv(&platform::measureNpiText);
+std::u16string npi(platform::Fonts& fonts, const std::string& text) {
+    NPI conv([&fonts](const std::u16string& t) { return fonts.measureNpi(t); });
     conv.MaxLineChar = 95;
     auto r = conv.ConvertToNPI2(platform::utf8ToUtf16(text), true, false);
     return r ? *r : std::u16string();
@@ -132,7 +136,7 @@ void setText(platform::DisplayObjectContainer& c, const std::string& child, cons
              bool persian = true) {
     if (auto* tf = c.child<TextField>(child)) {
         if (persian)
-            tf->setText(npi(t));
+            tf->setText(npi(c.context().fonts(), t));
         else
             tf->setText(t);
     }
@@ -357,15 +361,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s: %s\n", args[0].c_str(), ec.message().c_str());
         return 1;
     }
-    platform::Runtime::get().reset();
-    auto& lib = assets::Library::shared();
+    platform::Context ctx;
+    assets::Library lib(ctx, platform::assetsDir());
     if (!lib.ok()) {
         std::fprintf(stderr, "asset library: %s\n", lib.error().c_str());
         return 1;
     }
     std::string err;
     if (!lib.preloadPictures(&err)) std::fprintf(stderr, "warning: %s\n", err.c_str());
-    platform::Stage stage;
+    platform::Stage& stage = ctx.stage();
     auto renderer = platform::Renderer::headless();
     if (!renderer) {
         std::fprintf(stderr, "no renderer\n");

@@ -1,6 +1,9 @@
 #pragma once
 
-// A stage on a manual clock with pointer helpers, for the widget tests.
+// A session's display platform on a manual clock, its stage included, with
+// frame stepping: what platform tests start from (widget and page-kit tests
+// start from WidgetFixture.h, which adds the library and the HTTP client).
+// Each test gets a fresh one.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,9 +15,9 @@
 #include <string>
 
 #include "platform/Bitmap.h"
+#include "platform/Context.h"
 #include "platform/MovieClip.h"
 #include "platform/Picture.h"
-#include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
 
@@ -22,22 +25,12 @@ namespace tandemlark::testing {
 
 class StageTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        clock = std::make_shared<platform::ManualClock>();
-        platform::Runtime::get().reset(clock);
-        platform::Stage::setGestureMode(false);
-        stage = std::make_unique<platform::Stage>();
-    }
-    void TearDown() override {
-        stage.reset();
-        platform::Runtime::get().reset();
-    }
+    void frames(int n) { platform::runFrames(ctx, n); }
+    void runMs(double ms) { platform::runFor(ctx, ms); }
 
-    void frames(int n) { platform::runFrames(*clock, n); }
-    void runMs(double ms) { platform::runFor(*clock, ms); }
-
-    std::shared_ptr<platform::ManualClock> clock;
-    std::unique_ptr<platform::Stage> stage;
+    platform::Context ctx;
+    platform::Stage* stage = &ctx.stage();
+    platform::ManualClock* clock = ctx.manualClock();
 };
 
 // A real PNG of one colour, made by the platform itself.
@@ -70,11 +63,11 @@ inline std::uint32_t pixelAt(const platform::Picture& shot, double x, double y) 
 }
 
 // A column of `count` cells of 500 x `cellHeight`, each a filled rectangle.
-inline std::unique_ptr<platform::MovieClip> column(int count, double cellHeight = 100,
-                                                   double width = 500) {
-    auto col = std::make_unique<platform::MovieClip>();
+inline std::unique_ptr<platform::MovieClip> column(platform::Context& ctx, int count,
+                                                   double cellHeight = 100, double width = 500) {
+    auto col = std::make_unique<platform::MovieClip>(ctx);
     for (int i = 0; i < count; ++i) {
-        auto cell = std::make_unique<platform::Shape>();
+        auto cell = std::make_unique<platform::Shape>(ctx);
         cell->addRect({0, 0, width, cellHeight}, i % 2 ? 0xdddddd : 0x3333cc);
         cell->setY(i * cellHeight);
         col->addChild(std::move(cell));

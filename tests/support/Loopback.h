@@ -1,7 +1,7 @@
 #pragma once
 
 // Real HTTP servers on the loopback interface for network tests, and a pump
-// that drives the runtime until something has happened.
+// that drives a scheduler until something has happened.
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -102,24 +102,33 @@ inline void readRequestHead(int fd) {
     }
 }
 
-// A fresh runtime on a manual clock.
-inline std::shared_ptr<platform::ManualClock> freshRuntime() {
-    auto clock = std::make_shared<platform::ManualClock>();
-    platform::Runtime::get().reset(clock);
-    return clock;
-}
+// A scheduler on a manual clock with an HTTP client polling on it: what a
+// network test runs on.
+struct NetSession {
+    void frames(int n) { platform::runFrames(runtime, *clock, n); }
+    void runFor(double ms) { platform::runFor(runtime, *clock, ms); }
+
+    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+    platform::Runtime runtime{clock};
+    net::HttpClient http{runtime};
+};
 
 // Runs frames until done() holds, waiting for network activity between them
 // (never for a fixed time) and stepping the manual clock by 1 ms per frame so
-// that no timeout expires. Gives up after `rounds` frames.
+// that no timeout expires while a transfer is in flight. Gives up after
+// `rounds` frames.
 template <class Done>
-bool pumpUntil(platform::ManualClock& clock, Done done, int rounds = 4000) {
+bool pumpUntil(net::HttpClient& http, platform::ManualClock& clock, Done done, int rounds = 4000) {
     for (int i = 0; i < rounds && !done(); ++i) {
-        net::HttpClient::shared().waitForActivity(5);
+        http.waitForActivity(5);
         clock.advance(1);
-        platform::Runtime::get().tick();
+        http.runtime().tick();
     }
     return done();
+}
+template <class Done>
+bool pumpUntil(NetSession& net, Done done, int rounds = 4000) {
+    return pumpUntil(net.http, *net.clock, std::move(done), rounds);
 }
 
 }  // namespace tandemlark::testing
