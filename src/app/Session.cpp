@@ -115,6 +115,15 @@ void Session::advance(double ms) {
     while (runtime_.now() + 1e-9 < end && !exitRequested()) frame();
 }
 
+void Session::elapse(double ms, double realMs) {
+    const double end = runtime_.now() + ms;
+    while (runtime_.now() + 1e-9 < end && !exitRequested()) {
+        if (context_->http().inFlight() > 0)
+            waitForNetwork([&] { return context_->http().inFlight() == 0; }, realMs);
+        frame();
+    }
+}
+
 bool Session::waitForNetwork(const std::function<bool()>& done, double realMs) {
     const auto realEnd =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(realMs));

@@ -53,6 +53,11 @@ class Session {
     const FrameTiming* frameTiming() const { return timing_.get(); }
     // Frames for a span of stage time.
     void advance(double ms);
+    // The same, but stage time never moves on while a transfer is in flight:
+    // before each frame the network goes first (stage time standing still,
+    // for at most `realMs` of real time each time), so no answer on its way
+    // times out on stage time however far it moves.
+    void elapse(double ms, double realMs = 15000);
     // Frames until the network and the tweens are idle, at most `boundMs` of
     // stage time (and 15 s more of real time for the network).
     bool settle(double boundMs);

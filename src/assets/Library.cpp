@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,12 @@ Library::Library(platform::Context& context, const std::string& assetsFolder)
 }
 
 Library::~Library() = default;
+
+void Library::reportMissingChild(const std::string& symbol, const std::string& child) {
+    if (missingReported_.insert({symbol, child}).second)
+        std::fprintf(stderr, "sorvan: the symbol %s has no child %s of the kind its code uses\n",
+                     symbol.c_str(), child.c_str());
+}
 
 double Library::steadyRandom() {
     captionRandom_ = captionRandom_ * 1664525u + 1013904223u;

@@ -63,6 +63,10 @@ class Library {
     void unregisterClass(const std::string& className);
 
     bool has(const std::string& className) const { return catalogue_.find(className) != nullptr; }
+
+    // Says once, on standard error, that code asked a symbol for a child it
+    // does not have (see Binding).
+    void reportMissingChild(const std::string& symbol, const std::string& child);
     const Catalogue& catalogue() const { return catalogue_; }
     const std::string& folder() const { return folder_; }
 
@@ -102,6 +106,7 @@ class Library {
     // again gets the bare symbol.
     std::set<std::string> inFactory_;
     std::uint32_t captionRandom_ = 0x2545f491u;
+    std::set<std::pair<std::string, std::string>> missingReported_;
     std::unordered_map<std::string, std::string> svgText_;
     std::unordered_map<std::string, platform::PicturePtr> pictures_;
     std::unique_ptr<NPI> npi_;

@@ -17,13 +17,14 @@ namespace {
 constexpr pages::FarsiStyle kClubStyle{35, false, false};
 }  // namespace
 
-FCInfo::FCInfo(pages::Context& context) : Page(context, assets::cls::FCInfo, kClubStyle) {
-    listLoader_mc = child<platform::MovieClip>("listLoader_mc");
+FCInfo::FCInfo(pages::Context& context)
+    : Page(context, assets::cls::FCInfo, kClubStyle),
+      listLoader_mc(&named<platform::MovieClip>("listLoader_mc")) {
     init();
 }
 
 void FCInfo::init() {
-    if (listLoader_mc) listLoader_mc->setAlpha(0);
+    listLoader_mc->setAlpha(0);
     openService(this, &FCInfo::BuildServiceRequest, &FCInfo::DisplayError);
 }
 
@@ -33,27 +34,25 @@ void FCInfo::BuildServiceRequest(soap::LoadEvent&) {
 }
 
 void FCInfo::DisplayResult(soap::ResultEvent& e) {
-    if (!listLoader_mc || _shown) return;
+    if (_shown) return;
     _shown = true;
     platform::Tween::to(*listLoader_mc, 0.5, platform::TweenVars{.alpha = 1});
     removePreloader();
     namespace detail = service::field::clubDetail;
     // An answer that is not text, or that lacks fields, shows what it has.
     const service::Record record = pages::oneRecord(e.result).value_or(service::Record());
-    if (auto* name = listLoader_mc->child<platform::TextField>("name_txt"))
-        name->setText(setFarsiText(record.text(detail::NAME)));
-    if (auto* info = listLoader_mc->child<platform::TextField>("info_txt")) {
-        info->setText(setFarsiText(record.text(detail::TEXT)));
-        // A text taller than its field can be dragged within it.
-        _clubText = info;
-        _textScroller = pages::scrollWhenTaller(*info, pageContext().library());
-    }
+    named<platform::TextField>("listLoader_mc.name_txt")
+        .setText(setFarsiText(record.text(detail::NAME)));
+    auto& info = named<platform::TextField>("listLoader_mc.info_txt");
+    info.setText(setFarsiText(record.text(detail::TEXT)));
+    // A text taller than its field can be dragged within it.
+    _clubText = &info;
+    _textScroller = pages::scrollWhenTaller(info, pageContext().library());
     showLogo(record.text(detail::LOGO));
 }
 
 void FCInfo::showLogo(const std::string& reference) {
-    auto* holder = listLoader_mc->child<platform::MovieClip>("photo_mc");
-    if (!holder) return;
+    auto* holder = &named<platform::MovieClip>("listLoader_mc.photo_mc");
     // No reference at all counts as the empty one: the blank picture.
     if (pages::showBuiltInLogo(*holder, reference)) return;
     auto* indicator = holder->getChildByName("preloader_mc");

@@ -35,7 +35,7 @@ class FCInfo : public Page {
     ScrollMOTION* _textScroller = nullptr;
     platform::TextField* _clubText = nullptr;
     bool _shown = false;
-    platform::MovieClip* listLoader_mc = nullptr;
+    platform::MovieClip* listLoader_mc;
 };
 
 }  // namespace tandemlark

@@ -2,6 +2,7 @@
 
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
+#include "pages/Cells.h"
 #include "pages/Context.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
@@ -33,25 +34,21 @@ void FCList::BuildServiceRequest(soap::LoadEvent&) {
 void FCList::DisplayResult(soap::ResultEvent& e) {
     if (_list.box()) return;
     removePreloader();
-    namespace club = service::field::club;
-    _list.rebuild();
-    std::vector<pages::Photo> logos;
-    auto& library = pageContext().library();
-    for (const service::Record& record : pages::listRecords(e.result)) {
-        auto cell = library.create(assets::cls::FCCell);
-        if (!cell) continue;
-        if (auto* name = cell->child<platform::TextField>("name_txt"))
-            name->setText(setFarsiText(record.text(club::NAME)));
-        auto& row = _list.addRow(std::move(cell), record.text(club::ID));
-        logos.push_back(pages::photoIn(row.child<platform::MovieClip>("photo_mc"),
-                                       record.text(club::LOGO), true));
-    }
-    loadPhotos(std::move(logos));
+    _records = pages::listRecords(e.result);
+    loadPhotos();
 }
 
-void FCList::loadPhotos(std::vector<pages::Photo> logos) {
+void FCList::loadPhotos() {
     // Row by row; a built-in logo settles at once, a failed download moves on.
-    _list.start(std::move(logos));
+    _list.show(_records.size(), [this](std::size_t i) { return makeRow(_records[i]); });
+}
+
+pages::ListBox::Row FCList::makeRow(const service::Record& record) {
+    namespace club = service::field::club;
+    return {pages::makeCell(pageContext(), assets::cls::FCCell, _farsi, record,
+                            {{"name_txt", club::NAME}}),
+            record.text(club::ID),
+            {{"photo_mc", record.text(club::LOGO), true}}};
 }
 
 void FCList::runMainMenuFunction(std::size_t, double id) {

@@ -5,6 +5,7 @@
 
 #include "pages/ListBox.h"
 #include "pages/Page.h"
+#include "service/Record.h"
 
 namespace tandemlark {
 
@@ -25,10 +26,12 @@ class FCList : public Page {
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
-    void loadPhotos(std::vector<pages::Photo> logos);
+    void loadPhotos();
     void runMainMenuFunction(std::size_t row, double id);
+    pages::ListBox::Row makeRow(const service::Record& record);
 
     pages::ListBox _list;
+    std::vector<service::Record> _records;
 };
 
 }  // namespace tandemlark

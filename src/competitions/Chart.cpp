@@ -4,6 +4,7 @@
 
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
+#include "pages/Cells.h"
 #include "pages/Context.h"
 #include "platform/Tween.h"
 #include "service/Fields.h"
@@ -15,34 +16,18 @@ namespace {
 // The body of the panel below its headings, through which the rows move.
 constexpr double kBodyWidth = 500, kBodyHeight = 500;
 
-// Which record field each text field of a row shows.
-struct Column {
-    const char* name;
-    std::size_t field;
-};
-constexpr Column kColumns[] = {
-    {"name_txt", service::field::table::NAME},
-    {"game_txt", service::field::table::PLAYED},
-    {"up_txt", service::field::table::WON},
-    {"eg_txt", service::field::table::DRAWN},
-    {"down_txt", service::field::table::LOST},
-    {"zade_txt", service::field::table::GOALS_FOR},
-    {"khorde_txt", service::field::table::GOALS_AGAINST},
-    {"tafazol_txt", service::field::table::DIFFERENCE},
-    {"sum_txt", service::field::table::POINTS},
-};
 }  // namespace
 
 Chart::Chart(pages::Context& context) : Page(context, assets::cls::Chart, pages::kTitleStyle) {
     _scrollMotionMade = std::make_unique<ScrollMOTION>(context.library());
     _scrollMotion = _scrollMotionMade.get();
-    listLoader_mc = child<platform::MovieClip>("listLoader_mc");
+    listLoader_mc = &named<platform::MovieClip>("listLoader_mc");
     init();
 }
 
 void Chart::init() {
     // The panel, headings included, shows once the table is in.
-    if (listLoader_mc) listLoader_mc->setAlpha(0);
+    listLoader_mc->setAlpha(0);
     openService(this, &Chart::BuildServiceRequest, &Chart::DisplayError);
 }
 
@@ -52,7 +37,7 @@ void Chart::BuildServiceRequest(soap::LoadEvent&) {
 }
 
 void Chart::DisplayResult(soap::ResultEvent& e) {
-    if (!listLoader_mc || _kernelCells) return;
+    if (_kernelCells) return;
     platform::Tween::to(*listLoader_mc, 0.5, platform::TweenVars{.alpha = 1});
     removePreloader();
     _records = pages::listRecords(e.result);
@@ -73,14 +58,21 @@ std::unique_ptr<platform::DisplayObject> Chart::makeRow(std::size_t index) {
     auto cell = pageContext().library().create(assets::cls::CellChart);
     if (!cell) return nullptr;
     cell->setX(0);
-    const service::Record& record = _records[index];
+    assets::Binding row(pageContext().library(), *cell, assets::cls::CellChart);
     // The place in the table is the row's, whatever the record carries.
-    if (auto* rank = cell->child<platform::TextField>("rank_txt"))
-        rank->setText(setFarsiText(std::to_string(index + 1)));
+    row.get<platform::TextField>("rank_txt").setText(setFarsiText(std::to_string(index + 1)));
     // A short record leaves the cells of its missing fields empty.
-    for (const Column& c : kColumns)
-        if (auto* t = cell->child<platform::TextField>(c.name))
-            t->setText(setFarsiText(record.text(c.field)));
+    namespace f = service::field::table;
+    pages::fillTexts(row, _farsi, _records[index],
+                     {{"name_txt", f::NAME},
+                      {"game_txt", f::PLAYED},
+                      {"up_txt", f::WON},
+                      {"eg_txt", f::DRAWN},
+                      {"down_txt", f::LOST},
+                      {"zade_txt", f::GOALS_FOR},
+                      {"khorde_txt", f::GOALS_AGAINST},
+                      {"tafazol_txt", f::DIFFERENCE},
+                      {"sum_txt", f::POINTS}});
     return cell;
 }
 

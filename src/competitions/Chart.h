@@ -37,7 +37,7 @@ class Chart : public Page {
     std::unique_ptr<ScrollMOTION> _scrollMotionMade;
     ScrollMOTION* _scrollMotion = nullptr;
     std::vector<service::Record> _records;
-    platform::MovieClip* listLoader_mc = nullptr;
+    platform::MovieClip* listLoader_mc;
 };
 
 }  // namespace tandemlark

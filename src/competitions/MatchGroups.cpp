@@ -1,33 +1,44 @@
 #include "competitions/MatchGroups.h"
 
-#include <cmath>
-
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
+#include "pages/Cells.h"
 #include "pages/Context.h"
-#include "platform/Tween.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
 
 namespace tandemlark {
 
 namespace {
-// Space between two group cells.
-constexpr double kCellGap = 20;
-// Cell n is named "cel" followed by n; a tap reads n back from the name.
+// Cell n is named "cel" followed by n.
 constexpr const char* kCellPrefix = "cel";
+
+// The groups' column in the page's panel: cells 20 apart, hidden until the
+// answer is in, then faded in over a second while the icons load one after
+// another; a finger lifted over a cell taps it.
+pages::ListBox::Layout groupsLayout() {
+    pages::ListBox::Layout layout;
+    layout.x = 0;
+    layout.y = 0;
+    layout.symbol = nullptr;
+    layout.fillingAlpha = 0;
+    layout.fadeSeconds = 1;
+    layout.arrangement = pages::ListBox::Arrangement::column(20);
+    layout.view = pages::ListBox::View::Rows;
+    layout.ready = pages::ListBox::Ready::AtOnce;
+    return layout;
+}
 }  // namespace
 
 MatchGroups::MatchGroups(pages::Context& context)
-    : Page(context, assets::cls::MatchGroups, pages::kTitleStyle), _iconChain(context) {
-    listLoader_mc = child<platform::MovieClip>("listLoader_mc");
+    : Page(context, assets::cls::MatchGroups, pages::kTitleStyle),
+      listLoader_mc(&named<platform::MovieClip>("listLoader_mc")),
+      _list(context, *listLoader_mc, groupsLayout()) {
     init();
 }
 
 void MatchGroups::init() {
-    auto holder = std::make_unique<platform::MovieClip>(context());
-    holder->setAlpha(0);
-    _kernelCells = listLoader_mc ? &listLoader_mc->add(std::move(holder)) : nullptr;
+    _list.onTap([this](std::size_t, double id) { goToGroup(id); });
     openService(this, &MatchGroups::BuildServiceRequest, &MatchGroups::DisplayError);
 }
 
@@ -37,44 +48,30 @@ void MatchGroups::BuildServiceRequest(soap::LoadEvent&) {
 }
 
 void MatchGroups::DisplayResult(soap::ResultEvent& e) {
-    if (!_kernelCells || !_listBoxPhoto.empty()) return;
+    // One answer builds the page; a second one changes nothing.
+    if (_list.box()) return;
     removePreloader();
-    namespace group = service::field::group;
-    const auto records = pages::listRecords(e.result);
-    std::vector<pages::Photo> icons;
-    auto& library = pageContext().library();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        auto cell = library.create(assets::cls::MatchGroupsCell);
-        if (!cell) continue;
-        cell->setX(0);
-        cell->setY(double(i) * (cell->height() + kCellGap));
-        cell->setName(kCellPrefix + std::to_string(i));
-        cell->addEventListener(platform::MouseEvent::MOUSE_UP, this, &MatchGroups::goToGroup);
-        _listBoxPhoto.push_back(cell.get());
-        _listId.push_back(records[i].text(group::ID));
-        if (auto* title = cell->child<platform::TextField>("title_txt"))
-            title->setText(setFarsiText(records[i].text(group::TITLE)));
-        icons.push_back(pages::photoIn(cell->child<platform::MovieClip>("iconLoader_mc"),
-                                       records[i].text(group::ICON)));
-        _kernelCells->addChild(std::move(cell));
-    }
-    platform::Tween::to(*_kernelCells, 1, platform::TweenVars{.alpha = 1});
-    loadPhotosGroup(std::move(icons));
+    _records = pages::listRecords(e.result);
+    loadPhotosGroup();
 }
 
-void MatchGroups::loadPhotosGroup(std::vector<pages::Photo> icons) {
+void MatchGroups::loadPhotosGroup() {
     // One at a time in list order; an icon that fails moves the chain on.
-    _iconChain.start(std::move(icons), [] {});
+    _list.show(_records.size(), [this](std::size_t i) { return makeRow(i); });
 }
 
-void MatchGroups::goToGroup(platform::MouseEvent& e) {
-    const auto* cell = dynamic_cast<const platform::DisplayObject*>(e.currentTarget);
-    if (!cell || cell->name().rfind(kCellPrefix, 0) != 0) return;
-    const double index = service::toNumber(cell->name().substr(std::string(kCellPrefix).size()));
-    if (!(index >= 0 && index < double(_listId.size()))) return;
-    // A group whose identifier is not a number names no live matches.
-    const double id = service::toNumber(_listId[std::size_t(index)]);
-    if (!std::isfinite(id)) return;
+pages::ListBox::Row MatchGroups::makeRow(std::size_t i) {
+    namespace group = service::field::group;
+    const service::Record& record = _records[i];
+    auto cell = pages::makeCell(pageContext(), assets::cls::MatchGroupsCell, _farsi, record,
+                                {{"title_txt", group::TITLE}});
+    if (cell) cell->setName(kCellPrefix + std::to_string(i));
+    return {std::move(cell), record.text(group::ID), {{"iconLoader_mc", record.text(group::ICON)}}};
+}
+
+void MatchGroups::goToGroup(double id) {
+    // A group whose identifier is not a number names no live matches (the
+    // list tells only numbered taps).
     requestPage(service::page::LIVE_MATCHES, id);
 }
 

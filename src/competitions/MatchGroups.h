@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "pages/ListBox.h"
 #include "pages/Page.h"
-#include "pages/PhotoChain.h"
+#include "service/Record.h"
 
 namespace tandemlark {
 
@@ -17,24 +18,24 @@ class MatchGroups : public Page {
     explicit MatchGroups(pages::Context& context);
 
     // Read-only views for tests.
-    platform::MovieClip* kernelCells() const { return _kernelCells; }
-    const std::vector<platform::MovieClip*>& cells() const { return _listBoxPhoto; }
-    bool iconsLoaded() const { return _iconChain.ended(); }
-    std::size_t iconsInChain() const { return _iconChain.current(); }
+    const pages::ListBox& list() const { return _list; }
+    platform::MovieClip* kernelCells() const { return _list.box(); }
+    const std::vector<platform::MovieClip*>& cells() const { return _list.rowCells(); }
+    bool iconsLoaded() const { return _list.picturesDone(); }
+    std::size_t iconsInChain() const { return _list.picturesInChain(); }
 
   private:
     void init();
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
-    void loadPhotosGroup(std::vector<pages::Photo> icons);
-    void goToGroup(platform::MouseEvent& e);
+    void loadPhotosGroup();
+    pages::ListBox::Row makeRow(std::size_t i);
+    void goToGroup(double id);
 
-    platform::MovieClip* _kernelCells = nullptr;
-    pages::PhotoChain _iconChain;
-    std::vector<std::string> _listId;
-    std::vector<platform::MovieClip*> _listBoxPhoto;
-    platform::MovieClip* listLoader_mc = nullptr;
+    platform::MovieClip* listLoader_mc;
+    pages::ListBox _list;
+    std::vector<service::Record> _records;
 };
 
 }  // namespace tandemlark

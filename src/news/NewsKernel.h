@@ -27,7 +27,7 @@ class NewsKernel : public Page {
     void DisplayError(soap::FaultEvent& e);
 
     std::unique_ptr<PreloaderPhoto> _preloader;
-    platform::MovieClip* listLoader_mc = nullptr;
+    platform::MovieClip* listLoader_mc;
     platform::TextField* _articleText = nullptr;
     ScrollMOTION* _textScroller = nullptr;
 };

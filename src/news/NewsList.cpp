@@ -2,6 +2,7 @@
 
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
+#include "pages/Cells.h"
 #include "pages/Context.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
@@ -29,28 +30,25 @@ void NewsList::BuildServiceRequest(soap::LoadEvent&) {
 }
 
 void NewsList::DisplayResult(soap::ResultEvent& e) {
-    namespace f = service::field::news;
     removePreloader();
-    _list.rebuild();
-    std::vector<pages::Photo> photos;
-    for (const service::Record& record : pages::listRecords(e.result)) {
-        auto cell = pageContext().library().create(assets::cls::ListNewsCell);
-        if (!cell) continue;
-        auto setText = [&](const char* name, std::size_t field) {
-            if (auto* t = cell->child<platform::TextField>(name))
-                t->setText(setFarsiText(record.text(field)));
-        };
-        setText("date_txt", f::DATE);
-        setText("title_txt", f::TITLE);
-        setText("text_txt", f::SUMMARY);
-        setText("count_txt", f::COUNT);
-        auto& row = _list.addRow(std::move(cell), record.text(f::ID));
-        photos.push_back(
-            pages::photoIn(row.child<platform::MovieClip>("newsPhoto_mc"), record.text(f::PHOTO)));
-    }
+    _records = pages::listRecords(e.result);
+    // Photos one at a time, in list order; a failed photo moves the chain on
+    // too.
+    _list.show(
+        _records.size(), [this](std::size_t i) { return makeRow(_records[i]); },
+        [this] { listReady(); });
     showTitle(kNewsTitle);
-    // One at a time, in list order; a failed photo moves the chain on too.
-    _list.start(std::move(photos), [this] { listReady(); });
+}
+
+pages::ListBox::Row NewsList::makeRow(const service::Record& record) {
+    namespace f = service::field::news;
+    return {pages::makeCell(pageContext(), assets::cls::ListNewsCell, _farsi, record,
+                            {{"date_txt", f::DATE},
+                             {"title_txt", f::TITLE},
+                             {"text_txt", f::SUMMARY},
+                             {"count_txt", f::COUNT}}),
+            record.text(f::ID),
+            {{"newsPhoto_mc", record.text(f::PHOTO)}}};
 }
 
 void NewsList::runMainMenuFunction(std::size_t, double id) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pages/ListPage.h"
+#include "service/Record.h"
 
 namespace tandemlark {
 
@@ -26,6 +27,9 @@ class NewsList : public ListPage {
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
     void runMainMenuFunction(std::size_t row, double id) override;
+    pages::ListBox::Row makeRow(const service::Record& record);
+
+    std::vector<service::Record> _records;
 };
 
 }  // namespace tandemlark

@@ -16,10 +16,17 @@ ListBox::~ListBox() {
     cancelPictures();
 }
 
+bool ListBox::picturesDone() const {
+    if (chain_) return chain_->ended();
+    return batch_ && batch_->ended();
+}
+
 void ListBox::cancelPictures() {
     if (chain_) chain_->cancel();
-    context_.runtime().disposeLater(chain_);
-    context_.runtime().disposeLater(wait_);
+    platform::Runtime& runtime = context_.runtime();
+    runtime.disposeLater(chain_);
+    runtime.disposeLater(batch_);
+    runtime.disposeLater(wait_);
 }
 
 void ListBox::drop(List& list) {
@@ -27,67 +34,107 @@ void ListBox::drop(List& list) {
         platform::Tween::killTweensOf(*list.box);
         page_.disposeChild(*list.box);
     }
+    if (list.pager) page_.disposeChild(*list.pager);
     list = List();
 }
 
-void ListBox::rebuild() {
+void ListBox::show(std::size_t count, const MakeRow& makeRow, std::function<void()> onReady) {
     drop(outgoing_);
     cancelPictures();
     drop(current_);
-    makeBox();
+    build(count, makeRow, std::move(onReady), false);
 }
 
-void ListBox::refresh() {
+void ListBox::refresh(std::size_t count, const MakeRow& makeRow, std::function<void()> onReady) {
     if (current_.box && ready_) {
         // The shown list stays until its replacement is ready.
         drop(outgoing_);
         outgoing_ = std::exchange(current_, List());
     } else if (!outgoing_.box) {
-        rebuild();
+        show(count, makeRow, std::move(onReady));
         return;
     }
     cancelPictures();
     drop(current_);
-    makeBox();
-    current_.box->setVisible(false);
+    build(count, makeRow, std::move(onReady), true);
 }
 
-void ListBox::makeBox() {
+void ListBox::build(std::size_t count, const MakeRow& makeRow, std::function<void()> onReady,
+                    bool hidden) {
     ready_ = false;
-    onReady_ = nullptr;
-    auto box = context_.library().create(layout_.symbol);
+    onReady_ = std::move(onReady);
+    rowTaps_.clear();
+    auto box = layout_.symbol ? context_.library().create(layout_.symbol) : nullptr;
     if (!box) box = std::make_unique<platform::MovieClip>(context_.platform());
-    box->setName(layout_.symbol);
+    if (layout_.symbol) box->setName(layout_.symbol);
     box->setX(layout_.x);
     box->setY(layout_.y);
-    box->setAlpha(0.5);
-    current_.box = &page_.add(std::move(box));
-    current_.cells = &current_.box->add(std::make_unique<platform::MovieClip>(context_.platform()));
-}
+    box->setAlpha(layout_.fillingAlpha);
+    if (hidden) box->setVisible(false);
+    List& list = current_;
+    list.box = &page_.add(std::move(box));
+    list.cells = &list.box->add(std::make_unique<platform::MovieClip>(context_.platform()));
 
-platform::MovieClip& ListBox::addRow(std::unique_ptr<platform::MovieClip> cell, std::string id) {
-    if (!current_.cells) rebuild();
-    current_.rowHeight = cell->height();
-    cell->setX(0);
-    cell->setY(current_.nextY);
-    current_.nextY += current_.rowHeight;
-    current_.ids.push_back(std::move(id));
-    return current_.cells->add(std::move(cell));
-}
+    // The rows, in place; their pictures in the order they load.
+    const Arrangement& at = layout_.arrangement;
+    std::vector<std::vector<Photo>> slots;  // slot k: the k-th picture of every row
+    double nextY = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Row row = makeRow(i);
+        if (!row.cell) continue;
+        platform::MovieClip& cell = list.cells->add(std::move(row.cell));
+        const std::size_t index = list.rows.size();
+        if (at.gridRows > 0) {
+            const auto rows = std::size_t(at.gridRows);
+            cell.setX(double(index / rows) * at.columnStep);
+            cell.setY(double(index % rows) * at.gapOrRowStep);
+        } else {
+            list.rowHeight = cell.height();
+            cell.setX(0);
+            cell.setY(nextY);
+            nextY += list.rowHeight + at.gapOrRowStep;
+        }
+        if (layout_.view != View::Scroller) {
+            rowTaps_.push_back(
+                cell.listen(platform::MouseEvent::MOUSE_UP,
+                            [this, index](platform::MouseEvent&) { tappedRow(index); }));
+        }
+        list.rows.push_back(&cell);
+        list.ids.push_back(std::move(row.id));
+        for (std::size_t k = 0; k < row.pictures.size(); ++k) {
+            if (slots.size() <= k) slots.resize(k + 1);
+            const Picture& p = row.pictures[k];
+            slots[k].push_back(photoIn(cell.child<platform::MovieClip>(p.holder), p.url, p.logo));
+        }
+    }
+    std::vector<Photo> pictures;
+    for (auto& slot : slots) pictures.insert(pictures.end(), slot.begin(), slot.end());
 
-void ListBox::start(std::vector<Photo> pictures, std::function<void()> onReady) {
-    if (!current_.cells) rebuild();
-    onReady_ = std::move(onReady);
-    cancelPictures();
-    chain_ = std::make_unique<PhotoChain>(context_);
-    // The chain belongs to this box: a rebuild cancels it before its end can
-    // come, so the end always finds its own list.
-    chain_->start(std::move(pictures), [this] { picturesEnded(); });
+    // The list belongs to this box: a new list cancels its pictures before
+    // their end can come, so the end always finds its own list.
+    if (layout_.pictureChain) {
+        chain_ = std::make_unique<PhotoChain>(context_);
+        chain_->start(std::move(pictures), [this] { picturesEnded(); });
+    } else {
+        batch_ = std::make_unique<PhotoBatch>(context_);
+        batch_->start(std::move(pictures), [this] {
+            if (layout_.ready == Ready::AfterPictures) picturesEnded();
+        });
+    }
+    if (layout_.view == View::Pager) {
+        auto& pager = page_.add(std::make_unique<ScrollSWIPE>(context_.library()));
+        list.pager = &pager;
+        pager.configScroll(layout_.pagerX, layout_.pagerY, layout_.windowWidth,
+                           layout_.windowHeight, double(list.rows.size()) - 1, layout_.perPage,
+                           list.box->removeChild(*list.cells));
+    }
+    if (layout_.ready == Ready::AtOnce) makeReady();
 }
 
 void ListBox::picturesEnded() {
+    if (layout_.ready != Ready::AfterPictures) return;
     if (layout_.settleMs <= 0) {
-        makeScrollable();
+        makeReady();
         return;
     }
     context_.runtime().disposeLater(wait_);
@@ -97,25 +144,27 @@ void ListBox::picturesEnded() {
 }
 
 void ListBox::settle(platform::TimerEvent&) {
-    makeScrollable();
+    makeReady();
 }
 
-void ListBox::makeScrollable() {
+void ListBox::makeReady() {
     List& list = current_;
-    if (!list.box || !list.cells || ready_) return;
-    list.scroller = &list.box->add(std::make_unique<ScrollMOTION>(context_.library()));
-    list.scroller->configScroll(0, 0, layout_.windowWidth, layout_.windowHeight,
-                                list.box->removeChild(*list.cells));
-    list.scroller->addEventListener(ScrollMOTION::CLICK_LINK, this, &ListBox::tapped);
+    if (!list.box || ready_) return;
+    if (layout_.view == View::Scroller && list.cells) {
+        list.scroller = &list.box->add(std::make_unique<ScrollMOTION>(context_.library()));
+        list.scroller->configScroll(0, 0, layout_.windowWidth, layout_.windowHeight,
+                                    list.box->removeChild(*list.cells));
+        list.scroller->addEventListener(ScrollMOTION::CLICK_LINK, this, &ListBox::tapped);
+    }
     if (outgoing_.box) {
         // A refresh: the new list takes the shown one's place at once.
-        if (outgoing_.scroller && outgoing_.ids.size() == list.ids.size())
+        if (list.scroller && outgoing_.scroller && outgoing_.ids.size() == list.ids.size())
             list.scroller->scrollTo(outgoing_.scroller->scrollPosition());
         drop(outgoing_);
         list.box->setAlpha(1);
         list.box->setVisible(true);
-    } else {
-        platform::Tween::to(*list.box, 0.5, platform::TweenVars{.alpha = 1});
+    } else if (layout_.fadeSeconds) {
+        platform::Tween::to(*list.box, *layout_.fadeSeconds, platform::TweenVars{.alpha = 1});
     }
     ready_ = true;
     // The handler may rebuild or drop the list: nothing is touched after.
@@ -133,9 +182,17 @@ void ListBox::tapped(LinkEvent& e) {
     // A tap below the last row (or above the first) names no record.
     if (!(row >= 0 && row < double(list.ids.size()))) return;
     const double id = service::toNumber(list.ids[std::size_t(row)]);
-    if (!std::isfinite(id)) return;
+    if (layout_.numberedTaps && !std::isfinite(id)) return;
     auto handler = onTap_;
     handler(std::size_t(row), id);
+}
+
+void ListBox::tappedRow(std::size_t row) {
+    if (!onTap_ || row >= current_.ids.size()) return;
+    const double id = service::toNumber(current_.ids[row]);
+    if (layout_.numberedTaps && !std::isfinite(id)) return;
+    auto handler = onTap_;
+    handler(row, id);
 }
 
 }  // namespace tandemlark::pages

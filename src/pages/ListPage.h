@@ -31,8 +31,8 @@ class ListPage : public Page {
     virtual void runMainMenuFunction(std::size_t row, double id) = 0;
 
     pages::ListBox _list;
-    platform::MovieClip* extraNote_mc = nullptr;
-    platform::MovieClip* preloaderBar_mc = nullptr;
+    platform::MovieClip* extraNote_mc;
+    platform::MovieClip* preloaderBar_mc;
 };
 
 }  // namespace tandemlark

@@ -5,17 +5,18 @@
 namespace tandemlark {
 
 Page::Page(pages::Context& context, std::string symbol, pages::FarsiStyle style)
-    : Requester(context, std::move(symbol)), _farsi(context.platform(), style), _request(context) {
-    preloader_mc = child<platform::MovieClip>("preloader_mc");
-    error_txt = child<platform::TextField>("error_txt");
+    : Requester(context, std::move(symbol)),
+      _farsi(context.platform(), style),
+      _request(context),
+      preloader_mc(&named<platform::MovieClip>("preloader_mc")),
+      error_txt(&named<platform::TextField>("error_txt")) {
     // The message line lies over the middle of the page, in front of the
     // lists of some pages: it must never take their touches.
-    if (error_txt) error_txt->mouseEnabled = false;
+    error_txt->mouseEnabled = false;
 }
 
 void Page::showConnectionError() {
-    const std::u16string message = setFarsiText(pages::CONNECTION_ERROR);
-    if (error_txt) error_txt->setText(message);
+    error_txt->setText(setFarsiText(pages::CONNECTION_ERROR));
 }
 
 void Page::removePreloader() {

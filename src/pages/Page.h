@@ -55,9 +55,9 @@ class Page : public Requester {
     pages::FarsiWriter _farsi;
     pages::ServiceRequest _request;
 
-    // The common skeleton of page symbols.
-    platform::MovieClip* preloader_mc = nullptr;
-    platform::TextField* error_txt = nullptr;
+    // The common skeleton of page symbols; the spinner is null once gone.
+    platform::MovieClip* preloader_mc;
+    platform::TextField* error_txt;
 };
 
 }  // namespace tandemlark

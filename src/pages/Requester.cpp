@@ -7,7 +7,10 @@
 namespace tandemlark {
 
 Requester::Requester(pages::Context& context, std::string symbol)
-    : MovieClip(context.platform()), context_(context), symbol_(std::move(symbol)) {
+    : MovieClip(context.platform()),
+      context_(context),
+      symbol_(std::move(symbol)),
+      children_(context.library(), *this, symbol_) {
     std::string error;
     if (!context_.library().build(symbol_, *this, &error)) {
         std::fprintf(stderr, "symbol %s: %s\n", symbol_.c_str(), error.c_str());

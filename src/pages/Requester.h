@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "assets/Binding.h"
 #include "platform/Event.h"
 #include "platform/MovieClip.h"
 
@@ -45,9 +46,24 @@ class Requester : public platform::MovieClip {
     // Dispatches "click_btn" with the current `_idPage` and `_idData`.
     void dispatchRequest();
 
+    // A named child of the symbol (a path "a.b" for a child's child); one
+    // the symbol lacks is reported and stood in for (see assets::Binding).
+    template <class T>
+    T& named(std::string_view path) {
+        return children_.get<T>(path);
+    }
+    // The same for a child of a class with code of its own: null when
+    // missing (reported all the same).
+    template <class T>
+    T* namedClass(std::string_view path) {
+        return children_.find<T>(path);
+    }
+    assets::Binding& children() { return children_; }
+
   private:
     pages::Context& context_;
     std::string symbol_;
+    assets::Binding children_;
 };
 
 }  // namespace tandemlark

@@ -2,6 +2,7 @@
 
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
+#include "pages/Cells.h"
 #include "pages/Context.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
@@ -28,24 +29,22 @@ void PhotoList::BuildServiceRequest(soap::LoadEvent&) {
 }
 
 void PhotoList::DisplayResult(soap::ResultEvent& e) {
-    namespace f = service::field::album;
     removePreloader();
-    _list.rebuild();
-    std::vector<pages::Photo> thumbnails;
-    for (const service::Record& record : pages::listRecords(e.result)) {
-        auto cell = pageContext().library().create(assets::cls::ListPhotoCell);
-        if (!cell) continue;
-        if (auto* t = cell->child<platform::TextField>("title_txt"))
-            t->setText(setFarsiText(record.text(f::TITLE)));
-        if (auto* t = cell->child<platform::TextField>("count_txt"))
-            t->setText(setFarsiText(record.text(f::COUNT)));
-        auto& row = _list.addRow(std::move(cell), record.text(f::ID));
-        thumbnails.push_back(
-            pages::photoIn(row.child<platform::MovieClip>("photo_mc"), record.text(f::THUMB)));
-    }
+    _records = pages::listRecords(e.result);
+    // Thumbnails one at a time, in list order; a failed one moves the chain
+    // on too.
+    _list.show(
+        _records.size(), [this](std::size_t i) { return makeRow(_records[i]); },
+        [this] { listReady(); });
     showTitle(kAlbumsTitle);
-    // One at a time, in list order; a failed thumbnail moves the chain on too.
-    _list.start(std::move(thumbnails), [this] { listReady(); });
+}
+
+pages::ListBox::Row PhotoList::makeRow(const service::Record& record) {
+    namespace f = service::field::album;
+    return {pages::makeCell(pageContext(), assets::cls::ListPhotoCell, _farsi, record,
+                            {{"title_txt", f::TITLE}, {"count_txt", f::COUNT}}),
+            record.text(f::ID),
+            {{"photo_mc", record.text(f::THUMB)}}};
 }
 
 void PhotoList::runMainMenuFunction(std::size_t, double id) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pages/ListPage.h"
+#include "service/Record.h"
 
 namespace tandemlark {
 
@@ -21,6 +22,9 @@ class PhotoList : public ListPage {
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
     void runMainMenuFunction(std::size_t row, double id) override;
+    pages::ListBox::Row makeRow(const service::Record& record);
+
+    std::vector<service::Record> _records;
 
     // The page of albums asked for: always the first.
     double _idPagePhoto = 0;

@@ -16,25 +16,22 @@ const std::string kNone;
 
 PhotoPlayer::PhotoPlayer(pages::Context& context)
     : Requester(context, assets::cls::PhotoPlayer), _farsi(context.platform(), pages::kTitleStyle) {
-    kernel_mc = child<platform::MovieClip>("kernel_mc");
-    close_mc = child<platform::MovieClip>("close_mc");
-    next_btn = child<platform::MovieClip>("next_btn");
-    pre_btn = child<platform::MovieClip>("pre_btn");
-    count_mc = child<platform::MovieClip>("count_mc");
-    bar_mc = child<platform::MovieClip>("bar_mc");
-    loading_mc = child<platform::MovieClip>("loading_mc");
-    failed_mc = child<platform::MovieClip>("failed_mc");
-    if (close_mc)
-        close_mc->addEventListener(platform::MouseEvent::CLICK, this, &PhotoPlayer::closeThis);
+    kernel_mc = &named<platform::MovieClip>("kernel_mc");
+    close_mc = &named<platform::MovieClip>("close_mc");
+    next_btn = &named<platform::MovieClip>("next_btn");
+    pre_btn = &named<platform::MovieClip>("pre_btn");
+    count_mc = &named<platform::MovieClip>("count_mc");
+    bar_mc = &named<platform::MovieClip>("bar_mc");
+    loading_mc = &named<platform::MovieClip>("loading_mc");
+    failed_mc = &named<platform::MovieClip>("failed_mc");
+    close_mc->addEventListener(platform::MouseEvent::CLICK, this, &PhotoPlayer::closeThis);
 }
 
 void PhotoPlayer::playPhoto() {
     _totalPages = double(feed._imageUrl ? feed._imageUrl->size() : 0) - 1;
     createSpritPhoto();
-    if (next_btn)
-        next_btn->addEventListener(platform::MouseEvent::CLICK, this, &PhotoPlayer::nextPhoto);
-    if (pre_btn)
-        pre_btn->addEventListener(platform::MouseEvent::CLICK, this, &PhotoPlayer::prePhoto);
+    next_btn->addEventListener(platform::MouseEvent::CLICK, this, &PhotoPlayer::nextPhoto);
+    pre_btn->addEventListener(platform::MouseEvent::CLICK, this, &PhotoPlayer::prePhoto);
 }
 
 const std::string& PhotoPlayer::entry(const std::shared_ptr<std::vector<std::string>>& list,
@@ -48,17 +45,16 @@ void PhotoPlayer::createSpritPhoto() {
     if (!(_currentId >= 0 && _currentId <= _totalPages) || _currentId != std::floor(_currentId))
         _currentId = 0;
 
-    if (auto* count = count_mc ? count_mc->child<platform::TextField>("count_txt") : nullptr)
-        // Both are whole numbers here: the index has just been checked, the
-        // total is a count.
-        count->setText(std::to_string(static_cast<long long>(_currentId) + 1) + " / " +
-                       std::to_string(static_cast<long long>(_totalPages) + 1));
-    if (auto* bar = bar_mc ? bar_mc->child<platform::TextField>("bar_txt") : nullptr) {
-        const std::string& title = entry(feed._imageTitle, _currentId);
-        bar->setText(title == "-" ? std::u16string() : setFarsiText(title));
-    }
-    if (loading_mc) loading_mc->setVisible(true);
-    if (failed_mc) failed_mc->setVisible(false);
+    // Both are whole numbers here: the index has just been checked, the total
+    // is a count.
+    named<platform::TextField>("count_mc.count_txt")
+        .setText(std::to_string(static_cast<long long>(_currentId) + 1) + " / " +
+                 std::to_string(static_cast<long long>(_totalPages) + 1));
+    const std::string& title = entry(feed._imageTitle, _currentId);
+    named<platform::TextField>("bar_mc.bar_txt")
+        .setText(title == "-" ? std::u16string() : setFarsiText(title));
+    loading_mc->setVisible(true);
+    failed_mc->setVisible(false);
 
     auto clip = pageContext().library().create(assets::cls::PhotoLargeLoader);
     if (!clip) {
@@ -68,9 +64,7 @@ void PhotoPlayer::createSpritPhoto() {
     clip->setX(0);
     clip->setY(0);
     clip->setAlpha(0);
-    platform::DisplayObjectContainer& holder =
-        kernel_mc ? static_cast<platform::DisplayObjectContainer&>(*kernel_mc) : *this;
-    _photoLargeLoader = &holder.add(std::move(clip));
+    _photoLargeLoader = &kernel_mc->add(std::move(clip));
     loadPhoto(_currentId);
 }
 
@@ -104,8 +98,8 @@ void PhotoPlayer::setPhoto(platform::Event&) {
 }
 
 void PhotoPlayer::photoFailed(platform::Event&) {
-    if (loading_mc) loading_mc->setVisible(false);
-    if (failed_mc) failed_mc->setVisible(true);
+    loading_mc->setVisible(false);
+    failed_mc->setVisible(true);
 }
 
 void PhotoPlayer::nextPhoto(platform::MouseEvent&) {

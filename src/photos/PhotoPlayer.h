@@ -38,15 +38,15 @@ class PhotoPlayer : public Requester, public PhotoViewer {
     void playPhoto() override;
 
     // Named children of the symbol.
-    platform::MovieClip* kernel_mc = nullptr;
-    platform::MovieClip* close_mc = nullptr;
-    platform::MovieClip* next_btn = nullptr;
-    platform::MovieClip* pre_btn = nullptr;
-    platform::MovieClip* count_mc = nullptr;
-    platform::MovieClip* bar_mc = nullptr;
+    platform::MovieClip* kernel_mc;
+    platform::MovieClip* close_mc;
+    platform::MovieClip* next_btn;
+    platform::MovieClip* pre_btn;
+    platform::MovieClip* count_mc;
+    platform::MovieClip* bar_mc;
     // The viewer's own spinner, and the sign of a photo that failed.
-    platform::MovieClip* loading_mc = nullptr;
-    platform::MovieClip* failed_mc = nullptr;
+    platform::MovieClip* loading_mc;
+    platform::MovieClip* failed_mc;
 
     // The index of the last photo.
     double _totalPages = 0;

@@ -1,7 +1,5 @@
 #include "photos/SmallPhotoList.h"
 
-#include <cmath>
-
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
 #include "pages/Context.h"
@@ -13,13 +11,36 @@ namespace tandemlark {
 namespace {
 constexpr pages::FarsiStyle kAlbumStyle{95, false, false};
 constexpr std::string_view kBoxPrefix = "box";
+
+// The grid under the title: boxes in columns of three, nine to a page of the
+// swipe pager; every thumbnail loads at once and the pager works from the
+// start. The box behind the grid keeps its half opacity.
+pages::ListBox::Layout gridLayout() {
+    pages::ListBox::Layout layout;
+    layout.x = 70;
+    layout.y = 350;
+    layout.fadeSeconds = std::nullopt;
+    layout.arrangement = pages::ListBox::Arrangement::grid(
+        SmallPhotoList::kRows, SmallPhotoList::kColumnStep, SmallPhotoList::kRowStep);
+    layout.view = pages::ListBox::View::Pager;
+    layout.pagerX = 110;
+    layout.pagerY = 350;
+    layout.windowWidth = 420;
+    layout.windowHeight = 520;
+    layout.perPage = 9;
+    layout.pictureChain = false;
+    layout.ready = pages::ListBox::Ready::AtOnce;
+    layout.numberedTaps = false;
+    return layout;
+}
 }  // namespace
 
 SmallPhotoList::SmallPhotoList(pages::Context& context)
-    : Page(context, assets::cls::SmallPhotoList, kAlbumStyle), _thumbnails(context) {
-    _pendingSwipe = std::make_unique<ScrollSWIPE>(context.library());
-    extraNote_mc = child<platform::MovieClip>("extraNote_mc");
-    if (extraNote_mc) extraNote_mc->setVisible(false);
+    : Page(context, assets::cls::SmallPhotoList, kAlbumStyle),
+      extraNote_mc(&named<platform::MovieClip>("extraNote_mc")),
+      _list(context, *this, gridLayout()) {
+    extraNote_mc->setVisible(false);
+    _list.onTap([this](std::size_t row, double) { displayLargeImage(row); });
     init();
 }
 
@@ -34,77 +55,40 @@ void SmallPhotoList::BuildServiceRequest(soap::LoadEvent&) {
 
 void SmallPhotoList::DisplayResult(soap::ResultEvent& e) {
     // One answer builds the page; a second one (there is none) changes nothing.
-    if (_scrollSWIPE || !_pendingSwipe) return;
+    if (_list.box()) return;
     removePreloader();
+    namespace f = service::field::albumImage;
+    _records = pages::listRecords(e.result);
+    _totalCell = double(_records.size()) - 1;
+    // Missing fields count as empty, so the arrays stay aligned with the
+    // boxes.
     _photos = PhotoArrays{};
     _alboumTitle.clear();
-    auto& library = pageContext().library();
-    auto box = library.create(assets::cls::ScoreLoaderBox);
-    if (!box) box = std::make_unique<platform::MovieClip>(context());
-    box->setX(70);
-    box->setY(350);
-    box->setAlpha(0.5);
-    _scoreLoaderBox = &add(std::move(box));
-    _kernelCells = &_scoreLoaderBox->add(std::make_unique<platform::MovieClip>(context()));
-
-    namespace f = service::field::albumImage;
-    const auto records = pages::listRecords(e.result);
-    _totalCell = double(records.size()) - 1;
-    std::vector<pages::Photo> thumbnails;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const service::Record& _listData = records[i];
-        auto cell = library.create(assets::cls::BoxSmallPhoto);
-        if (!cell) cell = std::make_unique<platform::MovieClip>(context());
-        if (_yBalon > kRows - 1) {
-            _xBalon += 1;
-            _yBalon = 0;
-        }
-        cell->setX(_xBalon * kColumnStep);
-        cell->setY(_yBalon * kRowStep);
-        _yBalon += 1;
-        cell->setName(std::string(kBoxPrefix) + std::to_string(i));
-        _listCell.push_back(cell.get());
-        cell->addEventListener(platform::MouseEvent::MOUSE_UP, this,
-                               &SmallPhotoList::displayLargeImage);
-        // Missing fields count as empty, so the arrays stay aligned with the
-        // boxes.
-        _photos._lanscapePortrait->push_back(_listData.text(f::ORIENTATION));
-        _photos._imageTitle->push_back(_listData.text(f::TITLE));
-        _photos._imageUrl->push_back(_listData.text(f::LARGE));
-        _alboumTitle.push_back(_listData.text(f::ALBUM_TITLE));
-        thumbnails.push_back(pages::photoIn(cell->child<platform::MovieClip>("newsPhoto_mc"),
-                                            _listData.text(f::THUMB)));
-        _kernelCells->addChild(std::move(cell));
+    for (const service::Record& record : _records) {
+        _photos._lanscapePortrait->push_back(record.text(f::ORIENTATION));
+        _photos._imageTitle->push_back(record.text(f::TITLE));
+        _photos._imageUrl->push_back(record.text(f::LARGE));
+        _alboumTitle.push_back(record.text(f::ALBUM_TITLE));
     }
     // All at once; a failed thumbnail leaves only its own box empty.
-    _thumbnails.start(std::move(thumbnails));
+    _list.show(_records.size(), [this](std::size_t i) { return makeRow(i); });
 
-    if (extraNote_mc) {
-        extraNote_mc->setVisible(true);
-        // An album without photos has no title to show.
-        if (auto* title = extraNote_mc->child<platform::TextField>("groupName_txt"))
-            title->setText(_alboumTitle.empty() ? std::u16string()
-                                                : setFarsiText(_alboumTitle.front()));
-    }
-    createScrollSWIPE();
+    extraNote_mc->setVisible(true);
+    // An album without photos has no title to show.
+    named<platform::TextField>("extraNote_mc.groupName_txt")
+        .setText(_alboumTitle.empty() ? std::u16string() : setFarsiText(_alboumTitle.front()));
 }
 
-void SmallPhotoList::createScrollSWIPE() {
-    _pendingSwipe->setX(0);
-    _pendingSwipe->setY(0);
-    _scrollSWIPE = &add(std::move(_pendingSwipe));
-    _scrollSWIPE->configScroll(110, 350, 420, 520, _totalCell, _displayPhotoPage,
-                               _scoreLoaderBox->removeChild(*_kernelCells));
+pages::ListBox::Row SmallPhotoList::makeRow(std::size_t i) {
+    namespace f = service::field::albumImage;
+    auto cell = pageContext().library().create(assets::cls::BoxSmallPhoto);
+    if (!cell) cell = std::make_unique<platform::MovieClip>(context());
+    cell->setName(std::string(kBoxPrefix) + std::to_string(i));
+    return {std::move(cell), {}, {{"newsPhoto_mc", _records[i].text(f::THUMB)}}};
 }
 
-void SmallPhotoList::displayLargeImage(platform::MouseEvent& e) {
-    auto* box = dynamic_cast<platform::DisplayObject*>(e.currentTarget);
-    if (!box) return;
-    const std::string& name = box->name();
-    if (name.size() <= kBoxPrefix.size()) return;
-    const double index = service::toNumber(std::string_view(name).substr(kBoxPrefix.size()));
-    if (!(index >= 0 && index < double(_listCell.size()))) return;
-    _currentPhotoSelected = index;
+void SmallPhotoList::displayLargeImage(std::size_t index) {
+    _currentPhotoSelected = double(index);
     dispatchRequest();
 }
 

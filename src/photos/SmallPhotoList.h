@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "pages/ListBox.h"
 #include "pages/Page.h"
-#include "pages/PhotoBatch.h"
 #include "pages/PhotoFeed.h"
 #include "platform/Event.h"
+#include "service/Record.h"
 #include "widgets/ScrollSWIPE.h"
 
 namespace tandemlark {
@@ -34,10 +35,10 @@ class SmallPhotoList : public Page, public PhotoSource {
     std::vector<std::string> _alboumTitle;
 
     // Read-only views for tests.
-    ScrollSWIPE* scrollSwipe() const { return _scrollSWIPE; }
-    platform::DisplayObjectContainer* kernelCells() const { return _kernelCells; }
-    const std::vector<platform::MovieClip*>& listCell() const { return _listCell; }
-    const pages::PhotoBatch& thumbnails() const { return _thumbnails; }
+    ScrollSWIPE* scrollSwipe() const { return _list.pager(); }
+    platform::DisplayObjectContainer* kernelCells() const { return _list.cells(); }
+    const std::vector<platform::MovieClip*>& listCell() const { return _list.rowCells(); }
+    const pages::PhotoBatch* thumbnails() const { return _list.batch(); }
     // What the pager was given: the index of the last photo, photos a page.
     double lastIndex() const { return _totalCell; }
     double photosPerPage() const { return _displayPhotoPage; }
@@ -47,24 +48,16 @@ class SmallPhotoList : public Page, public PhotoSource {
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
-    void createScrollSWIPE();
-    void displayLargeImage(platform::MouseEvent& e);
+    pages::ListBox::Row makeRow(std::size_t i);
+    void displayLargeImage(std::size_t index);
 
+    platform::MovieClip* extraNote_mc;
     double _totalCell = 0;
-    platform::MovieClip* _scoreLoaderBox = nullptr;
-    double _xBalon = 0;
-    double _yBalon = 0;
-    platform::MovieClip* _kernelCells = nullptr;
-    std::vector<platform::MovieClip*> _listCell;
-    // The pager, made with the page and placed once the grid is built.
-    std::unique_ptr<ScrollSWIPE> _pendingSwipe;
-    ScrollSWIPE* _scrollSWIPE = nullptr;
     double _displayPhotoPage = 9;
     // The album's photos, shared with the viewer.
     PhotoArrays _photos;
-    pages::PhotoBatch _thumbnails;
-
-    platform::MovieClip* extraNote_mc = nullptr;
+    std::vector<service::Record> _records;
+    pages::ListBox _list;
 };
 
 }  // namespace tandemlark

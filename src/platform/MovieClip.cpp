@@ -36,6 +36,7 @@ void MovieClip::setFrameAction(int frame, std::function<void(MovieClip&)> action
 void MovieClip::play() {
     if (playing_ || totalFrames_ <= 1) return;
     playing_ = true;
+    steppedAt_ = std::numeric_limits<double>::quiet_NaN();
     ticker_ = context().runtime().addTicker(Phase::EnterFrame, *this, [this] { advance(); });
 }
 
@@ -95,6 +96,9 @@ void MovieClip::show(int frame) {
 }
 
 void MovieClip::advance() {
+    const double now = context().now();
+    if (now == steppedAt_) return;
+    steppedAt_ = now;
     const int next = currentFrame_ >= totalFrames_ ? 1 : currentFrame_ + 1;
     show(next);
     if (auto it = actions_.find(next); it != actions_.end()) {

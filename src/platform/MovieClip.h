@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,8 +13,10 @@ namespace tandemlark::platform {
 
 // A container with a timeline of numbered frames (from 1). Children placed on
 // the timeline show on a range of frames; children added by code show on all.
-// A playing clip advances one frame per tick and wraps at its end; a frame
-// action may jump elsewhere (a looping spinner jumps back to its label).
+// A playing clip advances one frame per tick in which stage time moved on (a
+// tick that only delivers network answers while time stands still moves no
+// clip) and wraps at its end; a frame action may jump elsewhere (a looping
+// spinner jumps back to its label).
 class MovieClip : public Sprite {
   public:
     explicit MovieClip(Context& context, int totalFrames = 1);
@@ -61,6 +64,8 @@ class MovieClip : public Sprite {
     std::map<std::string, int> labels_;
     std::map<int, std::function<void(MovieClip&)>> actions_;
     Runtime::TickerId ticker_ = 0;
+    // The stage time of the last step (NaN: none since play()).
+    double steppedAt_ = std::numeric_limits<double>::quiet_NaN();
 };
 
 }  // namespace tandemlark::platform

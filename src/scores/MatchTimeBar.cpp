@@ -4,6 +4,7 @@
 
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
+#include "pages/Cells.h"
 #include "pages/Context.h"
 #include "pages/FarsiText.h"
 #include "pages/Logo.h"
@@ -13,27 +14,24 @@
 
 namespace tandemlark {
 
-namespace {
-constexpr double kRefreshMs = 60000;
-}  // namespace
-
 MatchTimeBar::MatchTimeBar(pages::Context& context)
     : MovieClip(context.platform()),
       context_(context),
+      children_(context.library(), *this, assets::cls::MatchTimeBar),
       _request(context),
-      _farsi(context.platform(), pages::kTitleStyle) {
-    _update = std::make_unique<platform::Timer>(context.runtime(), kRefreshMs);
+      _farsi(context.platform(), pages::kTitleStyle),
+      _update(context.runtime(), [this] { timerListener(); }) {
     std::string error;
     if (!context.library().build(assets::cls::MatchTimeBar, *this, &error))
         std::fprintf(stderr, "symbol %s: %s\n", assets::cls::MatchTimeBar, error.c_str());
-    time_txt = child<platform::TextField>("time_txt");
-    guest_txt = child<platform::TextField>("guest_txt");
-    host_txt = child<platform::TextField>("host_txt");
-    status_txt = child<platform::TextField>("status_txt");
-    guestRe_txt = child<platform::TextField>("guestRe_txt");
-    photoHost_mc = child<platform::MovieClip>("photoHost_mc");
-    hostRe_txt = child<platform::TextField>("hostRe_txt");
-    photoGuest_mc = child<platform::MovieClip>("photoGuest_mc");
+    time_txt = &children_.get<platform::TextField>("time_txt");
+    guest_txt = &children_.get<platform::TextField>("guest_txt");
+    host_txt = &children_.get<platform::TextField>("host_txt");
+    status_txt = &children_.get<platform::TextField>("status_txt");
+    guestRe_txt = &children_.get<platform::TextField>("guestRe_txt");
+    photoHost_mc = &children_.get<platform::MovieClip>("photoHost_mc");
+    hostRe_txt = &children_.get<platform::TextField>("hostRe_txt");
+    photoGuest_mc = &children_.get<platform::MovieClip>("photoGuest_mc");
     host_.holder = photoHost_mc;
     guest_.holder = photoGuest_mc;
 }
@@ -42,13 +40,10 @@ void MatchTimeBar::init() {
     // A new request releases the one before it: an older answer never shows
     // over a newer one.
     _request.open(this, &MatchTimeBar::BuildServiceRequest, &MatchTimeBar::DisplayError);
-    _update->addEventListener(platform::TimerEvent::TIMER, this, &MatchTimeBar::timerListener);
-    _update->start();
+    _update.start();
 }
 
-void MatchTimeBar::timerListener(platform::TimerEvent&) {
-    _update->stop();
-    _update->removeEventListener(platform::TimerEvent::TIMER, this, &MatchTimeBar::timerListener);
+void MatchTimeBar::timerListener() {
     init();
 }
 
@@ -63,24 +58,21 @@ void MatchTimeBar::DisplayResult(soap::ResultEvent& e) {
     if (!record) return;
     namespace f = service::field::scoreboard;
     // A field the answer lacks shows empty.
-    auto setText = [&](platform::TextField* t, std::size_t index) {
-        if (t) t->setText(setFarsiText(record->text(index)));
-    };
-    setText(host_txt, f::HOST_NAME);
-    setText(guest_txt, f::GUEST_NAME);
-    setText(hostRe_txt, f::HOST_GOALS);
-    setText(guestRe_txt, f::GUEST_GOALS);
+    pages::fillTexts(children_, _farsi, *record,
+                     {{"host_txt", f::HOST_NAME},
+                      {"guest_txt", f::GUEST_NAME},
+                      {"hostRe_txt", f::HOST_GOALS},
+                      {"guestRe_txt", f::GUEST_GOALS},
+                      {"time_txt", f::TIME}});
     // An unknown status code keeps the status shown before.
     if (const auto status = service::statusText(record->text(f::STATUS)))
         _statusGame = std::string(*status);
-    if (status_txt) status_txt->setText(setFarsiText(_statusGame));
-    setText(time_txt, f::TIME);
+    status_txt->setText(setFarsiText(_statusGame));
     showLogo(host_, record->text(f::HOST_LOGO));
     showLogo(guest_, record->text(f::GUEST_LOGO));
 }
 
 void MatchTimeBar::showLogo(LogoSlot& slot, const std::string& reference) {
-    if (!slot.holder) return;
     // A download still under way is overtaken by the newer answer.
     platform::Runtime& runtime = context_.runtime();
     slot.arrival.end();

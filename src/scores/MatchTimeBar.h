@@ -3,11 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "assets/Binding.h"
 #include "pages/FarsiText.h"
+#include "pages/Refresh.h"
 #include "pages/ServiceRequest.h"
 #include "platform/MovieClip.h"
 #include "platform/TextField.h"
-#include "platform/Timer.h"
 #include "soap/WebService.h"
 #include "widgets/PreloaderPhoto.h"
 
@@ -33,17 +34,18 @@ class MatchTimeBar : public platform::MovieClip {
     const PreloaderPhoto* hostDownload() const { return host_.loading.get(); }
     const PreloaderPhoto* guestDownload() const { return guest_.loading.get(); }
 
-    platform::TextField* time_txt = nullptr;
-    platform::TextField* guest_txt = nullptr;
-    platform::TextField* host_txt = nullptr;
-    platform::TextField* status_txt = nullptr;
-    platform::TextField* guestRe_txt = nullptr;
-    platform::MovieClip* photoHost_mc = nullptr;
-    platform::TextField* hostRe_txt = nullptr;
-    platform::MovieClip* photoGuest_mc = nullptr;
+    // Named children of the symbol.
+    platform::TextField* time_txt;
+    platform::TextField* guest_txt;
+    platform::TextField* host_txt;
+    platform::TextField* status_txt;
+    platform::TextField* guestRe_txt;
+    platform::MovieClip* photoHost_mc;
+    platform::TextField* hostRe_txt;
+    platform::MovieClip* photoGuest_mc;
 
   private:
-    void timerListener(platform::TimerEvent& e);
+    void timerListener();
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
@@ -64,12 +66,13 @@ class MatchTimeBar : public platform::MovieClip {
     void logoArrived(LogoSlot& slot);
 
     pages::Context& context_;
+    assets::Binding children_;
     pages::ServiceRequest _request;
     LogoSlot host_;
     LogoSlot guest_;
     pages::FarsiWriter _farsi;
     std::string _statusGame;
-    std::unique_ptr<platform::Timer> _update;
+    pages::MinuteRefresh _update;
 };
 
 }  // namespace tandemlark

@@ -2,19 +2,16 @@
 
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
+#include "pages/Cells.h"
 #include "pages/Context.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
 
 namespace tandemlark {
 
-namespace {
-constexpr double kRefreshMs = 60000;
-}  // namespace
-
 ScoreLive::ScoreLive(pages::Context& context)
-    : ListPage(context, assets::cls::ScoreLive, pages::kTitleStyle) {
-    _update = std::make_unique<platform::Timer>(context.runtime(), kRefreshMs);
+    : ListPage(context, assets::cls::ScoreLive, pages::kTitleStyle),
+      _update(context.runtime(), [this] { timerListener(); }) {
     init();
 }
 
@@ -22,13 +19,10 @@ void ScoreLive::init() {
     // A new request releases the one before it, answered or not: an older
     // answer never shows over a newer one.
     openService(this, &ScoreLive::BuildServiceRequest, &ScoreLive::DisplayError);
-    _update->addEventListener(platform::TimerEvent::TIMER, this, &ScoreLive::timerListener);
-    _update->start();
+    _update.start();
 }
 
-void ScoreLive::timerListener(platform::TimerEvent&) {
-    _update->stop();
-    _update->removeEventListener(platform::TimerEvent::TIMER, this, &ScoreLive::timerListener);
+void ScoreLive::timerListener() {
     init();
 }
 
@@ -41,49 +35,52 @@ void ScoreLive::BuildServiceRequest(soap::LoadEvent&) {
 void ScoreLive::DisplayResult(soap::ResultEvent& e) {
     removePreloader();
     namespace f = service::field::liveMatch;
-    const auto records = pages::listRecords(e.result);
-    // The new list replaces the shown one once it is ready.
-    _list.refresh();
-    std::vector<pages::Photo> hostLogos, guestLogos;
-    auto& library = pageContext().library();
-    for (const service::Record& record : records) {
-        auto cell = library.create(assets::cls::LiveScoreCell);
-        if (!cell) continue;
-        // A field the record lacks shows empty.
-        auto setText = [&](const char* name, const std::string& text) {
-            if (auto* t = cell->child<platform::TextField>(name)) t->setText(setFarsiText(text));
-        };
-        setText("extraNote_txt", record.text(f::NOTE));
-        setText("host_txt", record.text(f::HOST_NAME));
-        setText("guest_txt", record.text(f::GUEST_NAME));
+    _records = pages::listRecords(e.result);
+    // A card with an unknown status code repeats the status of the card
+    // before it (of the last answer, for the first card).
+    _statuses.clear();
+    for (const service::Record& record : _records) {
         if (const auto status = service::statusText(record.text(f::STATUS)))
             _statusGame = std::string(*status);
-        setText("status_txt", _statusGame);
-        setText("date_txt", record.text(f::DATE));
-        setText("time_txt", record.text(f::TIME));
-        setText("hostRe_txt", record.text(f::HOST_GOALS));
-        setText("guestRe_txt", record.text(f::GUEST_GOALS));
-        hostLogos.push_back(pages::photoIn(cell->child<platform::MovieClip>("photoHost_mc"),
-                                           record.text(f::HOST_LOGO), true));
-        guestLogos.push_back(pages::photoIn(cell->child<platform::MovieClip>("photoGuest_mc"),
-                                            record.text(f::GUEST_LOGO), true));
-        _list.addRow(std::move(cell), record.text(f::ID));
+        _statuses.push_back(_statusGame);
     }
-    if (!records.empty()) {
-        // The competition is named by the last record.
-        if (const auto name = service::competitionText(records.back().text(f::COMPETITION)))
+    // The new list replaces the shown one once it is ready; host logos
+    // first, then guest logos, one at a time.
+    _list.refresh(
+        _records.size(), [this](std::size_t i) { return makeRow(i); }, [this] { listReady(); });
+    if (!_records.empty()) {
+        // The competition is named by the last record; an unknown code keeps
+        // the title.
+        if (const auto name = service::competitionText(_records.back().text(f::COMPETITION)))
             _idGroup = std::string(*name);
         showTitle(_idGroup);
     }
-    // Host logos first, then guest logos, one at a time.
-    hostLogos.insert(hostLogos.end(), guestLogos.begin(), guestLogos.end());
-    _list.start(std::move(hostLogos), [this] { listReady(); });
+}
+
+pages::ListBox::Row ScoreLive::makeRow(std::size_t i) {
+    namespace f = service::field::liveMatch;
+    const service::Record& record = _records[i];
+    auto cell = pages::makeCell(pageContext(), assets::cls::LiveScoreCell, _farsi, record,
+                                {{"extraNote_txt", f::NOTE},
+                                 {"host_txt", f::HOST_NAME},
+                                 {"guest_txt", f::GUEST_NAME},
+                                 {"date_txt", f::DATE},
+                                 {"time_txt", f::TIME},
+                                 {"hostRe_txt", f::HOST_GOALS},
+                                 {"guestRe_txt", f::GUEST_GOALS}});
+    if (cell) {
+        assets::Binding bound(pageContext().library(), *cell, assets::cls::LiveScoreCell);
+        bound.get<platform::TextField>("status_txt").setText(setFarsiText(_statuses[i]));
+    }
+    return {std::move(cell),
+            record.text(f::ID),
+            {{"photoHost_mc", record.text(f::HOST_LOGO), true},
+             {"photoGuest_mc", record.text(f::GUEST_LOGO), true}}};
 }
 
 void ScoreLive::runMainMenuFunction(std::size_t, double id) {
     // The page is left: it asks the service no more.
-    _update->stop();
-    _update->removeEventListener(platform::TimerEvent::TIMER, this, &ScoreLive::timerListener);
+    _update.stop();
     requestPage(service::page::MATCH_DETAILS, id);
 }
 

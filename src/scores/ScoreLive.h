@@ -4,7 +4,8 @@
 #include <string>
 
 #include "pages/ListPage.h"
-#include "platform/Timer.h"
+#include "pages/Refresh.h"
+#include "service/Record.h"
 
 namespace tandemlark {
 
@@ -18,21 +19,24 @@ class ScoreLive : public ListPage {
     explicit ScoreLive(pages::Context& context);
 
     // Read-only views for tests.
-    const platform::Timer& updateTimer() const { return *_update; }
+    const platform::Timer& updateTimer() const { return _update.timer(); }
 
   private:
     void init();
-    void timerListener(platform::TimerEvent& e);
+    void timerListener();
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
     void runMainMenuFunction(std::size_t row, double id) override;
+    pages::ListBox::Row makeRow(std::size_t i);
 
     // Both carry over: a cell with an unknown status code repeats the status
     // of the cell before it, an unknown competition code keeps the title.
     std::string _statusGame;
     std::string _idGroup;
-    std::unique_ptr<platform::Timer> _update;
+    pages::MinuteRefresh _update;
+    std::vector<service::Record> _records;
+    std::vector<std::string> _statuses;  // each card's status text
 };
 
 }  // namespace tandemlark

@@ -4,6 +4,7 @@
 
 #include "assets/ClassNames.h"
 #include "pages/Answers.h"
+#include "pages/Cells.h"
 #include "pages/Context.h"
 #include "scores/MatchTimeBar.h"
 #include "service/Fields.h"
@@ -12,7 +13,6 @@
 namespace tandemlark {
 
 namespace {
-constexpr double kRefreshMs = 60000;
 constexpr pages::FarsiStyle kReportStyle{35, false, false};
 // The event pictures are frames 1 (none) to 9 of the cell's icon set.
 constexpr double kLastEventKind = 9;
@@ -30,21 +30,18 @@ pages::ListBox::Layout reportLayout() {
 
 ScoreLiveInfo::ScoreLiveInfo(pages::Context& context)
     : Page(context, assets::cls::ScoreLiveInfo, kReportStyle),
-      _list(context, *this, reportLayout()) {
-    _update = std::make_unique<platform::Timer>(context.runtime(), kRefreshMs);
-    machInfoBox_mc = child<MatchTimeBar>("machInfoBox_mc");
+      _list(context, *this, reportLayout()),
+      _update(context.runtime(), [this] { timerListener(); }),
+      machInfoBox_mc(namedClass<MatchTimeBar>("machInfoBox_mc")) {
     init();
 }
 
 void ScoreLiveInfo::init() {
     openService(this, &ScoreLiveInfo::BuildServiceRequest, &ScoreLiveInfo::DisplayError);
-    _update->addEventListener(platform::TimerEvent::TIMER, this, &ScoreLiveInfo::timerListener);
-    _update->start();
+    _update.start();
 }
 
-void ScoreLiveInfo::timerListener(platform::TimerEvent&) {
-    _update->stop();
-    _update->removeEventListener(platform::TimerEvent::TIMER, this, &ScoreLiveInfo::timerListener);
+void ScoreLiveInfo::timerListener() {
     init();
 }
 
@@ -59,32 +56,26 @@ void ScoreLiveInfo::BuildServiceRequest(soap::LoadEvent&) {
 
 void ScoreLiveInfo::DisplayResult(soap::ResultEvent& e) {
     removePreloader();
-    namespace f = service::field::report;
-    const auto records = pages::listRecords(e.result);
-    _list.refresh();
-    auto& library = pageContext().library();
-    for (const service::Record& record : records) {
-        auto cell = library.create(assets::cls::LiveScoreInfoCell);
-        if (!cell) continue;
-        // A field the record lacks shows empty.
-        auto setText = [&](const char* name, std::size_t index) {
-            if (auto* t = cell->child<platform::TextField>(name))
-                t->setText(setFarsiText(record.text(index)));
-        };
-        setText("time_txt", f::TIME);
-        if (auto* icons = cell->child<platform::MovieClip>("icons_mc")) {
-            // A kind that names no picture (not a number, outside 1 to 9)
-            // shows none.
-            const double kind = record.number(f::KIND);
-            const bool known = kind >= 1 && kind <= kLastEventKind && kind == std::floor(kind);
-            if (!icons->gotoAndStop(known ? kind : 1)) icons->stop();
-        }
-        setText("name_txt", f::NAME);
-        setText("info_txt", f::INFO);
-        _list.addRow(std::move(cell));
-    }
+    _records = pages::listRecords(e.result);
     // No pictures to wait for: the report is draggable at once.
-    _list.start({});
+    _list.refresh(_records.size(), [this](std::size_t i) { return makeRow(_records[i]); });
+}
+
+pages::ListBox::Row ScoreLiveInfo::makeRow(const service::Record& record) {
+    namespace f = service::field::report;
+    auto cell =
+        pages::makeCell(pageContext(), assets::cls::LiveScoreInfoCell, _farsi, record,
+                        {{"time_txt", f::TIME}, {"name_txt", f::NAME}, {"info_txt", f::INFO}});
+    if (cell) {
+        assets::Binding bound(pageContext().library(), *cell, assets::cls::LiveScoreInfoCell);
+        auto& icons = bound.get<platform::MovieClip>("icons_mc");
+        // A kind that names no picture (not a number, outside 1 to 9) shows
+        // none.
+        const double kind = record.number(f::KIND);
+        const bool known = kind >= 1 && kind <= kLastEventKind && kind == std::floor(kind);
+        if (!icons.gotoAndStop(known ? kind : 1)) icons.stop();
+    }
+    return {std::move(cell), {}, {}};
 }
 
 void ScoreLiveInfo::DisplayError(soap::FaultEvent&) {

@@ -4,7 +4,8 @@
 
 #include "pages/ListBox.h"
 #include "pages/Page.h"
-#include "platform/Timer.h"
+#include "pages/Refresh.h"
+#include "service/Record.h"
 
 namespace tandemlark {
 
@@ -25,15 +26,17 @@ class ScoreLiveInfo : public Page {
 
   private:
     void init();
-    void timerListener(platform::TimerEvent& e);
+    void timerListener();
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
+    pages::ListBox::Row makeRow(const service::Record& record);
 
     pages::ListBox _list;
-    std::unique_ptr<platform::Timer> _update;
+    pages::MinuteRefresh _update;
+    std::vector<service::Record> _records;
 
-    MatchTimeBar* machInfoBox_mc = nullptr;
+    MatchTimeBar* machInfoBox_mc;
 };
 
 }  // namespace tandemlark

@@ -26,6 +26,7 @@ constexpr double kUpdateWinX = 39.3;
 Container::Container(pages::Context& context)
     : MovieClip(context.platform()),
       context_(context),
+      children_(context.library(), *this, assets::cls::Container),
       _farsi(context.platform(), pages::kTitleStyle),
       _login(context),
       _version(context),
@@ -37,22 +38,21 @@ Container::Container(pages::Context& context)
     if (!library.build(assets::cls::Container, *this, &error)) {
         std::fprintf(stderr, "stage layout: %s\n", error.c_str());
     }
-    back_mc = getChildByName("back_mc");
-    photoPlayer_mc = child<platform::MovieClip>("photoPlayer_mc");
-    logo_mc = child<platform::DisplayObjectContainer>("logo_mc");
-    if (logo_mc) {
-        logo1_mc = logo_mc->getChildByName("logo1_mc");
-        logo2_mc = logo_mc->getChildByName("logo2_mc");
-    }
-    lineMenu_mc = child<LineMenu>("lineMenu_mc");
-    preloader_mc = child<platform::MovieClip>("preloader_mc");
-    updateWin_mc = child<platform::DisplayObjectContainer>("updateWin_mc");
-    if (updateWin_mc) update_btn = updateWin_mc->getChildByName("update_btn");
-    error_txt = child<platform::TextField>("error_txt");
-    updateLock_mc = getChildByName("updateLock_mc");
-    adver_mc = getChildByName("adver_mc");
-    pages_mc = child<platform::DisplayObjectContainer>("pages_mc");
-    if (!pages_mc) pages_mc = &add(std::make_unique<platform::Sprite>(context.platform()));
+    back_mc = &children_.get<platform::MovieClip>("back_mc");
+    photoPlayer_mc = &children_.get<platform::MovieClip>("photoPlayer_mc");
+    logo_mc = &children_.get<platform::MovieClip>("logo_mc");
+    logo1_mc = &children_.get<platform::MovieClip>("logo_mc.logo1_mc");
+    logo2_mc = &children_.get<platform::MovieClip>("logo_mc.logo2_mc");
+    lineMenu_mc = &children_.get<LineMenu>(
+        "lineMenu_mc", [&context] { return std::make_unique<LineMenu>(context); });
+    preloader_mc = &children_.get<platform::MovieClip>("preloader_mc");
+    updateWin_mc = &children_.get<platform::MovieClip>("updateWin_mc");
+    update_btn = &children_.get<platform::MovieClip>("updateWin_mc.update_btn");
+    error_txt = &children_.get<platform::TextField>("error_txt");
+    updateLock_mc = &children_.get<platform::MovieClip>("updateLock_mc");
+    adver_mc = &children_.get<platform::MovieClip>("adver_mc");
+    // The pages go here; without it in the layout they would not show.
+    pages_mc = &children_.get<platform::MovieClip>("pages_mc");
 
     setDefualt();
     callServer();
@@ -73,54 +73,39 @@ platform::MovieClip* Container::currentPage() const {
 void Container::setDefualt() {
     context().stage().addEventListener(platform::KeyboardEvent::KEY_UP, this,
                                        &Container::optionsMenuHandler);
-    if (updateLock_mc) updateLock_mc->setX(kOffStage);
-    if (updateWin_mc) updateWin_mc->setX(kOffStage);
-    if (photoPlayer_mc) {
-        photoPlayer_mc->setVisible(false);
-        photoPlayer_mc->setX(kOffStage);
-    }
-    if (logo1_mc) logo1_mc->setAlpha(1);
-    if (logo2_mc) logo2_mc->setAlpha(0);
-    if (adver_mc) adver_mc->setAlpha(0);
-    if (lineMenu_mc) {
-        lineMenu_mc->addEventListener(Requester::CLICK_BTN, this,
-                                      &Container::listenNewEventLineMenu);
-        lineMenu_mc->setY(-200);
-        lineMenu_mc->setAlpha(0);
-    }
-    if (back_mc) {
-        back_mc->addEventListener(platform::MouseEvent::MOUSE_UP, this, &Container::runBackPage);
-        back_mc->setY(kOffStage);
-        back_mc->setAlpha(0);
-    }
+    updateLock_mc->setX(kOffStage);
+    updateWin_mc->setX(kOffStage);
+    photoPlayer_mc->setVisible(false);
+    photoPlayer_mc->setX(kOffStage);
+    logo1_mc->setAlpha(1);
+    logo2_mc->setAlpha(0);
+    adver_mc->setAlpha(0);
+    lineMenu_mc->addEventListener(Requester::CLICK_BTN, this, &Container::listenNewEventLineMenu);
+    lineMenu_mc->setY(-200);
+    lineMenu_mc->setAlpha(0);
+    back_mc->addEventListener(platform::MouseEvent::MOUSE_UP, this, &Container::runBackPage);
+    back_mc->setY(kOffStage);
+    back_mc->setAlpha(0);
 }
 
 void Container::creatNewPage() {
     // 1. Header and back button.
     if (_idPage >= service::page::FIRST_SECTION_PAGE) {
-        if (lineMenu_mc) {
-            lineMenu_mc->setY(kLineMenuY);
-            Tween::to(*lineMenu_mc, 1, TweenVars{.alpha = 1});
-        }
-        if (back_mc) {
-            back_mc->setY(kBackY);
-            Tween::to(*back_mc, 1, TweenVars{.alpha = 1});
-        }
-        if (logo1_mc) Tween::to(*logo1_mc, 1, TweenVars{.alpha = 0});
-        if (logo2_mc) Tween::to(*logo2_mc, 1, TweenVars{.alpha = 1});
+        lineMenu_mc->setY(kLineMenuY);
+        Tween::to(*lineMenu_mc, 1, TweenVars{.alpha = 1});
+        back_mc->setY(kBackY);
+        Tween::to(*back_mc, 1, TweenVars{.alpha = 1});
+        Tween::to(*logo1_mc, 1, TweenVars{.alpha = 0});
+        Tween::to(*logo2_mc, 1, TweenVars{.alpha = 1});
     } else {
-        if (lineMenu_mc) {
-            platform::Tween::killTweensOf(*lineMenu_mc);
-            lineMenu_mc->setY(-200);
-            lineMenu_mc->setAlpha(0);
-        }
-        if (back_mc) {
-            platform::Tween::killTweensOf(*back_mc);
-            back_mc->setY(kOffStage);
-            back_mc->setAlpha(0);
-        }
-        if (logo1_mc) Tween::to(*logo1_mc, 1, TweenVars{.alpha = 1});
-        if (logo2_mc) Tween::to(*logo2_mc, 1, TweenVars{.alpha = 0});
+        platform::Tween::killTweensOf(*lineMenu_mc);
+        lineMenu_mc->setY(-200);
+        lineMenu_mc->setAlpha(0);
+        platform::Tween::killTweensOf(*back_mc);
+        back_mc->setY(kOffStage);
+        back_mc->setAlpha(0);
+        Tween::to(*logo1_mc, 1, TweenVars{.alpha = 1});
+        Tween::to(*logo2_mc, 1, TweenVars{.alpha = 0});
     }
 
     // 2. The page of the number, if it has one.
@@ -134,7 +119,7 @@ void Container::creatNewPage() {
     }
     _currentPage = page.get();
     _currentLife = platform::Liveness(*page);
-    if (entry->tab && lineMenu_mc) lineMenu_mc->selectBar(*entry->tab);
+    if (entry->tab) lineMenu_mc->selectBar(*entry->tab);
     displayNewPage();
     using L = pages::PageEntry::Listener;
     if (entry->listener == L::NewEvent) {
@@ -149,7 +134,7 @@ void Container::creatNewPage() {
     if (_idPage == service::page::MAIN_MENU) {
         _backList.push_back(_idPage);
         _backListData.push_back(_idData);
-        if (adver_mc) Tween::to(*adver_mc, 1, TweenVars{.alpha = 1});
+        Tween::to(*adver_mc, 1, TweenVars{.alpha = 1});
     }
 }
 
@@ -246,8 +231,8 @@ void Container::showPhotoPlayer(PageRequestEvent& e) {
     auto* source = dynamic_cast<PhotoSource*>(currentPage());
     auto* viewer = dynamic_cast<PhotoViewer*>(photoPlayer_mc);
     if (!source || !viewer || e.currentTarget != currentPage()) return;
-    if (lineMenu_mc) lineMenu_mc->setY(-500);
-    if (updateLock_mc) updateLock_mc->setX(kLockX);
+    lineMenu_mc->setY(-500);
+    updateLock_mc->setX(kLockX);
     photoPlayer_mc->setVisible(true);
     photoPlayer_mc->setX(-35);
     photoPlayer_mc->setY(0);
@@ -258,12 +243,12 @@ void Container::showPhotoPlayer(PageRequestEvent& e) {
 }
 
 void Container::closePhotoPlayer(PageRequestEvent&) {
-    if (lineMenu_mc) lineMenu_mc->setY(kLineMenuY);
+    lineMenu_mc->setY(kLineMenuY);
     photoPlayer_mc->setVisible(false);
     photoPlayer_mc->setX(kOffStage);
     // The lock stays while the update window still needs it.
-    const bool updateShowing = updateWin_mc && updateWin_mc->x() != kOffStage;
-    if (updateLock_mc && !updateShowing) updateLock_mc->setX(kOffStage);
+    const bool updateShowing = updateWin_mc->x() != kOffStage;
+    if (!updateShowing) updateLock_mc->setX(kOffStage);
 }
 
 void Container::optionsMenuHandler(platform::KeyboardEvent& e) {
@@ -288,7 +273,7 @@ void Container::BuildServiceRequest(soap::LoadEvent&) {
 }
 
 void Container::DisplayResult(soap::ResultEvent&) {
-    if (preloader_mc) preloader_mc->setVisible(false);
+    preloader_mc->setVisible(false);
     creatNewPage();
 }
 
@@ -297,7 +282,7 @@ void Container::DisplayError(soap::FaultEvent& e) {
     // could not be loaded has been reported by the request already.
     if (e.faultCode != soap::faultcode::DESCRIPTION)
         std::fprintf(stderr, "sorvan: login failed: %s\n", e.faultString.c_str());
-    if (error_txt) error_txt->setText(setFarsiText(pages::CONNECTION_ERROR));
+    error_txt->setText(setFarsiText(pages::CONNECTION_ERROR));
 }
 
 void Container::callServerUp() {
@@ -339,18 +324,16 @@ void Container::DisplayResultUpdate(soap::ResultEvent&) {
 void Container::DisplayErrorUpdate(soap::FaultEvent&) {}
 
 void Container::runUpdateWin() {
-    if (updateLock_mc) updateLock_mc->setX(kLockX);
-    if (updateWin_mc) updateWin_mc->setX(kUpdateWinX);
-    if (update_btn)
-        update_btn->addEventListener(platform::MouseEvent::CLICK, this, &Container::getNewVer);
+    updateLock_mc->setX(kLockX);
+    updateWin_mc->setX(kUpdateWinX);
+    update_btn->addEventListener(platform::MouseEvent::CLICK, this, &Container::getNewVer);
 }
 
 void Container::getNewVer(platform::MouseEvent&) {
     context().system().navigateToURL(context_.settings().makerSite);
-    if (update_btn)
-        update_btn->removeEventListener(platform::MouseEvent::CLICK, this, &Container::getNewVer);
-    if (updateLock_mc) updateLock_mc->setX(kOffStage);
-    if (updateWin_mc) updateWin_mc->setX(kOffStage);
+    update_btn->removeEventListener(platform::MouseEvent::CLICK, this, &Container::getNewVer);
+    updateLock_mc->setX(kOffStage);
+    updateWin_mc->setX(kOffStage);
 }
 
 }  // namespace tandemlark

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/Binding.h"
 #include "pages/FarsiText.h"
 #include "pages/Requester.h"
 #include "pages/ServiceRequest.h"
@@ -36,20 +37,21 @@ class Container : public platform::MovieClip {
     platform::MovieClip* currentPage() const;
     platform::DisplayObjectContainer* pagesLayer() const { return pages_mc; }
 
-    // Named children of the stage layout.
-    platform::DisplayObject* back_mc = nullptr;
-    platform::MovieClip* photoPlayer_mc = nullptr;
-    platform::DisplayObjectContainer* logo_mc = nullptr;
-    platform::DisplayObject* logo1_mc = nullptr;
-    platform::DisplayObject* logo2_mc = nullptr;
-    LineMenu* lineMenu_mc = nullptr;
-    platform::MovieClip* preloader_mc = nullptr;
-    platform::DisplayObjectContainer* updateWin_mc = nullptr;
-    platform::DisplayObject* update_btn = nullptr;
-    platform::TextField* error_txt = nullptr;
-    platform::DisplayObject* updateLock_mc = nullptr;
-    platform::DisplayObject* adver_mc = nullptr;
-    platform::DisplayObjectContainer* pages_mc = nullptr;
+    // Named children of the stage layout (never null: one the layout lacks
+    // is reported and stood in for).
+    platform::DisplayObject* back_mc;
+    platform::MovieClip* photoPlayer_mc;
+    platform::DisplayObjectContainer* logo_mc;
+    platform::DisplayObject* logo1_mc;
+    platform::DisplayObject* logo2_mc;
+    LineMenu* lineMenu_mc;
+    platform::MovieClip* preloader_mc;
+    platform::DisplayObjectContainer* updateWin_mc;
+    platform::DisplayObject* update_btn;
+    platform::TextField* error_txt;
+    platform::DisplayObject* updateLock_mc;
+    platform::DisplayObject* adver_mc;
+    platform::DisplayObjectContainer* pages_mc;
 
   private:
     // Start-up and pages.
@@ -89,6 +91,7 @@ class Container : public platform::MovieClip {
     std::string _ver = "2.0";
     std::optional<std::string> _currentVer;
     pages::Context& context_;
+    assets::Binding children_;
     double _idPage = 0;
     double _idData = 0;
     pages::FarsiWriter _farsi;

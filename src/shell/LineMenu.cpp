@@ -10,36 +10,35 @@ using platform::Tween;
 using platform::TweenVars;
 
 LineMenu::LineMenu(pages::Context& context) : Requester(context, assets::cls::LineMenu) {
-    louk = getChildByName("louk");
+    louk = &named<platform::MovieClip>("louk");
     init();
 }
 
-platform::DisplayObject* LineMenu::pageTab(int i) const {
-    return getChildByName("page" + std::to_string(i));
+platform::DisplayObject& LineMenu::pageTab(int i) {
+    return named<platform::MovieClip>("page" + std::to_string(i));
 }
-platform::DisplayObject* LineMenu::litBar(int i) const {
-    return getChildByName("lit" + std::to_string(i));
+platform::DisplayObject& LineMenu::litBar(int i) {
+    return named<platform::MovieClip>("lit" + std::to_string(i));
 }
 
 void LineMenu::init() {
     for (int i = 3; i <= 8; ++i) {
-        if (auto* lit = litBar(i)) lit->setVisible(false);
-        if (auto* tab = pageTab(i))
-            tab->addEventListener(platform::MouseEvent::MOUSE_UP, this, &LineMenu::runNewPage);
+        litBar(i).setVisible(false);
+        pageTab(i).addEventListener(platform::MouseEvent::MOUSE_UP, this, &LineMenu::runNewPage);
     }
 }
 
 void LineMenu::select(double n) {
     for (int i = 3; i <= 8; ++i) {
-        if (auto* tab = pageTab(i)) Tween::to(*tab, 1, TweenVars{.removeTint = true});
-        if (auto* lit = litBar(i)) lit->setVisible(false);
+        Tween::to(pageTab(i), 1, TweenVars{.removeTint = true});
+        litBar(i).setVisible(false);
     }
     // Only whole numbers 3 to 8 name a tab.
     if (!(n >= 3 && n <= 8) || n != static_cast<int>(n)) return;
     const int tab = static_cast<int>(n);
-    if (louk && pageTab(tab)) louk->setX(pageTab(tab)->x());
-    if (auto* t = pageTab(tab)) Tween::to(*t, 1, TweenVars{.tint = 0xffffffu});
-    if (auto* lit = litBar(tab)) lit->setVisible(true);
+    louk->setX(pageTab(tab).x());
+    Tween::to(pageTab(tab), 1, TweenVars{.tint = 0xffffffu});
+    litBar(tab).setVisible(true);
 }
 
 void LineMenu::runNewPage(platform::MouseEvent& e) {

@@ -15,9 +15,9 @@ class LineMenu : public Requester {
     // Shows tab n as selected, without a page request.
     void selectBar(double n);
 
-    platform::DisplayObject* louk = nullptr;
-    platform::DisplayObject* pageTab(int i) const;
-    platform::DisplayObject* litBar(int i) const;
+    platform::DisplayObject* louk;
+    platform::DisplayObject& pageTab(int i);
+    platform::DisplayObject& litBar(int i);
 
   private:
     void init();

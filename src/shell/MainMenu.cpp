@@ -11,8 +11,8 @@ MainMenu::MainMenu(pages::Context& context) : Requester(context, assets::cls::Ma
 
 void MainMenu::init() {
     for (int i = 3; i <= 8; ++i) {
-        if (auto* button = getChildByName("page" + std::to_string(i)))
-            button->addEventListener(platform::MouseEvent::MOUSE_UP, this, &MainMenu::runNewPage);
+        named<platform::MovieClip>("page" + std::to_string(i))
+            .addEventListener(platform::MouseEvent::MOUSE_UP, this, &MainMenu::runNewPage);
     }
 }
 

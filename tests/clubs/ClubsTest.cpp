@@ -87,7 +87,7 @@ TEST_F(ClubsTest, ClubListFromTheServiceOpensTheTappedClub) {
     startClient();
     openClubs();
     for (int i = 3; i <= 8; ++i)
-        EXPECT_EQ(shell().lineMenu_mc->litBar(i)->visible(), i == 4) << "tab " << i;
+        EXPECT_EQ(shell().lineMenu_mc->litBar(i).visible(), i == 4) << "tab " << i;
     waitForRows();
     EXPECT_DOUBLE_EQ(clubs().list().box()->alpha(), 0.5);
     waitForReady();

@@ -59,7 +59,7 @@ class CompetitionsTest : public LiveFixture {
     // Only the section's own tab is highlighted.
     void expectTab(int tab) {
         for (int i = 3; i <= 8; ++i)
-            EXPECT_EQ(shell().lineMenu_mc->litBar(i)->visible(), i == tab) << i;
+            EXPECT_EQ(shell().lineMenu_mc->litBar(i).visible(), i == tab) << i;
     }
     // A finger dragging the table up by `by` pixels in steps, then let go.
     void dragUp(double fromY, double by) {
@@ -145,7 +145,7 @@ TEST_F(CompetitionsTest, EmptyAndFailedAnswers) {
     EXPECT_TRUE(groups().cells().empty());
     EXPECT_TRUE(groups().child<platform::TextField>("error_txt")->text().empty());
 
-    tapCentre(shell().lineMenu_mc->pageTab(5));
+    tapCentre(&shell().lineMenu_mc->pageTab(5));
     ASSERT_EQ(shell().currentPage()->name(), assets::cls::Chart);
     expectTab(5);
     waitForTable();

@@ -136,13 +136,14 @@ TEST_F(PageKitTest, RebuildingTheListWhileItsChainDownloadsLeavesTheNewListAlone
     pages::ListBox list(context, page, {});
     int ready = 0;
     auto fill = [&](const std::vector<std::string>& urls) {
-        list.rebuild();
-        std::vector<pages::Photo> photos;
-        for (std::size_t i = 0; i < urls.size(); ++i) {
-            auto& row = list.addRow(cell(assets::cls::ListNewsCell), std::to_string(i + 1));
-            photos.push_back(pages::photoIn(holderOf(row, "newsPhoto_mc"), urls[i]));
-        }
-        list.start(std::move(photos), [&] { ++ready; });
+        list.show(
+            urls.size(),
+            [&](std::size_t i) {
+                return pages::ListBox::Row{cell(assets::cls::ListNewsCell),
+                                           std::to_string(i + 1),
+                                           {{"newsPhoto_mc", urls[i]}}};
+            },
+            [&] { ++ready; });
     };
 
     fill({pictures.url("/held-a.png"), pictures.url("/ok2.png")});
@@ -191,14 +192,11 @@ TEST_F(PageKitTest, ARefreshedListReplacesTheShownOneOnlyWhenReadyAndKeepsItsPla
     list.onTap([&](std::size_t, double id) { taps.push_back(id); });
     // Rows with identifiers first, first + 1, ...; one held picture or none.
     auto fill = [&](int rows, int first, const std::string& held = {}) {
-        list.refresh();
-        std::vector<pages::Photo> photos;
-        for (int i = 0; i < rows; ++i) {
-            auto& row = list.addRow(cell(), std::to_string(first + i));
-            if (i == 0 && !held.empty())
-                photos.push_back(pages::photoIn(holderOf(row, "photoHost_mc"), held, true));
-        }
-        list.start(std::move(photos));
+        list.refresh(std::size_t(rows), [&](std::size_t i) {
+            pages::ListBox::Row row{cell(), std::to_string(first + int(i)), {}};
+            if (i == 0 && !held.empty()) row.pictures.push_back({"photoHost_mc", held, true});
+            return row;
+        });
     };
     auto tapAt = [&](double y) {
         stage->pointerDown(300, 287 + y);
@@ -249,11 +247,12 @@ TEST_F(PageKitTest, ARefreshedListReplacesTheShownOneOnlyWhenReadyAndKeepsItsPla
 TEST_F(PageKitTest, TapsNameTheRowAndItsNumberOrNothing) {
     platform::MovieClip& page = stage->add(std::make_unique<platform::MovieClip>(ctx));
     pages::ListBox list(context, page, {.settleMs = 0});
-    list.rebuild();
-    for (const char* id : {"11", "x", "517"}) list.addRow(cell(assets::cls::ListNewsCell), id);
+    const char* ids[] = {"11", "x", "517"};
     std::vector<std::pair<std::size_t, double>> taps;
     list.onTap([&](std::size_t row, double id) { taps.emplace_back(row, id); });
-    list.start({});
+    list.show(3, [&](std::size_t i) {
+        return pages::ListBox::Row{cell(assets::cls::ListNewsCell), ids[i], {}};
+    });
     frames(1);
     ASSERT_NE(list.scroller(), nullptr) << "no wait when the layout says none";
     for (double y : {90.0, 270.0, 365.0, 560.0}) {

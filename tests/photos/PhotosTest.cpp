@@ -448,7 +448,7 @@ TEST_F(PhotosTest, AFailingThumbnailLeavesOnlyItsOwnBoxEmpty) {
     }
     fake.answer("GetAlbumImages", FakeService::list(images));
     openAlbumPage();
-    waitFor([&] { return albumPage().thumbnails().ended(); });
+    waitFor([&] { return albumPage().thumbnails()->ended(); });
     session->frame();
     for (int i = 0; i < 9; ++i) {
         auto* holder = albumPage().listCell()[i]->child<platform::MovieClip>("newsPhoto_mc");
@@ -540,7 +540,7 @@ TEST_F(PhotosTest, ReferenceAlbumsFromTheMenuToTheViewer) {
     tap(320, kListTop + kRowHeight + 60);
     ASSERT_EQ(shell().currentPage()->name(), assets::cls::SmallPhotoList);
     waitFor([&] { return albumPage().scrollSwipe() != nullptr; });
-    waitFor([&] { return albumPage().thumbnails().ended(); });
+    waitFor([&] { return albumPage().thumbnails()->ended(); });
     session->advance(1100);
     ASSERT_EQ(albumPage().listCell().size(), 10u);
     screenshot("photos-album.png");

@@ -66,7 +66,7 @@ TEST_F(LivePlayTest, AGoalShowsOnTheScoreCardsAfterTheNextRefresh) {
     // Twenty minutes of play pass at the service before the page asks again.
     clock->advance(20 * 60);
     const auto* shown = liveOn().list().cells();
-    session->advance(60000);
+    elapse(60000);
     waitFor([&] { return liveOn().list().cells() != shown && liveOn().list().picturesDone(); });
     session->advance(520);
     ASSERT_TRUE(liveOn().list().ready());

@@ -178,7 +178,7 @@ class ScoresTest : public LiveFixture {
     // to be shown in a new list.
     void nextMinute(const pages::ListBox& box) {
         const platform::MovieClip* before = box.cells();
-        session->advance(60000);
+        elapse(60000);
         waitFor([&] { return box.cells() != before && box.picturesDone(); });
         session->advance(520);
         ASSERT_TRUE(box.ready());
@@ -337,12 +337,12 @@ TEST_F(ScoresTest, TheListAsksEveryMinuteAndNothingOnceThePageHasGone) {
     openLive(4);
     waitForRows(1);
     const double opened = now();
-    session->advance(59000 - (now() - opened));
+    elapse(59000 - (now() - opened));
     EXPECT_EQ(fake.calls(kOp).size(), 1u);
     session->advance(1500);
     waitFor([&] { return fake.calls(kOp).size() == 2; });
     EXPECT_TRUE(carriesInOrder(fake.calls(kOp)[1], {testing::kAccessText, "4", "2.0"}));
-    session->advance(60000);
+    elapse(60000);
     waitFor([&] { return fake.calls(kOp).size() == 3; });
 
     // Back to the main menu: the page goes, and with it every refresh.
@@ -350,7 +350,7 @@ TEST_F(ScoresTest, TheListAsksEveryMinuteAndNothingOnceThePageHasGone) {
     tapCentre(shell().back_mc);
     session->advance(1000);
     EXPECT_FALSE(page.alive());
-    session->advance(180000);
+    elapse(180000);
     session->settle(2000);
     EXPECT_EQ(fake.calls(kOp).size(), 3u);
 }
@@ -452,7 +452,7 @@ TEST_F(ScoresTest, AFaultShowsTheMessageAndALaterAnswerShowsTheListUnderIt) {
     EXPECT_EQ(textOf(liveOn(), "error_txt"), message);
     EXPECT_NE(liveOn().getChildByName("preloader_mc"), nullptr) << "still loading";
     EXPECT_EQ(list().cells(), nullptr);
-    session->advance(60000);
+    elapse(60000);
     waitForRows(2);
     waitUntilReady(list());
     EXPECT_EQ(textOf(liveOn(), "error_txt"), message) << "the message stays";
@@ -610,7 +610,7 @@ TEST_F(ScoresTest, TheScoreboardShowsItsMatchAndKeepsAKnownStatus) {
     for (const auto& step : steps) {
         fake.answer(kBoard, step.answer);
         const std::size_t asked = fake.answered(kBoard);
-        session->advance(60000);
+        elapse(60000);
         waitFor([&] { return fake.answered(kBoard) > asked; });
         session->settle(1000);
         waitFor([&] { return !context().runtime().busy(); });
@@ -653,7 +653,7 @@ TEST_F(ScoresTest, AScoreboardLogoAddressIsDownloadedAgainAndReplacesThePictureB
     EXPECT_EQ(frameOf(board, "photoGuest_mc"), 3);
     for (int minute = 0; minute < 3; ++minute) {
         const std::size_t asked = fake.answered(kBoard);
-        session->advance(60000);
+        elapse(60000);
         waitFor([&] { return fake.answered(kBoard) > asked; });
         session->settle(1000);
         waitFor([&] { return !context().runtime().busy(); });
@@ -661,7 +661,7 @@ TEST_F(ScoresTest, AScoreboardLogoAddressIsDownloadedAgainAndReplacesThePictureB
     }
     // A number after an address shows the built-in logo, not the old picture.
     fake.answer(kBoard, FakeService::text("A@@B@@4@@2@@0@@0@@2@@14"));
-    session->advance(60000);
+    elapse(60000);
     waitFor([&] { return board.time_txt->text() == title("14"); });
     EXPECT_EQ(picturesIn(board, "photoHost_mc"), 0);
     EXPECT_EQ(frameOf(board, "photoHost_mc"), 5);
@@ -678,7 +678,7 @@ TEST_F(ScoresTest, TheDetailsAskEveryMinuteAndNothingOnceThePageHasGone) {
     tap(320, 287 + 90);
     ASSERT_EQ(shell().currentPage()->name(), assets::cls::ScoreLiveInfo);
     waitFor([&] { return fake.calls(kReports).size() == 1 && fake.calls(kBoard).size() == 1; });
-    session->advance(61000);
+    elapse(61000);
     waitFor([&] { return fake.calls(kReports).size() == 2 && fake.calls(kBoard).size() >= 2; });
 
     const platform::Liveness page(details());
@@ -686,8 +686,10 @@ TEST_F(ScoresTest, TheDetailsAskEveryMinuteAndNothingOnceThePageHasGone) {
     session->advance(1000);
     EXPECT_FALSE(page.alive());
     ASSERT_EQ(shell().currentPage()->name(), assets::cls::ScoreLive) << "back to the list";
+    // What was sent before the page went has reached the service by now.
+    quiet();
     const std::size_t reports = fake.calls(kReports).size(), boards = fake.calls(kBoard).size();
-    session->advance(180000);
+    elapse(180000);
     session->settle(2000);
     EXPECT_EQ(fake.calls(kReports).size(), reports);
     EXPECT_EQ(fake.calls(kBoard).size(), boards);

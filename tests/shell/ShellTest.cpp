@@ -163,7 +163,7 @@ TEST_F(ShellTest, BackHistoryFollowsTheWorkedExample) {
     EXPECT_LT(shell().currentPage()->x(), -600) << "a step back comes in from the left";
     session->advance(1000);
 
-    tapChild(shell().lineMenu_mc->pageTab(4));
+    tapChild(&shell().lineMenu_mc->pageTab(4));
     EXPECT_EQ(shell().backList(), (std::vector<double>{2, 4}));
     EXPECT_EQ(shell().backListData(), (std::vector<double>{0, 0}));
     session->advance(1000);
@@ -181,16 +181,16 @@ TEST_F(ShellTest, LineMenuTabSelectsItselfAndResetsTheHistory) {
     tapChild(shell().currentPage()->getChildByName("page6"));
     session->advance(1000);
     LineMenu& menu = *shell().lineMenu_mc;
-    EXPECT_TRUE(menu.litBar(6)->visible()) << "the shell selects the section's tab";
+    EXPECT_TRUE(menu.litBar(6).visible()) << "the shell selects the section's tab";
 
-    tapChild(menu.pageTab(5));
+    tapChild(&menu.pageTab(5));
     session->advance(1000);
     EXPECT_EQ(shell().backList(), (std::vector<double>{2, 5}));
-    for (int i = 3; i <= 8; ++i) EXPECT_EQ(menu.litBar(i)->visible(), i == 5) << i;
-    EXPECT_DOUBLE_EQ(menu.louk->x(), menu.pageTab(5)->x());
-    EXPECT_EQ(menu.pageTab(5)->tint().rgb, 0xffffffu);
-    EXPECT_DOUBLE_EQ(menu.pageTab(5)->tint().strength, 1);
-    EXPECT_DOUBLE_EQ(menu.pageTab(6)->tint().strength, 0);
+    for (int i = 3; i <= 8; ++i) EXPECT_EQ(menu.litBar(i).visible(), i == 5) << i;
+    EXPECT_DOUBLE_EQ(menu.louk->x(), menu.pageTab(5).x());
+    EXPECT_EQ(menu.pageTab(5).tint().rgb, 0xffffffu);
+    EXPECT_DOUBLE_EQ(menu.pageTab(5).tint().strength, 1);
+    EXPECT_DOUBLE_EQ(menu.pageTab(6).tint().strength, 0);
     screenshot("shell-section-tab-5.png");
 
     // The selected tab is covered: touching it again asks for nothing, so

@@ -68,6 +68,15 @@ class LiveFixture : public ::testing::Test {
     Container& shell() { return session->shell(); }
     pages::Context& context() { return session->context(); }
     double now() { return context().platform().now(); }
+    // Stage time moves on, but never while a transfer is in flight (see
+    // Session::elapse): for spans long enough to time out a transfer.
+    void elapse(double ms) { session->elapse(ms); }
+    // Waits (in real time, stage time standing still) until no transfer is
+    // in flight: every request sent so far has reached the service and been
+    // answered.
+    void quiet() {
+        waitFor([&] { return context().http().inFlight() == 0; });
+    }
     // Waits (in real time, stage time standing still) until `done` holds.
     void waitFor(const std::function<bool()>& done) { ASSERT_TRUE(session->waitForNetwork(done)); }
     // From launch to the main menu at rest (splash pages included).
