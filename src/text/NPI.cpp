@@ -124,62 +124,59 @@ inline char16_t formAt(std::u16string_view chars, std::size_t x) {
     return kForms[info >> 8][before * 2 + after];
 }
 
-// The NPI code of a character that is not a letter, as shown (mirrored where
-// it runs right to left): the Arabic comma and question mark have glyphs at
-// "$" and "?", and the guillemets, whose own code points the encoding gives to
-// khah and seen, are drawn from free codes; everything else stands for itself.
-void appendShown(char32_t shown, std::u16string& out) {
+// The NPI code of a character of the BMP that is not a letter, as shown
+// (mirrored where it runs right to left): the Arabic comma and question mark
+// have glyphs at "$" and "?", and the guillemets, whose own code points the
+// encoding gives to khah and seen, are drawn from free codes; everything else
+// stands for itself.
+inline char16_t npiCodeOf(char16_t shown) {
     switch (shown) {
-        case U'\u060C':
-            out.push_back(u'$');
-            return;
-        case U'\u061F':
-            out.push_back(u'?');
-            return;
-        case U'\u00AB':
-            out.push_back(NPI::kLeftGuillemet);
-            return;
-        case U'\u00BB':
-            out.push_back(NPI::kRightGuillemet);
-            return;
+        case u'\u060C':
+            return u'$';
+        case u'\u061F':
+            return u'?';
+        case u'\u00AB':
+            return NPI::kLeftGuillemet;
+        case u'\u00BB':
+            return NPI::kRightGuillemet;
         default:
-            break;
-    }
-    if (shown >= 0x10000) {
-        out.push_back(static_cast<char16_t>(0xD800 + ((shown - 0x10000) >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + ((shown - 0x10000) & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(shown));
+            return shown;
     }
 }
 
 // Appends the converted line (visual order, lam-alef ligatures made) to `out`.
 void appendConvertedLine(std::u16string_view chars, std::u16string& out) {
-    std::vector<text::VisualChar> visual;
+    thread_local std::vector<text::VisualChar> visual;
     text::visualOrderRtl(chars, visual);
+    // Every character keeps its number of code units.
     const std::size_t base = out.size();
-    out.reserve(base + chars.size());
+    out.resize(base + chars.size());
+    char16_t* const dst = out.data() + base;
+    std::size_t w = 0;
     for (const text::VisualChar& c : visual) {
-        if (c.length == 1 && (unitInfo(chars[c.unit]) & kIsLetter))
-            out.push_back(formAt(chars, c.unit));
-        else
-            appendShown(c.shown, out);
+        if (c.shown < kTableEnd && (unitInfo(static_cast<char16_t>(c.shown)) & kIsLetter)) {
+            dst[w++] = formAt(chars, c.unit);
+        } else if (c.length() == 2) {
+            dst[w++] = static_cast<char16_t>(0xD800 + ((c.shown - 0x10000) >> 10));
+            dst[w++] = static_cast<char16_t>(0xDC00 + ((c.shown - 0x10000) & 0x3FF));
+        } else {
+            dst[w++] = npiCodeOf(static_cast<char16_t>(c.shown));
+        }
     }
 
     // Final alef left of an initial or medial lam becomes the isolated or
     // final lam-alef ligature (left to right, without overlap).
-    std::size_t w = base;
-    for (std::size_t r = base; r < out.size(); ++r) {
-        const char16_t c = out[r];
-        if (c == u'~' && r + 1 < out.size() &&
-            (out[r + 1] == u'\u00EA' || out[r + 1] == u'\u00EB')) {
-            out[w++] = out[r + 1] == u'\u00EA' ? u'\u00E8' : u'\u00E9';
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < w; ++r) {
+        const char16_t c = dst[r];
+        if (c == u'~' && r + 1 < w && (dst[r + 1] == u'\u00EA' || dst[r + 1] == u'\u00EB')) {
+            dst[kept++] = dst[r + 1] == u'\u00EA' ? u'\u00E8' : u'\u00E9';
             ++r;
         } else {
-            out[w++] = c;
+            dst[kept++] = c;
         }
     }
-    out.resize(w);
+    out.resize(base + kept);
 }
 
 // Calls `fn` with every line of `text` (split at line feeds, which are left

@@ -8,9 +8,11 @@ namespace tandemlark::text {
 
 // One character of a line in visual order.
 struct VisualChar {
-    std::size_t unit = 0;    // its first UTF-16 code unit in the logical line
-    std::size_t length = 1;  // its code units: 2 for a surrogate pair, else 1
-    char32_t shown = 0;      // the character, or its mirror glyph where it runs right to left
+    std::size_t unit = 0;  // its first UTF-16 code unit in the logical line
+    char32_t shown = 0;    // the character, or its mirror glyph where it runs right to left
+    // Its code units in the line: 2 for a surrogate pair (mirroring never
+    // leaves a plane), else 1.
+    std::size_t length() const { return shown >= 0x10000 ? 2 : 1; }
 };
 
 // Lays out one line (line feeds are not expected) as a right-to-left
@@ -28,10 +30,11 @@ struct VisualChar {
 //   in logical order, so on its left in a right-to-left run).
 // - An unpaired surrogate is taken as a character of its own.
 //
-// A line without Latin letters, numbers or explicit direction controls is
-// wholly right to left and is reversed without running the full algorithm;
-// should FriBidi fail (it can only fail to allocate), the line is laid out
-// that way too. Re-entrant.
+// The levels are FriBidi's for the whole line; lines without Latin letters,
+// numbers or direction controls, and the purely right-to-left stretches of
+// others, are reversed without running the algorithm over them. Should
+// FriBidi fail (it can only fail to allocate), the whole line is reversed.
+// Thread-safe; keeps per-thread buffers.
 void visualOrderRtl(std::u16string_view line, std::vector<VisualChar>& out);
 
 }  // namespace tandemlark::text

@@ -264,12 +264,29 @@ struct Generator {
         return t;
     }
 
+    // Tokens apart; brackets may enclose several of them, nest, or stay
+    // unmatched.
     std::u16string line() {
         std::u16string l = pick(6) == 0 ? u" " : u"";
         const std::size_t tokens = 2 + pick(8);
+        std::vector<const char16_t*> closing;
         for (std::size_t k = 0; k < tokens; ++k) {
             if (k > 0) l += pick(3) == 0 ? any(kBetween) : u" ";
+            if (pick(6) == 0) {
+                const auto& pair = kEnclosures[pick(kEnclosures.size())];
+                l += pair[0];
+                closing.push_back(pair[1]);
+            }
             l += token();
+            if (!closing.empty() && pick(3) == 0) {
+                l += closing.back();
+                closing.pop_back();
+            }
+            if (pick(15) == 0) l += kEnclosures[pick(kEnclosures.size())][pick(2)];
+        }
+        while (!closing.empty() && pick(2) == 0) {
+            l += closing.back();
+            closing.pop_back();
         }
         if (pick(4) == 0) l += u" ";
         return l;
@@ -304,6 +321,40 @@ TEST(FriBidiOrder, MatchesOnGeneratedLines) {
         ASSERT_EQ(*NPI::ConvertLineToNPI(line), fribidiExpectation(line)) << "round " << round;
     }
     EXPECT_GT(persianOnly, 100);
+}
+
+// The converter looks for mirror glyphs only among other-neutrals, and a
+// mirror glyph takes as many code units as its character.
+TEST(FriBidiOrder, EveryMirroredCharacterIsAnOtherNeutral) {
+    int mirrored = 0;
+    for (FriBidiChar c = 0; c <= 0x10FFFF; ++c) {
+        FriBidiChar m = c;
+        if (!fribidi_get_mirror_char(c, &m)) continue;
+        ++mirrored;
+        ASSERT_EQ(fribidi_get_bidi_type(c), FRIBIDI_TYPE_ON) << std::hex << c;
+        ASSERT_EQ(c >= 0x10000, m >= 0x10000) << "a mirror in another plane: " << std::hex << c;
+    }
+    EXPECT_GT(mirrored, 300);
+}
+
+// Direction controls and brackets nested deeper than the pairing stack make
+// the converter resolve the whole line at once; the order is the same.
+TEST(FriBidiOrder, MatchesWithDirectionControlsAndDeepBrackets) {
+    const std::array<const char16_t*, 7> controls = {u"\u200E", u"\u200F", u"\u202A", u"\u202B",
+                                                     u"\u202C", u"\u2066", u"\u2069"};
+    Generator gen{std::mt19937(11)};
+    for (int round = 0; round < 500; ++round) {
+        std::u16string line = gen.line();
+        for (std::size_t k = 0, n = 1 + gen.pick(3); k < n; ++k)
+            line.insert(gen.pick(line.size() + 1), gen.any(controls));
+        ASSERT_EQ(*NPI::ConvertLineToNPI(line), fribidiExpectation(line)) << "round " << round;
+    }
+    std::u16string deep;
+    for (int k = 0; k < 70; ++k) deep += u"(\u0628 ";
+    deep += u"12 VAR";
+    for (int k = 0; k < 70; ++k) deep += u") \u0628";
+    EXPECT_EQ(*NPI::ConvertLineToNPI(deep), fribidiExpectation(deep));
+    EXPECT_EQ(*NPI::ConvertLineToNPI(u"a\r\u0628 1"), fribidiExpectation(u"a\r\u0628 1"));
 }
 
 // Lines of nothing but Persian text and its punctuation take a shorter way
