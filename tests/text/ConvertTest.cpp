@@ -104,6 +104,12 @@ TEST(Convert, ReplaceStrSplitsAndJoins) {
     EXPECT_EQ(NPI::ReplaceStr(u"", u"x", u"y"), u"");
 }
 
+TEST(Convert, FormPastTheEndIsEmpty) {
+    EXPECT_EQ(NPI::GetNPIChar(u"\u0628 ab", 99), u"");
+    EXPECT_EQ(NPI::GetNPIChar(u"\u0628 ab", 4), u"");
+    EXPECT_EQ(NPI::GetNPIChar(u"\u0628 ab", 0), u"\u02C6");
+}
+
 TEST(Convert, ClassTestsLookForTheWholeElement) {
     EXPECT_TRUE(NPI::IsRightJoin(u"\u0627"));
     EXPECT_FALSE(NPI::IsRightJoin(u"\u0622"));
