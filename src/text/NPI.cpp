@@ -7,6 +7,7 @@
 #include <random>
 
 #include "text/Utf.h"
+#include "text/VisualOrder.h"
 
 namespace tandemlark {
 
@@ -70,10 +71,8 @@ static_assert(kBaseChars.size() == kLetters);
 // for every unit below U+0700 (every letter and U+0192 lie there; units above
 // have no property): the letter's row in the high byte, flags in the low one.
 constexpr std::uint16_t kIsLetter = 1;
-constexpr std::uint16_t kIsSpace = 2;
-constexpr std::uint16_t kJoinsBefore = 4;  // IsRightJoin
-constexpr std::uint16_t kJoinsAfter = 8;   // IsLeftJoin
-constexpr std::uint16_t kReplaced = 16;    // may change in the replace passes
+constexpr std::uint16_t kJoinsBefore = 2;  // IsRightJoin
+constexpr std::uint16_t kJoinsAfter = 4;   // IsLeftJoin
 constexpr char16_t kTableEnd = 0x0700;
 
 using UnitTable = std::array<std::uint16_t, kTableEnd>;
@@ -82,8 +81,6 @@ constexpr UnitTable makeUnitTable() {
     UnitTable t{};
     for (std::size_t i = 0; i < kLetters; ++i)
         t[kBaseChars[i]] = static_cast<std::uint16_t>(kIsLetter | (i << 8));
-    t[u' '] |= kIsSpace;
-    for (char16_t c : {u'~', u'(', u')', u'\u060C', u'\u061F'}) t[c] |= kReplaced;
     for (char16_t c : kRightJoinClass) t[c] |= kJoinsBefore;
     for (char16_t c : kLeftJoinClass) t[c] |= kJoinsAfter;
     return t;
@@ -119,7 +116,7 @@ inline char16_t lookup(std::u16string_view column, char16_t c) {
     return row < 0 ? c : column[static_cast<std::size_t>(row)];
 }
 
-// Contextual form of chars[x] (x < size).
+// Contextual form of chars[x] (x < size), chosen by its logical neighbours.
 inline char16_t formAt(std::u16string_view chars, std::size_t x) {
     const std::uint16_t info = unitInfo(chars[x]);
     if (!(info & kIsLetter)) return chars[x];
@@ -128,95 +125,59 @@ inline char16_t formAt(std::u16string_view chars, std::size_t x) {
     return kForms[info >> 8][before * 2 + after];
 }
 
-// End (exclusive) of the run of other characters that starts at `start`
-// (< size, not a letter or space).
-inline std::size_t runEnd(std::u16string_view chars, std::size_t start) {
-    const std::size_t n = chars.size();
-    for (std::size_t i = start + 1; i < n; ++i) {
-        const std::uint16_t info = unitInfo(chars[i]);
-        if (info & kIsLetter) return i;
-        if ((info & kIsSpace) && i + 1 < n && (unitInfo(chars[i + 1]) & (kIsSpace | kIsLetter)))
-            return i;
+// The NPI code of a character of the BMP that is not a letter, as shown
+// (mirrored where it runs right to left): the Arabic comma and question mark
+// have glyphs at "$" and "?", and the guillemets, whose own code points the
+// encoding gives to khah and seen, are drawn from free codes; everything else
+// stands for itself.
+inline char16_t npiCodeOf(char16_t shown) {
+    switch (shown) {
+        case u'\u060C':
+            return u'$';
+        case u'\u061F':
+            return u'?';
+        case u'\u00AB':
+            return NPI::kLeftGuillemet;
+        case u'\u00BB':
+            return NPI::kRightGuillemet;
+        default:
+            return shown;
     }
-    return n;
 }
 
-// Appends the converted line (visual order, replace passes done) to `out`.
+// Appends the converted line (visual order, lam-alef ligatures made) to `out`.
 void appendConvertedLine(std::u16string_view chars, std::u16string& out) {
-    const std::size_t n = chars.size();
+    thread_local std::vector<text::VisualChar> visual;
+    text::visualOrderRtl(chars, visual);
+    // Every character keeps its number of code units.
     const std::size_t base = out.size();
-    out.resize(base + n);
-    char16_t* dst = out.data() + base;
-
-    // Units come out in reverse order: unit [i, k) lands at [n - k, n - i).
-    // Every unit keeps its length, so the result is filled from the back.
-    std::uint16_t prev = 0;
-    std::uint16_t cur = n ? unitInfo(chars[0]) : 0;
-    std::size_t i = 0;
-    while (i < n) {
-        const std::uint16_t next = i + 1 < n ? unitInfo(chars[i + 1]) : 0;
-        if (cur & kIsLetter) {
-            const unsigned form =
-                ((prev & kJoinsAfter) ? 2u : 0u) | ((next & kJoinsBefore) ? 1u : 0u);
-            dst[n - 1 - i] = kForms[cur >> 8][form];
-        } else if (cur & kIsSpace) {
-            dst[n - 1 - i] = u' ';
-        } else {
-            const std::size_t k = runEnd(chars, i);
-            std::copy(chars.begin() + static_cast<std::ptrdiff_t>(i),
-                      chars.begin() + static_cast<std::ptrdiff_t>(k),
-                      dst + static_cast<std::ptrdiff_t>(n - k));
-            i = k;
-            if (i >= n) break;
-            prev = unitInfo(chars[i - 1]);
-            cur = unitInfo(chars[i]);
-            continue;
-        }
-        prev = cur;
-        cur = next;
-        ++i;
-    }
-
-    // The replace passes, in order: U+060C -> "$", U+061F -> "?", "~ê" -> U+00E8,
-    // "~ë" -> U+00E9, then "(" and ")" swapped through a marker. The first
-    // four cannot create or hide each other's matches, so one scan does them.
-    // Without any "|" in the line the marker only ever stands where a "("
-    // was, and the last three passes are exactly a swap of the parentheses;
-    // a line with "|" takes the literal passes.
-    const bool literalMarkerPasses = chars.find(u'|') != std::u16string_view::npos;
+    out.resize(base + chars.size());
+    char16_t* const dst = out.data() + base;
     std::size_t w = 0;
-    for (std::size_t r = 0; r < n; ++r) {
-        char16_t c = dst[r];
-        if (!(unitInfo(c) & kReplaced)) {
-            dst[w++] = c;
-            continue;
+    for (const text::VisualChar& c : visual) {
+        if (c.shown < kTableEnd && (unitInfo(static_cast<char16_t>(c.shown)) & kIsLetter)) {
+            dst[w++] = formAt(chars, c.unit);
+        } else if (c.length() == 2) {
+            dst[w++] = static_cast<char16_t>(0xD800 + ((c.shown - 0x10000) >> 10));
+            dst[w++] = static_cast<char16_t>(0xDC00 + ((c.shown - 0x10000) & 0x3FF));
+        } else {
+            dst[w++] = npiCodeOf(static_cast<char16_t>(c.shown));
         }
-        if (c == u'~' && r + 1 < n && (dst[r + 1] == u'\u00EA' || dst[r + 1] == u'\u00EB')) {
-            dst[w++] = dst[r + 1] == u'\u00EA' ? u'\u00E8' : u'\u00E9';
+    }
+
+    // Final alef left of an initial or medial lam becomes the isolated or
+    // final lam-alef ligature (left to right, without overlap).
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < w; ++r) {
+        const char16_t c = dst[r];
+        if (c == u'~' && r + 1 < w && (dst[r + 1] == u'\u00EA' || dst[r + 1] == u'\u00EB')) {
+            dst[kept++] = dst[r + 1] == u'\u00EA' ? u'\u00E8' : u'\u00E9';
             ++r;
-            continue;
+        } else {
+            dst[kept++] = c;
         }
-        if (c == u'\u060C') {
-            c = u'$';
-        } else if (c == u'\u061F') {
-            c = u'?';
-        } else if (!literalMarkerPasses) {
-            if (c == u'(')
-                c = u')';
-            else if (c == u')')
-                c = u'(';
-        }
-        dst[w++] = c;
     }
-    out.resize(base + w);
-    if (literalMarkerPasses) {
-        static constexpr std::u16string_view kMarker = u"|[%msh%]|";
-        std::u16string line = out.substr(base);
-        line = NPI::ReplaceStr(line, u"(", kMarker);
-        line = NPI::ReplaceStr(line, u")", u"(");
-        line = NPI::ReplaceStr(line, kMarker, u")");
-        out.replace(base, std::u16string::npos, line);
-    }
+    out.resize(base + kept);
 }
 
 // Calls `fn` with every line of `text` (split at line feeds, which are left
@@ -285,12 +246,6 @@ std::u16string NPI::GetNPIChar(std::u16string_view chars, std::size_t index) {
     return std::u16string(1, formAt(chars, index));
 }
 
-std::size_t NPI::FindNextPersionIndex(std::u16string_view chars, std::size_t start) {
-    if (start >= chars.size()) return chars.size();
-    if (unitInfo(chars[start]) & (kIsLetter | kIsSpace)) return start;
-    return runEnd(chars, start);
-}
-
 std::u16string NPI::ReplaceStr(std::u16string_view text, std::u16string_view find,
                                std::u16string_view replacement) {
     std::u16string out;
@@ -323,26 +278,24 @@ std::optional<std::u16string> NPI::ConvertLineToNPI(const std::optional<std::u16
     return out;
 }
 
-std::u16string NPI::PreWrap(const std::u16string& text) const {
-    const double m = MaxLineChar;
-    // NaN disables wrapping; a window that is not a positive whole number
-    // would never advance, so it disables wrapping as well.
-    if (!(m >= 1) || !std::isfinite(m) || std::floor(m) != m) return text;
-    const std::size_t n = text.size();
-    if (m >= static_cast<double>(n)) return text;
-    const auto window = static_cast<std::size_t>(m);
+namespace {
 
-    // A replaced element is no longer a space. Breaks are found in rising
-    // order and every search window starts at or after the latest one, so
-    // that one is the only replaced element a search can meet.
-    std::vector<std::size_t> breaks;
+// Positions of the spaces that wrapping at `window` turns into breaks in one
+// paragraph, in rising order, offset by `from`. A replaced element is no
+// longer a space; breaks are found in rising order and every search window
+// starts at or after the latest one, so that one is the only replaced element
+// a search can meet.
+void findBreaks(std::u16string_view paragraph, std::size_t window, std::size_t from,
+                std::vector<std::size_t>& breaks) {
+    const std::size_t n = paragraph.size();
+    const std::size_t first = breaks.size();
     const auto isSpace = [&](std::size_t p) {
-        return text[p] == u' ' && (breaks.empty() || breaks.back() != p);
+        return paragraph[p] == u' ' && (breaks.size() == first || breaks.back() != from + p);
     };
     std::size_t i = window;
     while (i < n) {
         if (isSpace(i)) {
-            breaks.push_back(i);
+            breaks.push_back(from + i);
             i += window;
             continue;
         }
@@ -358,12 +311,32 @@ std::u16string NPI::PreWrap(const std::u16string& text) const {
             --j;
         }
         if (found) {
-            breaks.push_back(j);
+            breaks.push_back(from + j);
             i = j + window;
         } else {
             i += window;
         }
     }
+}
+
+}  // namespace
+
+std::u16string NPI::PreWrap(const std::u16string& text) const {
+    const double m = MaxLineChar;
+    // NaN disables wrapping; a window that is not a positive whole number
+    // would never advance, so it disables wrapping as well.
+    if (!(m >= 1) || !std::isfinite(m) || std::floor(m) != m) return text;
+    const std::size_t n = text.size();
+    if (m >= static_cast<double>(n)) return text;
+    const auto window = static_cast<std::size_t>(m);
+
+    // Every paragraph (the text between line feeds) is wrapped on its own, as
+    // if it were the whole text: the count starts again after a line feed.
+    std::vector<std::size_t> breaks;
+    forEachLine(text, [&](std::u16string_view paragraph) {
+        findBreaks(paragraph, window, static_cast<std::size_t>(paragraph.data() - text.data()),
+                   breaks);
+    });
     if (breaks.empty()) return text;
 
     std::u16string out;

@@ -16,6 +16,12 @@ namespace tandemlark {
 // (the first code unit is the leftmost glyph), long texts are broken into
 // lines and, on request, lines are stretched with kashidas.
 //
+// Visual order: each line is a right-to-left paragraph laid out by the
+// Unicode bidirectional algorithm (see text/VisualOrder.h): Latin runs and
+// numbers keep their order, the neutrals beside them take the line's
+// right-to-left direction, and characters that run right to left show their
+// mirror glyph. Letters take their forms from their logical neighbours.
+//
 // Works on UTF-16 code units throughout; the *Utf8 members are the same
 // conversions with UTF-8 at the edges. An instance keeps no state between
 // calls apart from MaxLineChar. Not thread-safe (one per page).
@@ -44,9 +50,10 @@ class NPI {
     // The forced line break that pre-wrapping puts in place of a space:
     // space, line feed, space.
     static constexpr std::u16string_view BreakChar = u" \n ";
-    // Line length for pre-wrapping, in code units of the source text. NaN
-    // (the initial value) or anything that is not a positive whole number
-    // disables pre-wrapping.
+    // Line length for pre-wrapping, in code units of the source text, counted
+    // afresh in every paragraph (after every line feed). NaN (the initial
+    // value) or anything that is not a positive whole number disables
+    // pre-wrapping.
     double MaxLineChar = InitialMaxLineChar;
 
     // The conversion every page uses. noWrap false pre-wraps at MaxLineChar;
@@ -72,12 +79,13 @@ class NPI {
 
     // --- The steps of the conversion, public for tests and tools. ---
 
-    // One line (no line feeds expected) into NPI codes in visual order.
+    // One line (no line feeds expected) into NPI codes in visual order:
+    // letters in their forms, U+060C and U+061F as "$" and "?", guillemets
+    // (after mirroring) as kLeftGuillemet and kRightGuillemet, every other
+    // character as itself; then each final alef left of an initial or medial
+    // lam becomes the isolated or final lam-alef ligature.
     static std::optional<std::u16string> ConvertLineToNPI(
         const std::optional<std::u16string>& line);
-    // End (exclusive) of the unit starting at `start`: `start` itself for a
-    // letter or a space, else the end of the run of other characters.
-    static std::size_t FindNextPersionIndex(std::u16string_view chars, std::size_t start);
     // The NPI code for the letter at `index`, chosen by its neighbours; the
     // character itself when it is not a letter; empty past the end.
     static std::u16string GetNPIChar(std::u16string_view chars, std::size_t index);
@@ -108,10 +116,16 @@ class NPI {
     static std::u16string InsertChar(std::vector<std::u16string>& chars, std::size_t index,
                                      std::u16string_view s);
 
-    // The pre-wrapping step of ConvertToNPI2 (noWrap false).
+    // The pre-wrapping step of ConvertToNPI2 (noWrap false). Each paragraph
+    // is wrapped on its own, as if it were the whole text.
     std::u16string PreWrap(const std::u16string& text) const;
 
     static constexpr char16_t kKashida = u'\u0192';
+    // The guillemet glyphs, at private-use codes: U+00AB and U+00BB are khah
+    // and seen forms in the NPI encoding. The glyph map draws them with the
+    // face's own guillemets.
+    static constexpr char16_t kLeftGuillemet = u'\uE0AB';   // draws U+00AB
+    static constexpr char16_t kRightGuillemet = u'\uE0BB';  // draws U+00BB
     static constexpr int kMaxAdjustAttempts = 60;
     // Kashida runs are capped so that an absurd target width cannot exhaust
     // memory; real lines lack far fewer than 10 * kMaxKashidaRun pixels.

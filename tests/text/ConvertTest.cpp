@@ -59,15 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
                  u"\u00FE\u00E0"},
         LineCase{"yeh with hamza", u"\u0628\u0626\u0628", u"\u2021\u201E\u2026"},
         LineCase{"parentheses swap around a letter", u"(\u0628)", u"(\u02C6)"},
-        LineCase{"parentheses swap inside a digit run", u"\u0628 (2-1)", u")2-1( \u02C6"},
-        LineCase{"the marker text comes out as a closing parenthesis", u"|[%msh%]|", u")"},
+        LineCase{"parentheses around numbers after a letter run right to left and mirror",
+                 u"\u0628 (2-1)", u"(1-2) \u02C6"},
+        LineCase{"the old swap marker text is plain text", u"|[%msh%]|", u"|[%msh%]|"},
         LineCase{"marker text next to a parenthesis", u"|[%msh%](", u")[%msh%]|"},
-        LineCase{"literal $ and ? stay", u"$?", u"$?"},
+        LineCase{"literal $ and ? stay, right to left", u"$?", u"?$"},
         LineCase{"Arabic comma and question mark", u"\u0628\u060C \u0628\u061F",
                  u"?\u02C6 $\u02C6"},
-        LineCase{"digit runs keep single spaces and order", u"\u0628 12 34 \u0628",
-                 u"\u02C6 12 34 \u02C6"},
-        LineCase{"a run ending the line takes its trailing space", u"\u0628 12 ", u"12  \u02C6"},
+        LineCase{"numbers apart read right to left and keep their digits in order",
+                 u"\u0628 12 34 \u0628", u"\u02C6 34 12 \u02C6"},
+        LineCase{"a space ending the line stays at its left end", u"\u0628 12 ", u" 12 \u02C6"},
         LineCase{"a double space splits a run", u"\u0628 1  2", u"2  1 \u02C6"},
         LineCase{"Latin words between Persian words",
                  u"\u0628\u0627\u0632\u06CC Real Madrid \u0628\u0627\u0631\u0633\u0627",
@@ -103,15 +104,10 @@ TEST(Convert, ReplaceStrSplitsAndJoins) {
     EXPECT_EQ(NPI::ReplaceStr(u"", u"x", u"y"), u"");
 }
 
-TEST(Convert, UnitsOfALine) {
-    const std::u16string line = u"\u0628 ab cd  e \u0628x";
-    EXPECT_EQ(NPI::FindNextPersionIndex(line, 0), 0u);   // letter
-    EXPECT_EQ(NPI::FindNextPersionIndex(line, 1), 1u);   // space
-    EXPECT_EQ(NPI::FindNextPersionIndex(line, 2), 7u);   // "ab cd" stops before the double space
-    EXPECT_EQ(NPI::FindNextPersionIndex(line, 9), 10u);  // "e" stops before a space and a letter
-    EXPECT_EQ(NPI::FindNextPersionIndex(line, 12), line.size());
-    EXPECT_EQ(NPI::FindNextPersionIndex(line, 99), line.size());
-    EXPECT_EQ(NPI::GetNPIChar(line, 99), u"");
+TEST(Convert, FormPastTheEndIsEmpty) {
+    EXPECT_EQ(NPI::GetNPIChar(u"\u0628 ab", 99), u"");
+    EXPECT_EQ(NPI::GetNPIChar(u"\u0628 ab", 4), u"");
+    EXPECT_EQ(NPI::GetNPIChar(u"\u0628 ab", 0), u"\u02C6");
 }
 
 TEST(Convert, ClassTestsLookForTheWholeElement) {
@@ -123,13 +119,27 @@ TEST(Convert, ClassTestsLookForTheWholeElement) {
     EXPECT_FALSE(NPI::IsNpiLeftJoin(u""));
 }
 
-// The converter scans once where the text is free of "|"; this reference
-// applies the seven replace passes literally, unit by unit.
+// The steps of the conversion before mixed lines were laid out by the
+// bidirectional algorithm, applied literally: units (a letter, a space, or a
+// run of other characters kept in its order) put in reverse order, then the
+// seven replace passes, the last three swapping the parentheses.
+std::size_t unitEnd(const std::u16string& line, std::size_t start) {
+    const auto isLetter = [](char16_t c) { return NPI::baseChars.find(c) != std::u16string::npos; };
+    if (isLetter(line[start]) || line[start] == u' ') return start;
+    for (std::size_t i = start + 1; i < line.size(); ++i) {
+        if (isLetter(line[i])) return i;
+        if (line[i] == u' ' && i + 1 < line.size() &&
+            (line[i + 1] == u' ' || isLetter(line[i + 1])))
+            return i;
+    }
+    return line.size();
+}
+
 std::u16string referenceLine(const std::u16string& line) {
     std::u16string out;
     std::size_t i = 0;
     while (i < line.size()) {
-        const std::size_t k = NPI::FindNextPersionIndex(line, i);
+        const std::size_t k = unitEnd(line, i);
         if (k == i) {
             out = NPI::GetNPIChar(line, i) + out;
             ++i;
@@ -148,17 +158,31 @@ std::u16string referenceLine(const std::u16string& line) {
     return out;
 }
 
-TEST(Convert, MatchesTheLiteralPassesOnRandomLines) {
+// Whether every unit of the line is a single character: no two characters
+// other than letters and spaces in a row, and none followed by a space that
+// ends the line or leads to another such character.
+bool onlySingleUnits(const std::u16string& line) {
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (unitEnd(line, i) > i + 1) return false;
+    return true;
+}
+
+// Persian text (letters, spaces, joiners, Persian punctuation, parentheses,
+// no Latin letters or digits) whose punctuation marks stand alone comes out
+// exactly as the literal steps give it.
+TEST(Convert, PersianLinesMatchTheLiteralSteps) {
     const std::u16string alphabet =
-        u"\u0644\u0627\u0623\u0622\u0628\u062F\u0645 ()|[%msh]~\u00EA\u00EB\u060C\u061F1a\u200C";
+        u"\u0644\u0627\u0623\u0622\u0628\u062F\u0645\u06CC\u0647    ()\u060C\u061F.!~\u200C";
     std::mt19937 rng(1234);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::uniform_int_distribution<int> length(0, 24);
+    int checked = 0;
     for (int round = 0; round < 20000; ++round) {
         std::u16string line;
-        for (int n = length(rng); n > 0; --n) line.push_back(alphabet[pick(rng)]);
+        for (unsigned n = rng() % 25; n > 0; --n) line.push_back(alphabet[rng() % alphabet.size()]);
+        if (!onlySingleUnits(line)) continue;
+        ++checked;
         ASSERT_EQ(*NPI::ConvertLineToNPI(line), referenceLine(line)) << "round " << round;
     }
+    EXPECT_GT(checked, 5000);
 }
 
 }  // namespace

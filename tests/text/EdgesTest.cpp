@@ -115,6 +115,27 @@ TEST(GlyphMapAsset, MapsEveryProducibleCodeToAGlyphOfNazli) {
         EXPECT_TRUE(font->hasGlyph(shown)) << std::hex << int(npi) << " -> " << int(shown);
 }
 
+// U+00AB and U+00BB are khah and seen forms in the encoding; the guillemets
+// are written at U+E0AB and U+E0BB, which no letter uses, and drawn with the
+// face's own guillemet glyphs.
+TEST(GlyphMapAsset, DrawsGuillemetsFromCodesTheEncodingLeavesFree) {
+    std::string error;
+    auto map = GlyphMap::load(NPI_GLYPH_MAP_PATH, &error);
+    ASSERT_TRUE(map) << error;
+    EXPECT_EQ(map->map(0xE0AB), 0x00ABu);
+    EXPECT_EQ(map->map(0xE0BB), 0x00BBu);
+    EXPECT_EQ(map->map(0x00AB), 0xFEA6u);  // khah, final
+    EXPECT_EQ(map->map(0x00BB), 0xFEB1u);  // seen, isolated
+    const auto letterCodes = producibleCodes();
+    EXPECT_EQ(letterCodes.count(u'\uE0AB'), 0u);
+    EXPECT_EQ(letterCodes.count(u'\uE0BB'), 0u);
+    auto font = FontMeasure::open(NPI_FONT_PATH, *map, FontMeasure::kDefaultSize, &error);
+    ASSERT_TRUE(font) << error;
+    EXPECT_TRUE(font->hasGlyph(0x00AB));
+    EXPECT_TRUE(font->hasGlyph(0x00BB));
+    EXPECT_GT(font->width(u"\uE0AB"), 0);
+}
+
 TEST(FontMeasure, JustifiesWithTheRealFace) {
     std::string error;
     auto map = GlyphMap::load(NPI_GLYPH_MAP_PATH, &error);
@@ -180,6 +201,17 @@ TEST(Tool, ConvertsStdinToStdout) {
     EXPECT_EQ(wrapped.out, text::utf16ToUtf8(u" \u02C6 \u02C6 \u02C6\n\u02C6  \n"));
     const auto unwrapped = runTool("--max-line-char 5", "ب ب ب ب");
     EXPECT_EQ(unwrapped.out, text::utf16ToUtf8(u"\u02C6 \u02C6 \u02C6 \u02C6"));
+}
+
+TEST(Tool, ShowsGuillemetsAndMixedLinesReadably) {
+    const auto quoted = runTool("", "«سلام»");
+    EXPECT_EQ(quoted.status, 0) << quoted.err;
+    EXPECT_EQ(quoted.out, text::utf16ToUtf8(u"\uE0AB\u00F1\u00E9\u00B8\uE0BB"));
+
+    const auto readable = runTool("--to-unicode", "«سلام»\nسال (1382)");
+    EXPECT_EQ(readable.status, 0) << readable.err;
+    EXPECT_EQ(readable.out, text::utf16ToUtf8(u"\u00AB\uFEE1\uFEFC\uFEB3\u00BB\n"
+                                              u"(\u06F1\u06F3\u06F8\u06F2) \uFEDD\uFE8E\uFEB3 \n"));
 }
 
 TEST(Tool, JustifiesReproduciblyWithASeed) {

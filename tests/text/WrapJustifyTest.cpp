@@ -67,8 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"a long word stays whole and wrapping goes on after it", 35,
                  repeat(u'x', 36) + u" " + repeat(u'y', 20) + u" " + repeat(u'z', 20),
                  repeat(u'x', 36) + u" " + repeat(u'y', 20) + u" \n " + repeat(u'z', 20)},
-        WrapCase{"line feeds in the text do not restart the count", 5, u"ab\ncd ef",
-                 u"ab\ncd \n ef"},
+        WrapCase{"a line feed restarts the count", 5, u"ab\ncd ef", u"ab\ncd ef"},
+        WrapCase{"a paragraph after a long one gets full lines", 10,
+                 u"aaaa bbbb cc\ndd ee ff gg hh", u"aaaa bbbb \n cc\ndd ee ff \n gg hh"},
+        WrapCase{"a Persian paragraph starts with a full line", 10,
+                 u"\u0628\u0627\u0632\u06CC \u0628\u0632\u0631\u06AF \u0634\u062F\n"
+                 u"\u0628\u0627 \u0627\u06CC\u0646 \u0628\u0631\u062F \u062A\u06CC\u0645",
+                 u"\u0628\u0627\u0632\u06CC \u0628\u0632\u0631\u06AF \n \u0634\u062F\n"
+                 u"\u0628\u0627 \u0627\u06CC\u0646 \u0628\u0631\u062F \n \u062A\u06CC\u0645"},
+        WrapCase{"empty paragraphs stay", 3, u"ab\n\nab cd", u"ab\n\nab \n cd"},
+        WrapCase{"a line feed ending the text", 2, u"ab cd\n", u"ab \n cd\n"},
         WrapCase{"NaN disables wrapping", kNaN, kWords, kWords},
         WrapCase{"zero disables wrapping", 0, kWords, kWords},
         WrapCase{"a negative length disables wrapping", -3, kWords, kWords},
@@ -284,6 +292,31 @@ TEST(Wrap, MatchesTheLiteralStepsOnRandomTexts) {
         npi.MaxLineChar = w;
         ASSERT_EQ(npi.PreWrap(text), referenceWrap(text, static_cast<std::size_t>(w)))
             << "round " << round << " window " << w;
+    }
+}
+
+// Every paragraph is wrapped as a text of its own would be.
+TEST(Wrap, EveryParagraphWrapsAsAWholeText) {
+    std::mt19937 rng(77);
+    for (int round = 0; round < 5000; ++round) {
+        std::u16string text;
+        for (unsigned n = rng() % 160; n > 0; --n) {
+            const unsigned r = rng() % 20;
+            text.push_back(r == 0 ? u'\n' : r < 5 ? u' ' : u'\u0628');
+        }
+        const std::size_t w = 1 + rng() % 12;
+        std::u16string expected;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t at = text.find(u'\n', from);
+            expected += referenceWrap(text.substr(from, at - from), w);
+            if (at == std::u16string::npos) break;
+            expected += u'\n';
+            from = at + 1;
+        }
+        NPI npi;
+        npi.MaxLineChar = static_cast<double>(w);
+        ASSERT_EQ(npi.PreWrap(text), expected) << "round " << round << " window " << w;
     }
 }
 
