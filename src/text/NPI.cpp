@@ -145,10 +145,12 @@ inline char16_t npiCodeOf(char16_t shown) {
     }
 }
 
+}  // namespace
+
 // Appends the converted line (visual order, lam-alef ligatures made) to `out`.
-void appendConvertedLine(std::u16string_view chars, std::u16string& out) {
-    thread_local std::vector<text::VisualChar> visual;
-    text::visualOrderRtl(chars, visual);
+void NPI::appendConvertedLine(std::u16string_view chars, std::u16string& out) {
+    std::vector<text::VisualChar>& visual = visual_;
+    order_.layRtl(chars, visual);
     // Every character keeps its number of code units.
     const std::size_t base = out.size();
     out.resize(base + chars.size());
@@ -179,6 +181,8 @@ void appendConvertedLine(std::u16string_view chars, std::u16string& out) {
     }
     out.resize(base + kept);
 }
+
+namespace {
 
 // Calls `fn` with every line of `text` (split at line feeds, which are left
 // out), in order; an empty text is one empty line.

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/VisualOrder.h"
+
 namespace tandemlark {
 
 // Converts Unicode Persian text into the NPI glyph encoding of the font
@@ -84,8 +86,7 @@ class NPI {
     // (after mirroring) as kLeftGuillemet and kRightGuillemet, every other
     // character as itself; then each final alef left of an initial or medial
     // lam becomes the isolated or final lam-alef ligature.
-    static std::optional<std::u16string> ConvertLineToNPI(
-        const std::optional<std::u16string>& line);
+    std::optional<std::u16string> ConvertLineToNPI(const std::optional<std::u16string>& line);
     // The NPI code for the letter at `index`, chosen by its neighbours; the
     // character itself when it is not a letter; empty past the end.
     static std::u16string GetNPIChar(std::u16string_view chars, std::size_t index);
@@ -132,8 +133,14 @@ class NPI {
     static constexpr std::size_t kMaxKashidaRun = 4096;
 
   private:
+    // Appends a converted line (visual order, lam-alef ligatures made).
+    void appendConvertedLine(std::u16string_view chars, std::u16string& out);
+
     WidthMeasure measure_;
     RandomSource random_;
+    // The layout of lines into visual order, and its scratch.
+    text::VisualOrder order_;
+    std::vector<text::VisualChar> visual_;
 };
 
 }  // namespace tandemlark

@@ -4,17 +4,16 @@
 
 #include <array>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <utility>
 
 namespace tandemlark::text {
 
-namespace {
-
-// Per-thread buffers, so that laying out a line allocates nothing once they
+// The layout's buffers, so that laying out a line allocates nothing once they
 // have grown.
-struct Scratch {
+struct VisualOrder::Scratch {
     std::vector<FriBidiChar> chars;
     std::vector<std::size_t> units;  // first code unit of each character
     std::vector<FriBidiCharType> types;
@@ -22,6 +21,10 @@ struct Scratch {
     std::vector<FriBidiLevel> levels;
     std::vector<FriBidiStrIndex> visualToLogical;
 };
+
+namespace {
+
+using Scratch = VisualOrder::Scratch;
 
 // FriBidi's types of the characters below U+0800 (Latin, punctuation and the
 // Arabic block), looked up once: nearly every character of a line is one.
@@ -134,8 +137,18 @@ std::optional<Span> resolveLevelsByPieces(Scratch& s) {
 
 }  // namespace
 
-void visualOrderRtl(std::u16string_view line, std::vector<VisualChar>& out) {
-    thread_local Scratch s;
+VisualOrder::VisualOrder() : scratch_(std::make_unique<Scratch>()) {}
+VisualOrder::VisualOrder(const VisualOrder&) : VisualOrder() {}
+VisualOrder& VisualOrder::operator=(const VisualOrder&) {
+    return *this;
+}
+VisualOrder::VisualOrder(VisualOrder&&) noexcept = default;
+VisualOrder& VisualOrder::operator=(VisualOrder&&) noexcept = default;
+VisualOrder::~VisualOrder() = default;
+
+void VisualOrder::layRtl(std::u16string_view line, std::vector<VisualChar>& out) {
+    if (!scratch_) scratch_ = std::make_unique<Scratch>();
+    Scratch& s = *scratch_;
     const TypeCache& types = cachedTypes();
     // The line's characters; a surrogate pair is one character, an unpaired
     // surrogate a character of its own.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -34,7 +35,25 @@ struct VisualChar {
 // numbers or direction controls, and the purely right-to-left stretches of
 // others, are reversed without running the algorithm over them. Should
 // FriBidi fail (it can only fail to allocate), the whole line is reversed.
-// Thread-safe; keeps per-thread buffers.
-void visualOrderRtl(std::u16string_view line, std::vector<VisualChar>& out);
+//
+// An instance keeps its buffers between lines (so that laying out allocates
+// nothing once they have grown); one instance serves one thread. A copy
+// starts with buffers of its own.
+class VisualOrder {
+  public:
+    VisualOrder();
+    VisualOrder(const VisualOrder&);
+    VisualOrder& operator=(const VisualOrder&);
+    VisualOrder(VisualOrder&&) noexcept;
+    VisualOrder& operator=(VisualOrder&&) noexcept;
+    ~VisualOrder();
+
+    void layRtl(std::u16string_view line, std::vector<VisualChar>& out);
+
+    struct Scratch;
+
+  private:
+    std::unique_ptr<Scratch> scratch_;
+};
 
 }  // namespace tandemlark::text

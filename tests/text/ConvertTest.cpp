@@ -84,7 +84,7 @@ TEST(Convert, NullTextGivesNull) {
     NPI npi;
     EXPECT_FALSE(npi.ConvertToNPI2(std::nullopt, true, true).has_value());
     EXPECT_FALSE(npi.ConvertToNPI2(std::nullopt, false, false).has_value());
-    EXPECT_FALSE(NPI::ConvertLineToNPI(std::nullopt).has_value());
+    EXPECT_FALSE(NPI().ConvertLineToNPI(std::nullopt).has_value());
 }
 
 TEST(Convert, LineSeparators) {
@@ -180,7 +180,7 @@ TEST(Convert, PersianLinesMatchTheLiteralSteps) {
         for (unsigned n = rng() % 25; n > 0; --n) line.push_back(alphabet[rng() % alphabet.size()]);
         if (!onlySingleUnits(line)) continue;
         ++checked;
-        ASSERT_EQ(*NPI::ConvertLineToNPI(line), referenceLine(line)) << "round " << round;
+        ASSERT_EQ(*NPI().ConvertLineToNPI(line), referenceLine(line)) << "round " << round;
     }
     EXPECT_GT(checked, 5000);
 }

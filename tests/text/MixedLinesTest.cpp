@@ -318,7 +318,7 @@ TEST(FriBidiOrder, MatchesOnGeneratedLines) {
             ++mixed;
         else if (hasPersianLetter(line))
             ++persianOnly;
-        ASSERT_EQ(*NPI::ConvertLineToNPI(line), fribidiExpectation(line)) << "round " << round;
+        ASSERT_EQ(*NPI().ConvertLineToNPI(line), fribidiExpectation(line)) << "round " << round;
     }
     EXPECT_GT(persianOnly, 100);
 }
@@ -347,14 +347,14 @@ TEST(FriBidiOrder, MatchesWithDirectionControlsAndDeepBrackets) {
         std::u16string line = gen.line();
         for (std::size_t k = 0, n = 1 + gen.pick(3); k < n; ++k)
             line.insert(gen.pick(line.size() + 1), gen.any(controls));
-        ASSERT_EQ(*NPI::ConvertLineToNPI(line), fribidiExpectation(line)) << "round " << round;
+        ASSERT_EQ(*NPI().ConvertLineToNPI(line), fribidiExpectation(line)) << "round " << round;
     }
     std::u16string deep;
     for (int k = 0; k < 70; ++k) deep += u"(\u0628 ";
     deep += u"12 VAR";
     for (int k = 0; k < 70; ++k) deep += u") \u0628";
-    EXPECT_EQ(*NPI::ConvertLineToNPI(deep), fribidiExpectation(deep));
-    EXPECT_EQ(*NPI::ConvertLineToNPI(u"a\r\u0628 1"), fribidiExpectation(u"a\r\u0628 1"));
+    EXPECT_EQ(*NPI().ConvertLineToNPI(deep), fribidiExpectation(deep));
+    EXPECT_EQ(*NPI().ConvertLineToNPI(u"a\r\u0628 1"), fribidiExpectation(u"a\r\u0628 1"));
 }
 
 // Lines of nothing but Persian text and its punctuation take a shorter way
@@ -374,7 +374,7 @@ TEST(FriBidiOrder, MatchesOnPersianLinesWithPunctuation) {
             line += word;
         }
         if (gen.pick(3) == 0) line += u" ";
-        ASSERT_EQ(*NPI::ConvertLineToNPI(line), fribidiExpectation(line)) << "round " << round;
+        ASSERT_EQ(*NPI().ConvertLineToNPI(line), fribidiExpectation(line)) << "round " << round;
     }
 }
 

@@ -232,7 +232,7 @@ TEST(Justify, TheSameRandomNumbersGiveTheSameResult) {
     NPI defaults;
     const auto out = splitLines(*defaults.ConvertToNPI2(text, true, true));
     EXPECT_TRUE(onlyKashidasAndSpacesAdded(
-        *NPI::ConvertLineToNPI(u"\u0641\u0648\u062A\u0628\u0627\u0644"), out[0]));
+        *NPI().ConvertLineToNPI(u"\u0641\u0648\u062A\u0628\u0627\u0644"), out[0]));
 }
 
 TEST(Justify, InsertCharGrowsTheElementInPlace) {
