@@ -18,19 +18,15 @@ constexpr pages::FarsiStyle kClubStyle{35, false, false};
 }  // namespace
 
 FCInfo::FCInfo(pages::Context& context)
-    : Page(context, assets::cls::FCInfo, kClubStyle),
+    : Page(context, assets::cls::FCInfo, kClubStyle,
+           {.operation = service::op::GET_CLUB_DETAIL_BY_VER}),
       listLoader_mc(&named<platform::MovieClip>("listLoader_mc")) {
     init();
 }
 
 void FCInfo::init() {
     listLoader_mc->setAlpha(0);
-    openService(this, &FCInfo::BuildServiceRequest, &FCInfo::DisplayError);
-}
-
-void FCInfo::BuildServiceRequest(soap::LoadEvent&) {
-    sendOperation(service::op::GET_CLUB_DETAIL_BY_VER, _idData, this, &FCInfo::DisplayResult,
-                  &FCInfo::DisplayError);
+    Page::init();
 }
 
 void FCInfo::DisplayResult(soap::ResultEvent& e) {
@@ -59,10 +55,6 @@ void FCInfo::showLogo(const std::string& reference) {
     if (!indicator) return;
     _preloader = std::make_unique<PreloaderPhoto>(context(), pageContext().http());
     pages::loadInHolder(*_preloader, pages::photoIn(holder, reference, true));
-}
-
-void FCInfo::DisplayError(soap::FaultEvent&) {
-    showConnectionError();
 }
 
 }  // namespace tandemlark

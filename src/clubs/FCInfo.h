@@ -26,9 +26,7 @@ class FCInfo : public Page {
 
   private:
     void init();
-    void BuildServiceRequest(soap::LoadEvent& e);
-    void DisplayResult(soap::ResultEvent& e);
-    void DisplayError(soap::FaultEvent& e);
+    void DisplayResult(soap::ResultEvent& e) override;
     void showLogo(const std::string& reference);
 
     std::unique_ptr<PreloaderPhoto> _preloader;

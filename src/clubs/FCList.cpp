@@ -17,18 +17,15 @@ constexpr pages::ListBox::Layout kClubList{
 }  // namespace
 
 FCList::FCList(pages::Context& context)
-    : Page(context, assets::cls::FCList, pages::kTitleStyle), _list(context, *this, kClubList) {
+    : Page(context, assets::cls::FCList, pages::kTitleStyle,
+           {.operation = service::op::GET_CLUBS_LIST_BY_VER, .number = 0}),
+      _list(context, *this, kClubList) {
     init();
 }
 
 void FCList::init() {
     _list.onTap([this](std::size_t row, double id) { runMainMenuFunction(row, id); });
-    openService(this, &FCList::BuildServiceRequest, &FCList::DisplayError);
-}
-
-void FCList::BuildServiceRequest(soap::LoadEvent&) {
-    sendOperation(service::op::GET_CLUBS_LIST_BY_VER, 0, this, &FCList::DisplayResult,
-                  &FCList::DisplayError);
+    Page::init();
 }
 
 void FCList::DisplayResult(soap::ResultEvent& e) {
@@ -53,10 +50,6 @@ pages::ListBox::Row FCList::makeRow(const service::Record& record) {
 
 void FCList::runMainMenuFunction(std::size_t, double id) {
     requestPage(service::page::CLUB_DETAILS, id);
-}
-
-void FCList::DisplayError(soap::FaultEvent&) {
-    showConnectionError();
 }
 
 }  // namespace tandemlark

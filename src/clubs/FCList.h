@@ -23,9 +23,7 @@ class FCList : public Page {
 
   private:
     void init();
-    void BuildServiceRequest(soap::LoadEvent& e);
-    void DisplayResult(soap::ResultEvent& e);
-    void DisplayError(soap::FaultEvent& e);
+    void DisplayResult(soap::ResultEvent& e) override;
     void loadPhotos();
     void runMainMenuFunction(std::size_t row, double id);
     pages::ListBox::Row makeRow(const service::Record& record);

@@ -18,7 +18,9 @@ constexpr double kBodyWidth = 500, kBodyHeight = 500;
 
 }  // namespace
 
-Chart::Chart(pages::Context& context) : Page(context, assets::cls::Chart, pages::kTitleStyle) {
+Chart::Chart(pages::Context& context)
+    : Page(context, assets::cls::Chart, pages::kTitleStyle,
+           {.operation = service::op::GET_LEAGUE_TABLE, .number = 0}) {
     _scrollMotionMade = std::make_unique<ScrollMOTION>(context.library());
     _scrollMotion = _scrollMotionMade.get();
     listLoader_mc = &named<platform::MovieClip>("listLoader_mc");
@@ -28,12 +30,7 @@ Chart::Chart(pages::Context& context) : Page(context, assets::cls::Chart, pages:
 void Chart::init() {
     // The panel, headings included, shows once the table is in.
     listLoader_mc->setAlpha(0);
-    openService(this, &Chart::BuildServiceRequest, &Chart::DisplayError);
-}
-
-void Chart::BuildServiceRequest(soap::LoadEvent&) {
-    sendOperation(service::op::GET_LEAGUE_TABLE, 0, this, &Chart::DisplayResult,
-                  &Chart::DisplayError);
+    Page::init();
 }
 
 void Chart::DisplayResult(soap::ResultEvent& e) {
@@ -83,10 +80,6 @@ void Chart::createScrollMotion() {
     listLoader_mc->addChild(std::move(_scrollMotionMade));
     _scrollMotion->configScroll(0, 0, kBodyWidth, kBodyHeight, _kernelCells->takeColumn());
     _kernelCells->follow(*_scrollMotion);
-}
-
-void Chart::DisplayError(soap::FaultEvent&) {
-    showConnectionError();
 }
 
 }  // namespace tandemlark

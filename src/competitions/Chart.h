@@ -27,9 +27,7 @@ class Chart : public Page {
 
   private:
     void init();
-    void BuildServiceRequest(soap::LoadEvent& e);
-    void DisplayResult(soap::ResultEvent& e);
-    void DisplayError(soap::FaultEvent& e);
+    void DisplayResult(soap::ResultEvent& e) override;
     void createScrollMotion();
     std::unique_ptr<platform::DisplayObject> makeRow(std::size_t index);
 

@@ -31,7 +31,8 @@ pages::ListBox::Layout groupsLayout() {
 }  // namespace
 
 MatchGroups::MatchGroups(pages::Context& context)
-    : Page(context, assets::cls::MatchGroups, pages::kTitleStyle),
+    : Page(context, assets::cls::MatchGroups, pages::kTitleStyle,
+           {.operation = service::op::GET_MATCH_GROUPS, .number = 0}),
       listLoader_mc(&named<platform::MovieClip>("listLoader_mc")),
       _list(context, *listLoader_mc, groupsLayout()) {
     init();
@@ -39,12 +40,7 @@ MatchGroups::MatchGroups(pages::Context& context)
 
 void MatchGroups::init() {
     _list.onTap([this](std::size_t, double id) { goToGroup(id); });
-    openService(this, &MatchGroups::BuildServiceRequest, &MatchGroups::DisplayError);
-}
-
-void MatchGroups::BuildServiceRequest(soap::LoadEvent&) {
-    sendOperation(service::op::GET_MATCH_GROUPS, 0, this, &MatchGroups::DisplayResult,
-                  &MatchGroups::DisplayError);
+    Page::init();
 }
 
 void MatchGroups::DisplayResult(soap::ResultEvent& e) {
@@ -73,10 +69,6 @@ void MatchGroups::goToGroup(double id) {
     // A group whose identifier is not a number names no live matches (the
     // list tells only numbered taps).
     requestPage(service::page::LIVE_MATCHES, id);
-}
-
-void MatchGroups::DisplayError(soap::FaultEvent&) {
-    showConnectionError();
 }
 
 }  // namespace tandemlark

@@ -26,9 +26,7 @@ class MatchGroups : public Page {
 
   private:
     void init();
-    void BuildServiceRequest(soap::LoadEvent& e);
-    void DisplayResult(soap::ResultEvent& e);
-    void DisplayError(soap::FaultEvent& e);
+    void DisplayResult(soap::ResultEvent& e) override;
     void loadPhotosGroup();
     pages::ListBox::Row makeRow(std::size_t i);
     void goToGroup(double id);

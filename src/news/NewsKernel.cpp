@@ -17,20 +17,15 @@ constexpr pages::FarsiStyle kArticleStyle{50, false, false};
 }  // namespace
 
 NewsKernel::NewsKernel(pages::Context& context)
-    : Page(context, assets::cls::NewsKernel, kArticleStyle),
+    : Page(context, assets::cls::NewsKernel, kArticleStyle,
+           {.operation = service::op::GET_NEWS_DETAIL}),
       listLoader_mc(&named<platform::MovieClip>("listLoader_mc")) {
     init();
 }
 
 void NewsKernel::init() {
     listLoader_mc->setAlpha(0);
-    openService(this, &NewsKernel::BuildServiceRequest, &NewsKernel::DisplayError);
-}
-
-void NewsKernel::BuildServiceRequest(soap::LoadEvent&) {
-    // The shell has written the article identifier into _idData by now.
-    sendOperation(service::op::GET_NEWS_DETAIL, _idData, this, &NewsKernel::DisplayResult,
-                  &NewsKernel::DisplayError);
+    Page::init();
 }
 
 void NewsKernel::DisplayResult(soap::ResultEvent& e) {
@@ -54,10 +49,6 @@ void NewsKernel::DisplayResult(soap::ResultEvent& e) {
         _preloader = std::make_unique<PreloaderPhoto>(context(), pageContext().http());
         pages::loadInHolder(*_preloader, article);
     }
-}
-
-void NewsKernel::DisplayError(soap::FaultEvent&) {
-    showConnectionError();
 }
 
 }  // namespace tandemlark

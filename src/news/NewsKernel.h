@@ -22,9 +22,7 @@ class NewsKernel : public Page {
 
   private:
     void init();
-    void BuildServiceRequest(soap::LoadEvent& e);
-    void DisplayResult(soap::ResultEvent& e);
-    void DisplayError(soap::FaultEvent& e);
+    void DisplayResult(soap::ResultEvent& e) override;
 
     std::unique_ptr<PreloaderPhoto> _preloader;
     platform::MovieClip* listLoader_mc;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "pages/ListPage.h"
-#include "service/Record.h"
 
 namespace tandemlark {
 
@@ -22,14 +21,8 @@ class NewsList : public ListPage {
     std::size_t photosInChain() const { return _list.picturesInChain(); }
 
   private:
-    void init();
-    void BuildServiceRequest(soap::LoadEvent& e);
-    void DisplayResult(soap::ResultEvent& e);
-    void DisplayError(soap::FaultEvent& e);
+    pages::ListBox::Row makeRow(std::size_t i) override;
     void runMainMenuFunction(std::size_t row, double id) override;
-    pages::ListBox::Row makeRow(const service::Record& record);
-
-    std::vector<service::Record> _records;
 };
 
 }  // namespace tandemlark

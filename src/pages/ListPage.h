@@ -1,17 +1,24 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "pages/ListBox.h"
 #include "pages/Page.h"
+#include "service/Record.h"
 
 namespace tandemlark {
 
-// A page whose list sits under a title bar: `extraNote_mc` with its
+// A page whose answer is a list under a title bar: `extraNote_mc` with its
 // `groupName_txt`, hidden until the page has a title to show, and the bar's
-// small spinner `preloaderBar_mc`, hidden once the list is ready. A tap on a
-// row of the list reaches runMainMenuFunction with the row and its
-// identifier as a number.
+// small spinner `preloaderBar_mc`, hidden once the list is ready.
+//
+// Its answer's records become the list's rows (as makeRow makes them): a list
+// page says which operation it sends, how a row looks and where a tap on a
+// row goes (runMainMenuFunction, with the row and its identifier as a
+// number).
 class ListPage : public Page {
   public:
     // Read-only views for tests.
@@ -21,18 +28,38 @@ class ListPage : public Page {
     ScrollMOTION* scrollMotion() const { return _list.scroller(); }
 
   protected:
-    ListPage(pages::Context& context, std::string symbol, pages::FarsiStyle style,
-             pages::ListBox::Layout layout = {});
+    struct Show {
+        // The title bar's text once the answer is in (none: the page shows
+        // its own with showTitle).
+        std::optional<std::string> title;
+        // A list that asks again every minute: each answer replaces the
+        // shown list only once it is ready.
+        bool refreshes = false;
+    };
+
+    ListPage(pages::Context& context, std::string symbol, pages::FarsiStyle style, Request request,
+             Show show, pages::ListBox::Layout layout = {});
+
+    void DisplayResult(soap::ResultEvent& e) override;
+
+    // Row i of the answer's records (`_records`).
+    virtual pages::ListBox::Row makeRow(std::size_t i) = 0;
+    virtual void runMainMenuFunction(std::size_t row, double id) = 0;
+    // The answer's records are in, the rows not made yet.
+    virtual void answered() {}
 
     // Shows the title bar with a text (converted like the page's texts).
     void showTitle(const std::string& text);
     // The list is ready: the bar's spinner goes.
     void listReady();
-    virtual void runMainMenuFunction(std::size_t row, double id) = 0;
 
     pages::ListBox _list;
+    std::vector<service::Record> _records;
     platform::MovieClip* extraNote_mc;
     platform::MovieClip* preloaderBar_mc;
+
+  private:
+    Show show_;
 };
 
 }  // namespace tandemlark

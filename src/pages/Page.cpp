@@ -4,15 +4,30 @@
 
 namespace tandemlark {
 
-Page::Page(pages::Context& context, std::string symbol, pages::FarsiStyle style)
+Page::Page(pages::Context& context, std::string symbol, pages::FarsiStyle style, Request request)
     : Requester(context, std::move(symbol)),
       _farsi(context.platform(), style),
       _request(context),
       preloader_mc(&named<platform::MovieClip>("preloader_mc")),
-      error_txt(&named<platform::TextField>("error_txt")) {
+      error_txt(&named<platform::TextField>("error_txt")),
+      request_(request) {
     // The message line lies over the middle of the page, in front of the
     // lists of some pages: it must never take their touches.
     error_txt->mouseEnabled = false;
+}
+
+void Page::init() {
+    _request.open(this, &Page::BuildServiceRequest, &Page::DisplayError);
+}
+
+void Page::BuildServiceRequest(soap::LoadEvent&) {
+    // The shell has written the data identifier into _idData by now.
+    _request.send(request_.operation, request_.number.value_or(_idData), this, &Page::DisplayResult,
+                  &Page::DisplayError);
+}
+
+void Page::DisplayError(soap::FaultEvent&) {
+    showConnectionError();
 }
 
 void Page::showConnectionError() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,34 +19,36 @@ namespace tandemlark {
 // What every page class shares: it is built from the library symbol of its
 // class name, asks the shell for other pages through the page request
 // (`_idPage`, `_idData`, "click_btn"), converts its Persian texts with its own
-// converter, and talks to the service through its own request.
+// converter, and talks to the service through its own request, sending its
+// one operation in the request triple below.
 //
 // Everything a page starts (requests, loaders, timers, tweens) is owned by the
 // page and ends when the page is destroyed.
 class Page : public Requester {
   protected:
-    Page(pages::Context& context, std::string symbol, pages::FarsiStyle style);
+    // The operation a page sends, and its number: the data identifier the
+    // shell hands over when none is given.
+    struct Request {
+        std::string_view operation;
+        std::optional<double> number;
+    };
+
+    Page(pages::Context& context, std::string symbol, pages::FarsiStyle style, Request request);
+
+    // The request triple: init makes the page's connection (the one before it
+    // is released, answered or not, so an older answer never shows over a
+    // newer one); once its description is in, BuildServiceRequest sends the
+    // page's operation; the answer reaches DisplayResult, a fault (or a
+    // description that cannot be loaded) DisplayError, which shows the
+    // connection message.
+    void init();
+    virtual void BuildServiceRequest(soap::LoadEvent& e);
+    virtual void DisplayResult(soap::ResultEvent& e) = 0;
+    virtual void DisplayError(soap::FaultEvent& e);
 
     // Converts a text with the class's converter settings; kept in
     // _farsi._exportFarsi.
     std::u16string setFarsiText(const std::string& text) { return _farsi.setFarsiText(text); }
-
-    // The request pattern: openService makes the page's connection (the one
-    // before it is released), BuildServiceRequest then sends the page's
-    // operation with sendOperation; its answer reaches DisplayResult or
-    // DisplayError. A description that cannot be loaded reaches DisplayError
-    // too.
-    template <class T>
-    void openService(T* self, void (T::*onLoad)(soap::LoadEvent&),
-                     void (T::*onFault)(soap::FaultEvent&)) {
-        _request.open(self, onLoad, onFault);
-    }
-    template <class T>
-    void sendOperation(std::string_view name, double number, T* self,
-                       void (T::*onResult)(soap::ResultEvent&),
-                       void (T::*onFault)(soap::FaultEvent&)) {
-        _request.send(name, number, self, onResult, onFault);
-    }
 
     // Shows the common connection message in error_txt.
     void showConnectionError();
@@ -58,6 +61,9 @@ class Page : public Requester {
     // The common skeleton of page symbols; the spinner is null once gone.
     platform::MovieClip* preloader_mc;
     platform::TextField* error_txt;
+
+  private:
+    Request request_;
 };
 
 }  // namespace tandemlark

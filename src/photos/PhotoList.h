@@ -1,10 +1,6 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "pages/ListPage.h"
-#include "service/Record.h"
 
 namespace tandemlark {
 
@@ -17,17 +13,11 @@ class PhotoList : public ListPage {
     explicit PhotoList(pages::Context& context);
 
   private:
-    void init();
-    void BuildServiceRequest(soap::LoadEvent& e);
-    void DisplayResult(soap::ResultEvent& e);
-    void DisplayError(soap::FaultEvent& e);
+    pages::ListBox::Row makeRow(std::size_t i) override;
     void runMainMenuFunction(std::size_t row, double id) override;
-    pages::ListBox::Row makeRow(const service::Record& record);
-
-    std::vector<service::Record> _records;
 
     // The page of albums asked for: always the first.
-    double _idPagePhoto = 0;
+    static constexpr double _idPagePhoto = 0;
 };
 
 }  // namespace tandemlark

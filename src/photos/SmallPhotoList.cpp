@@ -36,21 +36,13 @@ pages::ListBox::Layout gridLayout() {
 }  // namespace
 
 SmallPhotoList::SmallPhotoList(pages::Context& context)
-    : Page(context, assets::cls::SmallPhotoList, kAlbumStyle),
+    : Page(context, assets::cls::SmallPhotoList, kAlbumStyle,
+           {.operation = service::op::GET_ALBUM_IMAGES}),
       extraNote_mc(&named<platform::MovieClip>("extraNote_mc")),
       _list(context, *this, gridLayout()) {
     extraNote_mc->setVisible(false);
     _list.onTap([this](std::size_t row, double) { displayLargeImage(row); });
     init();
-}
-
-void SmallPhotoList::init() {
-    openService(this, &SmallPhotoList::BuildServiceRequest, &SmallPhotoList::DisplayError);
-}
-
-void SmallPhotoList::BuildServiceRequest(soap::LoadEvent&) {
-    sendOperation(service::op::GET_ALBUM_IMAGES, _idData, this, &SmallPhotoList::DisplayResult,
-                  &SmallPhotoList::DisplayError);
 }
 
 void SmallPhotoList::DisplayResult(soap::ResultEvent& e) {
@@ -90,10 +82,6 @@ pages::ListBox::Row SmallPhotoList::makeRow(std::size_t i) {
 void SmallPhotoList::displayLargeImage(std::size_t index) {
     _currentPhotoSelected = double(index);
     dispatchRequest();
-}
-
-void SmallPhotoList::DisplayError(soap::FaultEvent&) {
-    showConnectionError();
 }
 
 }  // namespace tandemlark

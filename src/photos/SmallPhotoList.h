@@ -44,10 +44,7 @@ class SmallPhotoList : public Page, public PhotoSource {
     double photosPerPage() const { return _displayPhotoPage; }
 
   private:
-    void init();
-    void BuildServiceRequest(soap::LoadEvent& e);
-    void DisplayResult(soap::ResultEvent& e);
-    void DisplayError(soap::FaultEvent& e);
+    void DisplayResult(soap::ResultEvent& e) override;
     pages::ListBox::Row makeRow(std::size_t i);
     void displayLargeImage(std::size_t index);
 

@@ -1,7 +1,6 @@
 #include "scores/ScoreLive.h"
 
 #include "assets/ClassNames.h"
-#include "pages/Answers.h"
 #include "pages/Cells.h"
 #include "pages/Context.h"
 #include "service/Fields.h"
@@ -10,15 +9,14 @@
 namespace tandemlark {
 
 ScoreLive::ScoreLive(pages::Context& context)
-    : ListPage(context, assets::cls::ScoreLive, pages::kTitleStyle),
+    : ListPage(context, assets::cls::ScoreLive, pages::kTitleStyle,
+               {.operation = service::op::GET_LIVE_MATCHES_BY_VER}, {.refreshes = true}),
       _update(context.runtime(), [this] { timerListener(); }) {
     init();
 }
 
 void ScoreLive::init() {
-    // A new request releases the one before it, answered or not: an older
-    // answer never shows over a newer one.
-    openService(this, &ScoreLive::BuildServiceRequest, &ScoreLive::DisplayError);
+    ListPage::init();
     _update.start();
 }
 
@@ -26,16 +24,8 @@ void ScoreLive::timerListener() {
     init();
 }
 
-void ScoreLive::BuildServiceRequest(soap::LoadEvent&) {
-    // The shell has written the group identifier into _idData by now.
-    sendOperation(service::op::GET_LIVE_MATCHES_BY_VER, _idData, this, &ScoreLive::DisplayResult,
-                  &ScoreLive::DisplayError);
-}
-
-void ScoreLive::DisplayResult(soap::ResultEvent& e) {
-    removePreloader();
+void ScoreLive::answered() {
     namespace f = service::field::liveMatch;
-    _records = pages::listRecords(e.result);
     // A card with an unknown status code repeats the status of the card
     // before it (of the last answer, for the first card).
     _statuses.clear();
@@ -44,17 +34,12 @@ void ScoreLive::DisplayResult(soap::ResultEvent& e) {
             _statusGame = std::string(*status);
         _statuses.push_back(_statusGame);
     }
-    // The new list replaces the shown one once it is ready; host logos
-    // first, then guest logos, one at a time.
-    _list.refresh(
-        _records.size(), [this](std::size_t i) { return makeRow(i); }, [this] { listReady(); });
-    if (!_records.empty()) {
-        // The competition is named by the last record; an unknown code keeps
-        // the title.
-        if (const auto name = service::competitionText(_records.back().text(f::COMPETITION)))
-            _idGroup = std::string(*name);
-        showTitle(_idGroup);
-    }
+    if (_records.empty()) return;
+    // The competition is named by the last record; an unknown code keeps the
+    // title.
+    if (const auto name = service::competitionText(_records.back().text(f::COMPETITION)))
+        _idGroup = std::string(*name);
+    showTitle(_idGroup);
 }
 
 pages::ListBox::Row ScoreLive::makeRow(std::size_t i) {
@@ -72,6 +57,7 @@ pages::ListBox::Row ScoreLive::makeRow(std::size_t i) {
         assets::Binding bound(pageContext().library(), *cell, assets::cls::LiveScoreCell);
         bound.get<platform::TextField>("status_txt").setText(setFarsiText(_statuses[i]));
     }
+    // Host logos first, then guest logos, one at a time.
     return {std::move(cell),
             record.text(f::ID),
             {{"photoHost_mc", record.text(f::HOST_LOGO), true},
@@ -82,11 +68,6 @@ void ScoreLive::runMainMenuFunction(std::size_t, double id) {
     // The page is left: it asks the service no more.
     _update.stop();
     requestPage(service::page::MATCH_DETAILS, id);
-}
-
-void ScoreLive::DisplayError(soap::FaultEvent&) {
-    // A list already shown stays; the next refresh comes as planned.
-    showConnectionError();
 }
 
 }  // namespace tandemlark

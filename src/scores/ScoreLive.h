@@ -1,11 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "pages/ListPage.h"
 #include "pages/Refresh.h"
-#include "service/Record.h"
 
 namespace tandemlark {
 
@@ -24,18 +23,15 @@ class ScoreLive : public ListPage {
   private:
     void init();
     void timerListener();
-    void BuildServiceRequest(soap::LoadEvent& e);
-    void DisplayResult(soap::ResultEvent& e);
-    void DisplayError(soap::FaultEvent& e);
+    void answered() override;
+    pages::ListBox::Row makeRow(std::size_t i) override;
     void runMainMenuFunction(std::size_t row, double id) override;
-    pages::ListBox::Row makeRow(std::size_t i);
 
     // Both carry over: a cell with an unknown status code repeats the status
     // of the cell before it, an unknown competition code keeps the title.
     std::string _statusGame;
     std::string _idGroup;
     pages::MinuteRefresh _update;
-    std::vector<service::Record> _records;
     std::vector<std::string> _statuses;  // each card's status text
 };
 

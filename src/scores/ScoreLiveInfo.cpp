@@ -29,7 +29,8 @@ pages::ListBox::Layout reportLayout() {
 }  // namespace
 
 ScoreLiveInfo::ScoreLiveInfo(pages::Context& context)
-    : Page(context, assets::cls::ScoreLiveInfo, kReportStyle),
+    : Page(context, assets::cls::ScoreLiveInfo, kReportStyle,
+           {.operation = service::op::GET_MATCH_REPORTS}),
       _list(context, *this, reportLayout()),
       _update(context.runtime(), [this] { timerListener(); }),
       machInfoBox_mc(namedClass<MatchTimeBar>("machInfoBox_mc")) {
@@ -37,7 +38,7 @@ ScoreLiveInfo::ScoreLiveInfo(pages::Context& context)
 }
 
 void ScoreLiveInfo::init() {
-    openService(this, &ScoreLiveInfo::BuildServiceRequest, &ScoreLiveInfo::DisplayError);
+    Page::init();
     _update.start();
 }
 
@@ -45,9 +46,8 @@ void ScoreLiveInfo::timerListener() {
     init();
 }
 
-void ScoreLiveInfo::BuildServiceRequest(soap::LoadEvent&) {
-    sendOperation(service::op::GET_MATCH_REPORTS, _idData, this, &ScoreLiveInfo::DisplayResult,
-                  &ScoreLiveInfo::DisplayError);
+void ScoreLiveInfo::BuildServiceRequest(soap::LoadEvent& e) {
+    Page::BuildServiceRequest(e);
     if (machInfoBox_mc) {
         machInfoBox_mc->_idData = _idData;
         machInfoBox_mc->init();
@@ -76,10 +76,6 @@ pages::ListBox::Row ScoreLiveInfo::makeRow(const service::Record& record) {
         if (!icons.gotoAndStop(known ? kind : 1)) icons.stop();
     }
     return {std::move(cell), {}, {}};
-}
-
-void ScoreLiveInfo::DisplayError(soap::FaultEvent&) {
-    showConnectionError();
 }
 
 }  // namespace tandemlark

@@ -27,9 +27,8 @@ class ScoreLiveInfo : public Page {
   private:
     void init();
     void timerListener();
-    void BuildServiceRequest(soap::LoadEvent& e);
-    void DisplayResult(soap::ResultEvent& e);
-    void DisplayError(soap::FaultEvent& e);
+    void BuildServiceRequest(soap::LoadEvent& e) override;
+    void DisplayResult(soap::ResultEvent& e) override;
     pages::ListBox::Row makeRow(const service::Record& record);
 
     pages::ListBox _list;
