@@ -251,6 +251,7 @@ class SlotReader {
         Slot s;
         s.repeated = repeats(el);
         s.optional = mayBeLeftOut(el);
+        s.nillable = std::string_view(el.attribute("nillable").value()) == "true";
         if (auto ref = el.attribute("ref")) {
             const auto q = ns_.resolve(el, ref.value());
             s.name = q.local;

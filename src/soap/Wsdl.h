@@ -40,8 +40,10 @@ struct Slot {
     // The element may occur more than once (maxOccurs above 1): a list gives
     // one element per item.
     bool repeated = false;
-    // A structure may leave this field out (minOccurs="0").
+    // A structure may leave this field out (minOccurs="0"), or write it as
+    // nil (nillable="true").
     bool optional = false;
+    bool nillable = false;
     // For arrays and structures: what is inside, as an index into the
     // description's shapes.
     std::size_t shape = NO_SHAPE;
