@@ -330,7 +330,6 @@ class SlotReader {
         }
         // soapenc:Array restricted: the item type comes from the element the
         // restriction declares, else from its wsdl:arrayType ("xsd:int[]").
-        shape.encodedArray = true;
         Slot item;
         const auto seq = Schemas::sequenceOf(restriction);
         if (!seq.empty()) {
@@ -377,7 +376,6 @@ class SlotReader {
         if (anyEncodedArray_ == NO_SHAPE) {
             anyEncodedArray_ = shapes_.size();
             Shape shape;
-            shape.encodedArray = true;
             Slot item;
             item.name = "item";
             item.repeated = true;

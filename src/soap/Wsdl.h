@@ -53,9 +53,6 @@ struct Slot {
 struct Shape {
     // A structure's fields in the schema's order, or an array's one item.
     std::vector<Slot> members;
-    // A SOAP-encoded array (a restriction of soapenc:Array): the array names
-    // its items' type and count, and each item carries its own type.
-    bool encodedArray = false;
     // The type's qualified name, for encoded calls ("" for an anonymous type).
     std::string typeNs;
     std::string typeName;
