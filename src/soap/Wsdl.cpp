@@ -430,8 +430,10 @@ class NamedChildren {
 
 std::variant<ServiceDescription, std::string> readDescription(
     const std::vector<DescriptionDocument>& documents) {
-    if (documents.empty() || !documents.front().xml)
-        return std::string("the description has no document");
+    if (documents.empty()) return std::string("the description has no document");
+    for (const auto& d : documents) {
+        if (!d.xml) return d.url + " was not read";
+    }
     xml::Namespaces ns(documents.front().xml->document_element());
     for (std::size_t i = 1; i < documents.size(); ++i) ns.add(documents[i].xml->document_element());
     const auto isWsdl = [&](pugi::xml_node root) {

@@ -101,7 +101,8 @@ struct DescriptionDocument {
     std::string assumedNamespace;
 };
 
-// Reads a WSDL 1.1 description from its documents, the one asked for first:
+// Reads a WSDL 1.1 description from its documents (each parsed), the one
+// asked for first:
 // the first SOAP 1.1 port of the services in document order (a SOAP 1.2 port
 // only when there is no 1.1 one; HTTP ports are ignored), its binding's
 // operations, and the schemas embedded in the WSDL documents or standing as

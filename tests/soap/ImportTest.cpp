@@ -298,8 +298,9 @@ SoapServer::Documents wcfWithChain(int length) {
 class RefusedImportTest : public ImportTest {
   protected:
     // Loads the description with a call held for it; the load must fail with
-    // a reason that holds `reason`, and nothing may be sent.
-    void expectRefused(const char* what, SoapServer& server, const std::string& reason) {
+    // a reason that holds each of `reasons`, and nothing may be sent.
+    void expectRefused(const char* what, SoapServer& server,
+                       const std::vector<std::string>& reasons) {
         soap::WebService ws;
         LoadRecorder loads(ws);
         Recorder held(ws.getOperation("GetNews"));
@@ -309,8 +310,9 @@ class RefusedImportTest : public ImportTest {
         EXPECT_EQ(loads.loads, 0) << what;
         const auto& fault = loads.faults[0];
         EXPECT_EQ(fault.faultCode, soap::faultcode::DESCRIPTION) << what;
-        EXPECT_NE(fault.faultString.find(reason), std::string::npos)
-            << what << ": " << fault.faultString;
+        for (const auto& reason : reasons)
+            EXPECT_NE(fault.faultString.find(reason), std::string::npos)
+                << what << ": " << fault.faultString;
         EXPECT_EQ(ws.loadError(), fault.faultString) << what;
         EXPECT_FALSE(ws.ready()) << what;
         pumpUntil(*clock, [&] { return !platform::Runtime::get().busy(); });
@@ -335,7 +337,7 @@ TEST_F(RefusedImportTest, ImportsAreLimitedInNumberAndDepth) {
     for (auto& c : cases) {
         SoapServer server(c.documents);
         if (!c.reason.empty()) {
-            expectRefused(c.what, server, c.reason);
+            expectRefused(c.what, server, {c.reason});
             continue;
         }
         soap::WebService ws;
@@ -402,6 +404,18 @@ TEST_F(RefusedImportTest, LoopsOtherOriginsAndUnusableImportsAreRefused) {
          }(),
          {"the schema http://127.0.0.1:", "/huge.xsd could not be fetched: ",
           "larger than 4194304 bytes"}},
+        {"16 MiB together",
+         [&] {
+             std::vector<std::string> parts;
+             for (int i = 0; i < 5; ++i) parts.push_back("/part" + std::to_string(i) + ".xsd");
+             auto d = wcfImporting(parts);
+             std::string part = schemaImporting("urn:part", {});
+             part.insert(part.find("</xs:schema>"),
+                         "<!--" + std::string(3 * MiB + MiB / 2, 'x') + "-->");
+             for (const auto& at : parts) d[at] = part;
+             return d;
+         }(),
+         {"the description and what it imports come to more than 16 MiB"}},
         {"missing",
          wcfImporting({"/missing.xsd"}),
          {"/missing.xsd could not be fetched: HTTP status 404"}},
@@ -425,15 +439,7 @@ TEST_F(RefusedImportTest, LoopsOtherOriginsAndUnusableImportsAreRefused) {
     };
     for (auto& c : cases) {
         SoapServer server(c.documents);
-        expectRefused(c.what, server, c.reasons.front());
-        // The remaining pieces, checked on a second load of the same server.
-        soap::WebService ws;
-        LoadRecorder loads(ws);
-        load(ws, loads, server.url("/LiveService.svc?wsdl"));
-        ASSERT_EQ(loads.faults.size(), 1u) << c.what;
-        for (const auto& piece : c.reasons)
-            EXPECT_NE(loads.faults[0].faultString.find(piece), std::string::npos)
-                << c.what << ": " << loads.faults[0].faultString;
+        expectRefused(c.what, server, c.reasons);
     }
     EXPECT_EQ(other.fetches(), 0) << "nothing is fetched from another origin";
 }
