@@ -1,7 +1,6 @@
 #include "soap/References.h"
 
 #include <string_view>
-#include <vector>
 
 #include "soap/Xml.h"
 
@@ -79,29 +78,22 @@ pugi::xml_node References::resolve(const pugi::xml_node& n) {
 bool References::appendText(const pugi::xml_node& top, std::string& out) {
     const pugi::xml_node start = resolve(top);
     if (!start) return false;
-    // The elements being walked, outermost first: meeting one of them again
-    // inside itself means the references loop.
-    struct Walk {
-        pugi::xml_node element;
-        pugi::xml_node next;  // the next child to visit
-    };
-    std::vector<Walk> walks;
-    std::unordered_set<const void*> open;
-    const auto enter = [&](const pugi::xml_node& element) {
-        if (!open.insert(element.internal_object()).second)
-            return fail("the answer's references loop: an element contains itself");
-        walks.push_back({element, element.first_child()});
-        return true;
-    };
-    if (!enter(start)) return false;
-    while (!walks.empty()) {
-        const pugi::xml_node n = walks.back().next;
+    // The elements being walked, outermost first. Only those entered through
+    // a reference can come round again (by a reference inside themselves),
+    // so only they are watched: meeting one of them again means the
+    // references loop. An answer without references costs no look-up.
+    walks_.clear();
+    entered_.clear();
+    walks_.push_back({start, start.first_child(), false});
+    while (!walks_.empty()) {
+        Walk& walk = walks_.back();
+        const pugi::xml_node n = walk.next;
         if (!n) {
-            open.erase(walks.back().element.internal_object());
-            walks.pop_back();
+            if (walk.referenced) entered_.erase(walk.element.internal_object());
+            walks_.pop_back();
             continue;
         }
-        walks.back().next = n.next_sibling();
+        walk.next = n.next_sibling();
         if (!spend(1)) return false;
         if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
             const std::string_view text = n.value();
@@ -109,7 +101,11 @@ bool References::appendText(const pugi::xml_node& top, std::string& out) {
             out += text;
         } else if (n.type() == pugi::node_element) {
             const pugi::xml_node target = resolve(n);
-            if (!target || !enter(target)) return false;
+            if (!target) return false;
+            const bool referenced = target != n;
+            if (referenced && !entered_.insert(target.internal_object()).second)
+                return fail("the answer's references loop: an element contains itself");
+            walks_.push_back({target, target.first_child(), referenced});
         }
     }
     return true;

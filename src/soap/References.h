@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace tandemlark::soap {
 
@@ -41,11 +42,21 @@ class References {
     bool spend(std::size_t amount);
     bool fail(std::string why);
 
+    // One element being walked by appendText.
+    struct Walk {
+        pugi::xml_node element;
+        pugi::xml_node next;  // the next child to visit
+        bool referenced;      // entered through a reference
+    };
+
     pugi::xml_node body_;
     std::size_t budget_;
     bool indexed_ = false;
     std::unordered_map<std::string, pugi::xml_node> byId_;
     std::string error_;
+    // appendText's walk, kept between calls to spare their allocations.
+    std::vector<Walk> walks_;
+    std::unordered_set<const void*> entered_;
 };
 
 // The budget of an answer of that many bytes: an answer without references
