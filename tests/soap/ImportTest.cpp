@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "soap/Address.h"
 #include "soap/DescriptionLoader.h"
 #include "soap/SoapHarness.h"
 #include "soap/WebService.h"
@@ -479,6 +480,40 @@ TEST_F(ImportTest, LoadWaitsForEveryImport) {
         EXPECT_EQ(loads.loads, 1);
         EXPECT_EQ(server.captured().size(), 1u);
     }
+}
+
+// Where an import's location leads, read against the importing document's
+// address, and which origin an address has.
+TEST(AddressTest, LocationsResolveAgainstTheirDocumentAndOriginsCompareWhole) {
+    const std::string base = "http://h:8/svc/Live.svc?wsdl";
+    const struct {
+        std::string location;
+        std::optional<std::string> address;
+    } locations[] = {
+        {"?xsd=xsd0", "http://h:8/svc/Live.svc?xsd=xsd0"},
+        {"types.xsd", "http://h:8/svc/types.xsd"},
+        {"../x.xsd#part", "http://h:8/x.xsd"},
+        {" \n/abs/t.xsd\t", "http://h:8/abs/t.xsd"},
+        {"//other/x.xsd", "http://other/x.xsd"},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"#only-a-fragment", std::nullopt},
+        {"http://[::1", std::nullopt},
+    };
+    for (const auto& c : locations)
+        EXPECT_EQ(soap::resolveAddress(base, c.location), c.address) << "\"" << c.location << "\"";
+
+    const struct {
+        std::string address;
+        std::string origin;
+    } origins[] = {
+        {"HTTP://Example.ORG/x?y", "http://example.org:80"},
+        {"http://example.org:80/", "http://example.org:80"},
+        {"https://example.org/", "https://example.org:443"},
+        {"http://[::1]:8080/x", "http://[::1]:8080"},
+        {"not an address", ""},
+    };
+    for (const auto& c : origins) EXPECT_EQ(soap::originOf(c.address), c.origin) << c.address;
 }
 
 }  // namespace
