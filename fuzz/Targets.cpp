@@ -12,8 +12,11 @@
 #include "assets/Catalogue.h"
 #include "platform/Picture.h"
 #include "service/Record.h"
+#include "soap/Address.h"
+#include "soap/DescriptionLoader.h"
 #include "soap/Envelope.h"
 #include "soap/Wsdl.h"
+#include "soap/Xml.h"
 #include "text/GlyphMap.h"
 #include "text/NPI.h"
 #include "text/Utf.h"
@@ -25,10 +28,21 @@ namespace {
 void wsdl(std::string_view input) {
     auto parsed = soap::parseWsdl(input);
     if (auto* d = std::get_if<soap::ServiceDescription>(&parsed)) {
+        const soap::Argument nested =
+            soap::Argument::Fields{{"a", soap::Argument::List{1, "x"}}, {"b", 2}};
         for (const auto& op : d->operations) {
             (void)d->find(op.name);
             (void)soap::buildRequest(*d, op, {std::string("x"), 1.5});
+            (void)soap::buildRequest(*d, op, {soap::Argument::List{"x", 2, nested}, nested});
         }
+    }
+    // The documents it would import, read against an address of its own.
+    pugi::xml_document doc;
+    std::string error;
+    if (!soap::xml::parse(doc, input, error)) return;
+    for (const auto& reference : soap::referencesOf(doc)) {
+        if (auto url = soap::resolveAddress("http://h:8/a/b.asmx?wsdl", reference.location))
+            (void)soap::originOf(*url);
     }
 }
 

@@ -218,6 +218,60 @@ BENCHMARK(BM_SoapClientCall)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_PlainCurlEasy)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_ParseWsdl30Operations)->Unit(benchmark::kMicrosecond);
 
+// The news list's answer (30 records) as the live service writes it, and the
+// same records as an rpc/encoded service gives them: each by reference.
+std::string newsRecord(int i) {
+    return "http://127.0.0.1/pic/" + std::to_string(i) + ".jpg@@1403/08/24@@عنوان خبر شماره " +
+           std::to_string(i) + "@@خلاصه خبر که کمی بلندتر است و چند کلمه دارد@@" +
+           std::to_string(i) + "@@120";
+}
+
+std::string newsAnswer(bool byReference) {
+    std::string items, values;
+    for (int i = 0; i < 30; ++i) {
+        if (!byReference) {
+            items += "<string>" + newsRecord(i) + "</string>";
+            continue;
+        }
+        items += "<item href=\"#id" + std::to_string(i + 1) + "\"/>";
+        values += "<multiRef id=\"id" + std::to_string(i + 1) +
+                  "\" soapenc:root=\"0\" xsi:type=\"soapenc:string\" "
+                  "xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\">" +
+                  newsRecord(i) + "</multiRef>";
+    }
+    if (!byReference)
+        return envelope("<GetNewsResponse xmlns=\"http://tempuri.org/\"><GetNewsResult>" + items +
+                        "</GetNewsResult></GetNewsResponse>");
+    return envelope(
+        "<ns1:GetNewsResponse xmlns:ns1=\"http://tempuri.org/\" "
+        "xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\"><GetNewsReturn "
+        "href=\"#id0\"/></ns1:GetNewsResponse><multiRef id=\"id0\" soapenc:root=\"0\" "
+        "xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+        "xsi:type=\"soapenc:Array\">" +
+        items + "</multiRef>" + values);
+}
+
+void BM_DecodeNewsAnswer(benchmark::State& state) {
+    soap::OperationInfo op;
+    op.name = "GetNews";
+    op.resultKind = soap::ValueKind::Array;
+    net::Response response;
+    response.status = 200;
+    response.body = newsAnswer(state.range(0) != 0);
+    for (auto _ : state) {
+        auto decoded = soap::decodeResponse(op, response);
+        const auto* result = std::get_if<soap::Result>(&decoded);
+        if (!result || result->length() != 30) {
+            state.SkipWithError("the answer was not decoded");
+            break;
+        }
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * response.body.size()));
+}
+// 0: values in place; 1: every value by reference.
+BENCHMARK(BM_DecodeNewsAnswer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // A hostile description: 80,000 operations, each with its own messages.
 void BM_ParseWsdl80000Operations(benchmark::State& state) {
     const std::string doc = manyOperations(80000);

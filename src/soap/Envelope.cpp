@@ -1,8 +1,10 @@
 #include "soap/Envelope.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "soap/References.h"
 #include "soap/Xml.h"
 
 namespace tandemlark::soap {
@@ -76,10 +78,259 @@ Fault readFault(const pugi::xml_node& fault) {
     return f;
 }
 
-const char* xsiTypeFor(const Slot& slot, const Argument& arg) {
-    if (!slot.xsdType.empty()) return nullptr;  // written from the slot's own type
-    return std::holds_alternative<std::string>(arg) ? "string" : "double";
+// How a value of a kind is named in a fault.
+const char* kindName(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::String:
+            return "a text";
+        case ValueKind::Integer:
+            return "an integer";
+        case ValueKind::Decimal:
+            return "a decimal number";
+        case ValueKind::Double:
+            return "a floating-point number";
+        case ValueKind::Boolean:
+            return "a boolean";
+        case ValueKind::Array:
+            return "an array";
+        case ValueKind::Complex:
+            return "a structure";
+        default:
+            return "a simple value";
+    }
 }
+
+const char* valueName(const Argument& value) {
+    if (value.text()) return "a text";
+    if (value.number()) return "a number";
+    if (value.list()) return "a list";
+    return "a structure";
+}
+
+bool allDigits(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether a text is in the lexical space of a numeric or boolean kind (XML
+// Schema's forms, white space around allowed).
+bool readsAs(std::string_view text, ValueKind kind) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    if (kind == ValueKind::Boolean)
+        return text == "true" || text == "false" || text == "1" || text == "0";
+    if (kind == ValueKind::Double && (text == "INF" || text == "-INF" || text == "NaN"))
+        return true;
+    if (text.front() == '+' || text.front() == '-') text.remove_prefix(1);
+    if (kind == ValueKind::Integer) return allDigits(text);
+    if (kind == ValueKind::Double) {
+        if (const auto e = text.find_first_of("eE"); e != std::string_view::npos) {
+            std::string_view exponent = text.substr(e + 1);
+            text = text.substr(0, e);
+            if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-'))
+                exponent.remove_prefix(1);
+            if (!allDigits(exponent)) return false;
+        }
+    }
+    const auto dot = text.find('.');
+    if (dot == std::string_view::npos) return allDigits(text);
+    const auto whole = text.substr(0, dot), fraction = text.substr(dot + 1);
+    return (whole.empty() || allDigits(whole)) && (fraction.empty() || allDigits(fraction)) &&
+           !(whole.empty() && fraction.empty());
+}
+
+// Writes the arguments of one call into its body, element by element, as
+// the slots say.
+class ArgumentWriter {
+  public:
+    ArgumentWriter(const ServiceDescription& service, const OperationInfo& op, std::string& body)
+        : service_(service), op_(op), body_(body), wrapped_(!op.wrapperName.empty()) {}
+
+    // Writes one argument; why it does not fit when it does not (the body
+    // is then of no use).
+    std::optional<std::string> write(const Slot& slot, const Argument& value) {
+        error_.clear();
+        occurrences(slot, value, slot.name);
+        if (error_.empty()) return std::nullopt;
+        return error_;
+    }
+
+  private:
+    bool fail(std::string why) {
+        if (error_.empty()) error_ = std::move(why);
+        return false;
+    }
+
+    // A list for a repeated element writes it once per item.
+    bool occurrences(const Slot& slot, const Argument& value, const std::string& path) {
+        const auto* items = value.list();
+        if (items && slot.repeated && slot.kind != ValueKind::Array) {
+            for (std::size_t i = 0; i < items->size(); ++i) {
+                if (!element(slot, (*items)[i], path + "[" + std::to_string(i) + "]")) return false;
+            }
+            return true;
+        }
+        return element(slot, value, path);
+    }
+
+    const Shape* shapeOf(const Slot& slot, const std::string& path) {
+        if (slot.shape == NO_SHAPE || slot.shape >= service_.shapes.size()) {
+            fail(path + " is " + kindName(slot.kind) +
+                 " whose insides the description does not give");
+            return nullptr;
+        }
+        return &service_.shapes[slot.shape];
+    }
+
+    bool element(const Slot& slot, const Argument& value, const std::string& path) {
+        if (slot.kind == ValueKind::Array) return array(slot, value, path);
+        if (slot.kind == ValueKind::Complex) return structure(slot, value, path);
+        return scalar(slot, value, path);
+    }
+
+    bool scalar(const Slot& slot, const Argument& value, const std::string& path) {
+        std::string content;
+        if (const auto* text = value.text()) {
+            const bool numeric = slot.kind == ValueKind::Integer ||
+                                 slot.kind == ValueKind::Decimal ||
+                                 slot.kind == ValueKind::Double || slot.kind == ValueKind::Boolean;
+            if (numeric && !readsAs(*text, slot.kind))
+                return fail(path + " is a text that is not " + kindName(slot.kind));
+            xml::appendEscaped(content, *text);
+        } else if (const auto* number = value.number()) {
+            const auto written = formatNumber(*number, slot.kind);
+            if (!written)
+                return fail(path + " is a number that " + kindName(slot.kind) + " cannot hold");
+            content = *written;
+        } else {
+            return fail(path + " is " + valueName(value) + " where the schema wants " +
+                        kindName(slot.kind));
+        }
+        const std::string name = open(slot, [&] {
+            if (!op_.encoded) return;
+            // Typed by the schema's built-in type, else by the value itself.
+            body_ += " xsi:type=\"xsd:";
+            body_ += !slot.xsdType.empty() ? slot.xsdType : value.text() ? "string" : "double";
+            body_ += '"';
+        });
+        body_ += content;
+        close(name);
+        return true;
+    }
+
+    bool array(const Slot& slot, const Argument& value, const std::string& path) {
+        const auto* items = value.list();
+        if (!items)
+            return fail(path + " is " + valueName(value) + " where the schema wants an array");
+        const Shape* shape = shapeOf(slot, path);
+        if (!shape) return false;
+        if (shape->members.empty())
+            return fail(path + " is an array whose items the description does not give");
+        const Slot item = shape->members.front();
+        const std::string name = open(slot, [&] {
+            if (!op_.encoded) return;
+            std::string declaration;
+            body_ += " xsi:type=\"soapenc:Array\" soapenc:arrayType=\"";
+            body_ += itemTypeName(item, declaration);
+            body_ += "[" + std::to_string(items->size()) + "]\" xmlns:soapenc=\"";
+            body_ += xml::NS_SOAP_ENC;
+            body_ += '"';
+            body_ += declaration;
+        });
+        for (std::size_t i = 0; i < items->size(); ++i) {
+            if (!element(item, (*items)[i], path + "[" + std::to_string(i) + "]")) return false;
+        }
+        close(name);
+        return true;
+    }
+
+    bool structure(const Slot& slot, const Argument& value, const std::string& path) {
+        const auto* fields = value.fields();
+        if (!fields)
+            return fail(path + " is " + valueName(value) + " where the schema wants a structure");
+        const Shape* shape = shapeOf(slot, path);
+        if (!shape) return false;
+        for (const auto& field : *fields) {
+            const bool known = std::any_of(shape->members.begin(), shape->members.end(),
+                                           [&](const Slot& m) { return m.name == field.first; });
+            if (!known) return fail(path + " has no field \"" + field.first + "\"");
+        }
+        const std::string name = open(slot, [&] {
+            if (!op_.encoded || shape->typeName.empty()) return;
+            body_ += " xsi:type=\"t:";
+            body_ += shape->typeName;
+            body_ += "\" xmlns:t=\"";
+            xml::appendEscaped(body_, shape->typeNs);
+            body_ += '"';
+        });
+        for (const Slot& member : shape->members) {
+            const std::string at = path + "." + member.name;
+            const auto field = fields->find(member.name);
+            if (field != fields->end()) {
+                if (!occurrences(member, field->second, at)) return false;
+            } else if (member.nillable && !member.optional) {
+                close(open(member, [&] { body_ += " xsi:nil=\"true\""; }));
+            } else if (!member.optional && !member.repeated) {
+                return fail(at + " is missing");
+            }
+        }
+        close(name);
+        return true;
+    }
+
+    // The qualified name of an encoded array's item type ("xsd:int",
+    // "t:NewsFilter"), with the declaration it needs added to `declaration`.
+    std::string itemTypeName(const Slot& item, std::string& declaration) const {
+        if (!item.xsdType.empty()) return "xsd:" + item.xsdType;
+        if (item.kind == ValueKind::Array) return "soapenc:Array";
+        if (item.shape != NO_SHAPE && item.shape < service_.shapes.size()) {
+            const Shape& s = service_.shapes[item.shape];
+            if (!s.typeName.empty()) {
+                declaration += " xmlns:t=\"";
+                xml::appendEscaped(declaration, s.typeNs);
+                declaration += '"';
+                return "t:" + s.typeName;
+            }
+        }
+        return "xsd:anyType";
+    }
+
+    // Opens an element for a slot: with the wrapper's prefix when it shares
+    // its namespace, unprefixed when unqualified, else with its own prefix.
+    // `attributes` adds to the start tag. Returns the name to close with.
+    template <class Attributes>
+    std::string open(const Slot& slot, Attributes&& attributes) {
+        std::string name;
+        if (slot.ns.empty()) {
+            name = slot.name;
+            body_ += "<" + name;
+        } else if (wrapped_ && slot.ns == op_.wrapperNs) {
+            name = "tns:" + slot.name;
+            body_ += "<" + name;
+        } else {
+            name = "p:" + slot.name;
+            body_ += "<" + name + " xmlns:p=\"";
+            xml::appendEscaped(body_, slot.ns);
+            body_ += '"';
+        }
+        attributes();
+        body_ += '>';
+        return name;
+    }
+
+    void close(const std::string& name) {
+        body_ += "</";
+        body_ += name;
+        body_ += '>';
+    }
+
+    const ServiceDescription& service_;
+    const OperationInfo& op_;
+    std::string& body_;
+    const bool wrapped_;
+    std::string error_;
+};
 
 }  // namespace
 
@@ -147,49 +398,15 @@ std::variant<net::Request, Fault> buildRequest(const ServiceDescription& service
         }
         body += '>';
     }
+    ArgumentWriter writer(service, op, body);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const Slot& slot = op.inputs[i];
-        std::string value;
-        if (const auto* text = std::get_if<std::string>(&args[i])) {
-            xml::appendEscaped(value, *text);
-        } else {
-            const auto written = formatNumber(std::get<double>(args[i]), slot.kind);
-            if (!written) {
-                return Fault{faultcode::ARGUMENTS,
-                             "argument " + std::to_string(i + 1) + " of \"" + op.name +
-                                 "\" is a number its type cannot hold",
-                             {}};
-            }
-            value = *written;
+        if (auto why = writer.write(slot, args[i])) {
+            return Fault{faultcode::ARGUMENTS,
+                         "argument " + std::to_string(i + 1) + " of \"" + op.name + "\" (" +
+                             slot.name + ") does not fit its type: " + *why,
+                         {}};
         }
-        // The element's name: with the wrapper's prefix when it shares its
-        // namespace, unprefixed when unqualified, else with its own prefix.
-        std::string open;
-        std::string name;
-        if (slot.ns.empty()) {
-            name = slot.name;
-            open = "<" + name;
-        } else if (wrapped && slot.ns == op.wrapperNs) {
-            name = "tns:" + slot.name;
-            open = "<" + name;
-        } else {
-            name = "p:" + slot.name;
-            open = "<" + name + " xmlns:p=\"";
-            xml::appendEscaped(open, slot.ns);
-            open += '"';
-        }
-        body += open;
-        if (op.encoded) {
-            body += " xsi:type=\"xsd:";
-            const char* t = xsiTypeFor(slot, args[i]);
-            body += t ? t : slot.xsdType.c_str();
-            body += '"';
-        }
-        body += '>';
-        body += value;
-        body += "</";
-        body += name;
-        body += '>';
     }
     if (wrapped) {
         body += op.wrapperNs.empty() ? "</" : "</tns:";
@@ -235,9 +452,25 @@ std::variant<Result, Fault> decodeResponse(const OperationInfo& op, const net::R
     if (!op.hasResult) return Result::none();
     if (!first) return Fault{faultcode::DECODE, "the answer's body is empty", {}};
     const xml::Namespaces namespaces(doc);
+    References references(bodyNode, referenceBudget(response.body.size()));
+    const auto undecodable = [&] { return Fault{faultcode::DECODE, references.error(), {}}; };
 
-    const auto value = op.resultWrapped ? xml::firstElement(first) : first;
-    if (!value || namespaces.isNil(value)) return Result::none();
+    // The response is the body's first element that is a root of the
+    // answer: values it refers to may stand before it, marked root="0".
+    pugi::xml_node answerRoot = first;
+    for (auto c = first; c; c = xml::nextElement(c)) {
+        if (std::string_view(xml::attribute(c, "root").value()) != "0") {
+            answerRoot = c;
+            break;
+        }
+    }
+    const auto holder = references.resolve(answerRoot);
+    if (!holder) return undecodable();
+    auto value = op.resultWrapped ? xml::firstElement(holder) : holder;
+    if (!value) return Result::none();
+    value = references.resolve(value);
+    if (!value) return undecodable();
+    if (namespaces.isNil(value)) return Result::none();
 
     ValueKind kind = op.resultKind;
     if (kind == ValueKind::Unknown) {
@@ -253,8 +486,14 @@ std::variant<Result, Fault> decodeResponse(const OperationInfo& op, const net::R
             return Result::ofText(xml::textOf(value));
         case ValueKind::Array: {
             std::vector<std::string> items;
-            for (auto item = xml::firstElement(value); item; item = xml::nextElement(item))
-                items.push_back(namespaces.isNil(item) ? std::string() : deepText(item));
+            for (auto item = xml::firstElement(value); item; item = xml::nextElement(item)) {
+                const auto target = references.resolve(item);
+                if (!target) return undecodable();
+                std::string text;
+                if (!namespaces.isNil(target) && !references.appendText(target, text))
+                    return undecodable();
+                items.push_back(std::move(text));
+            }
             return Result::ofList(std::move(items));
         }
         case ValueKind::Complex:

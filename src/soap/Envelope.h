@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "net/HttpClient.h"
+#include "soap/Argument.h"
 #include "soap/Result.h"
 #include "soap/Wsdl.h"
 
 namespace tandemlark::soap {
-
-using Argument = std::variant<std::string, double>;
 
 struct Fault {
     std::string faultCode;
@@ -32,8 +31,11 @@ inline constexpr const char* DESCRIPTION = "Client.Description";
 }  // namespace faultcode
 
 // The HTTP request that invokes an operation with positional arguments, or
-// the fault that stops it (too many arguments, a number the schema's type
-// cannot hold).
+// the fault that stops it, naming the argument: too many arguments, or one
+// that does not fit its type. The schema decides how each is written: a list
+// gives an array's items or a repeated element's occurrences, fields give a
+// structure's elements in the schema's order; a text for a number or boolean
+// must read as one; a number is written as the type wants it.
 std::variant<net::Request, Fault> buildRequest(const ServiceDescription& service,
                                                const OperationInfo& operation,
                                                const std::vector<Argument>& args);

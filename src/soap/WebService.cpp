@@ -9,12 +9,19 @@ namespace tandemlark::soap {
 namespace {
 
 // Text arguments long enough to be meaningful are blanked out of fault texts
-// (the access text is one of them; "2.0" and short numbers are not worth it).
+// (the access text is one of them; "2.0" and short numbers are not worth it),
+// also those inside lists and structures.
+void collectSecrets(const Argument& a, std::vector<std::string>& out) {
+    if (const auto* s = a.text(); s && s->size() >= 6) out.push_back(*s);
+    if (const auto* items = a.list())
+        for (const auto& item : *items) collectSecrets(item, out);
+    if (const auto* fields = a.fields())
+        for (const auto& [name, value] : *fields) collectSecrets(value, out);
+}
+
 std::vector<std::string> secretsOf(const std::vector<Argument>& args) {
     std::vector<std::string> out;
-    for (const auto& a : args) {
-        if (const auto* s = std::get_if<std::string>(&a); s && s->size() >= 6) out.push_back(*s);
-    }
+    for (const auto& a : args) collectSecrets(a, out);
     return out;
 }
 
@@ -27,23 +34,29 @@ void blankOut(std::string& text, const std::vector<std::string>& secrets) {
 
 }  // namespace
 
-WebService::~WebService() {
-    for (auto& h : loads_) h.cancel();
-}
+WebService::~WebService() = default;  // the loaders end their fetches
 
 void WebService::close() {
     closed_ = true;
-    for (auto& h : loads_) h.cancel();
-    loads_.clear();
+    // Cancelled, not destroyed: one of them may be the caller's caller.
+    for (auto& load : loads_) load->cancel();
     held_.clear();
+}
+
+net::RequestHandle WebService::fetch(const platform::Tracked& owner, net::Request request,
+                                     net::Completion done) {
+    return http_.send(owner, std::move(request), std::move(done));
 }
 
 void WebService::loadWSDL(const std::string& url) {
     if (closed_) return;
-    net::Request req;
-    req.url = url;
-    loads_.push_back(
-        http_.send(*this, std::move(req), [this](const net::Response& r) { onDescription(r); }));
+    std::erase_if(loads_, [](const auto& load) { return load->finished(); });
+    loads_.push_back(std::make_unique<DescriptionLoader>(
+        [this](net::Request request, net::Completion done) {
+            return fetch(*this, std::move(request), std::move(done));
+        },
+        [this](DescriptionLoader::Outcome outcome) { onDescription(std::move(outcome)); }));
+    loads_.back()->start(url);
 }
 
 Operation& WebService::getOperation(std::string_view name) {
@@ -56,22 +69,14 @@ Operation& WebService::getOperation(std::string_view name) {
     return *it->second;
 }
 
-void WebService::onDescription(const net::Response& response) {
-    std::erase_if(loads_, [](const auto& h) { return !h.active(); });
+void WebService::onDescription(DescriptionLoader::Outcome outcome) {
     if (closed_) return;
-    if (!response.ok()) {
-        failLoad(response.completed()
-                     ? "the description answered HTTP status " + std::to_string(response.status)
-                     : response.error);
-        return;
-    }
-    auto parsed = parseWsdl(response.body);
-    if (auto* error = std::get_if<std::string>(&parsed)) {
-        failLoad("not a service description: " + *error);
+    if (auto* error = std::get_if<std::string>(&outcome)) {
+        failLoad(std::move(*error));
         return;
     }
     loadError_.clear();
-    description_ = std::move(std::get<ServiceDescription>(parsed));
+    description_ = std::move(std::get<ServiceDescription>(outcome));
     auto held = std::move(held_);
     held_.clear();
     for (auto& call : held) call.operation->dispatchCall(call.args);
@@ -114,10 +119,10 @@ void Operation::dispatchCall(const std::vector<Argument>& args) {
     }
     // The operation info stays valid: the description is only replaced by a
     // later load, and a copy travels with the request.
-    service_.http_.send(*this, std::move(std::get<net::Request>(built)),
-                        [this, op = *info, secrets = std::move(secrets)](const net::Response& r) {
-                            deliver(decodeResponse(op, r), secrets);
-                        });
+    service_.fetch(*this, std::move(std::get<net::Request>(built)),
+                   [this, op = *info, secrets = std::move(secrets)](const net::Response& r) {
+                       deliver(decodeResponse(op, r), secrets);
+                   });
 }
 
 void Operation::deliverLater(std::variant<Result, Fault> outcome,

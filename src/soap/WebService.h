@@ -11,6 +11,8 @@
 #include "net/HttpClient.h"
 #include "platform/Event.h"
 #include "platform/EventDispatcher.h"
+#include "soap/Argument.h"
+#include "soap/DescriptionLoader.h"
 #include "soap/Envelope.h"
 #include "soap/Result.h"
 #include "soap/Wsdl.h"
@@ -52,13 +54,17 @@ class Operation : public platform::EventDispatcher {
     const std::string& name() const { return name_; }
 
     void send(std::vector<Argument> args);
-    // send("text", 12, ...): texts and numbers, positionally.
+    // The live contract's arguments (texts and numbers), as the service
+    // contract lists them.
+    void send(const std::vector<Scalar>& args) {
+        send(std::vector<Argument>(args.begin(), args.end()));
+    }
+    // send("text", 12, Argument::List{1, 2}, ...): positionally.
     template <class... A>
-    requires((std::is_convertible_v<A, std::string> ||
-              std::is_arithmetic_v<std::remove_cvref_t<A>>)&&...) void send(A&&... args) {
+    requires(std::is_constructible_v<Argument, A>&&...) void send(A&&... args) {
         std::vector<Argument> v;
         v.reserve(sizeof...(A));
-        (v.push_back(toArgument(std::forward<A>(args))), ...);
+        (v.emplace_back(std::forward<A>(args)), ...);
         send(std::move(v));
     }
 
@@ -68,14 +74,6 @@ class Operation : public platform::EventDispatcher {
   private:
     friend class WebService;
     Operation(WebService& service, std::string name) : service_(service), name_(std::move(name)) {}
-
-    template <class T>
-    static Argument toArgument(T&& v) {
-        if constexpr (std::is_arithmetic_v<std::remove_cvref_t<T>>)
-            return static_cast<double>(v);
-        else
-            return std::string(std::forward<T>(v));
-    }
 
     void dispatchCall(const std::vector<Argument>& args);
     void deliverLater(std::variant<Result, Fault> outcome, std::vector<std::string> secrets);
@@ -87,12 +85,15 @@ class Operation : public platform::EventDispatcher {
 };
 
 // A SOAP client for one service: loads its WSDL description, then invokes its
-// operations by name. LoadEvent::LOAD comes once per successful loadWSDL,
-// later than the call. A description that cannot be fetched or read raises
-// a FaultEvent::FAULT on the service itself (code "Client.Description", the
-// reason in faultString); calls made before the description has loaded are
-// held and sent once one has (a failed load keeps them held). Destroying or
-// closing the service ends its requests silently.
+// operations by name. The description counts as loaded once every document it
+// imports or includes is in as well (DescriptionLoader says which it follows);
+// LoadEvent::LOAD comes then, once per successful loadWSDL, later than the
+// call. A description that cannot be fetched or read, or one of its imports,
+// raises a FaultEvent::FAULT on the service itself (code
+// "Client.Description", the reason in faultString) and no request goes out;
+// calls made before the description has loaded are held and sent once one
+// has (a failed load keeps them held). Destroying or closing the service ends
+// its requests silently.
 class WebService : public platform::EventDispatcher {
   public:
     // Talks through the session's HTTP client, which must outlive it.
@@ -122,7 +123,11 @@ class WebService : public platform::EventDispatcher {
         std::vector<Argument> args;
     };
 
-    void onDescription(const net::Response& response);
+    // Every HTTP request of the service and its operations (the description,
+    // its imports, the calls) leaves through here; `owner` ends it.
+    net::RequestHandle fetch(const platform::Tracked& owner, net::Request request,
+                             net::Completion done);
+    void onDescription(DescriptionLoader::Outcome outcome);
     void failLoad(std::string why);
 
     net::HttpClient& http_;
@@ -130,7 +135,7 @@ class WebService : public platform::EventDispatcher {
     std::string loadError_;
     std::map<std::string, std::unique_ptr<Operation>, std::less<>> operations_;
     std::vector<HeldCall> held_;
-    std::vector<net::RequestHandle> loads_;
+    std::vector<std::unique_ptr<DescriptionLoader>> loads_;
     bool closed_ = false;
 };
 

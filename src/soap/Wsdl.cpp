@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "soap/Xml.h"
@@ -23,11 +24,24 @@ namespace {
 
 using Key = std::pair<std::string, std::string>;  // namespace, local name
 
+// How many type definitions deep the reader follows a type's insides.
+constexpr int kMaxTypeDepth = 16;
+
 // Whether an element declaration may occur more than once.
 bool repeats(pugi::xml_node el) {
     const std::string_view max = el.attribute("maxOccurs").value();
     return !max.empty() && max != "1" && max != "0";
 }
+
+bool mayBeLeftOut(pugi::xml_node el) {
+    return std::string_view(el.attribute("minOccurs").value()) == "0";
+}
+
+// What the declarations of one schema follow.
+struct SchemaInfo {
+    std::string targetNs;
+    bool qualified = false;  // elementFormDefault
+};
 
 struct SchemaNode {
     pugi::xml_node node;
@@ -39,10 +53,14 @@ class Schemas {
   public:
     explicit Schemas(const xml::Namespaces& ns) : ns_(ns) {}
 
-    void add(pugi::xml_node schema) {
-        const std::string tns = schema.attribute("targetNamespace").value();
+    // A schema element; `assumedNs` is the target namespace of one included
+    // without its own.
+    void add(pugi::xml_node schema, const std::string& assumedNs = {}) {
+        std::string tns = schema.attribute("targetNamespace").value();
+        if (tns.empty()) tns = assumedNs;
         const bool qualified =
             std::string_view(schema.attribute("elementFormDefault").value()) == "qualified";
+        infoBySchema_.emplace(schema.internal_object(), SchemaInfo{tns, qualified});
         for (auto c = xml::firstElement(schema); c; c = xml::nextElement(c)) {
             const auto local = xml::localName(c);
             const std::string name = c.attribute("name").value();
@@ -53,6 +71,15 @@ class Schemas {
             else if (local == "complexType" || local == "simpleType")
                 types_.add(Key{tns, name}, entry);
         }
+    }
+
+    // The settings of the schema a declaration stands in.
+    SchemaInfo infoOf(pugi::xml_node n) const {
+        for (; n; n = n.parent()) {
+            if (auto it = infoBySchema_.find(n.internal_object()); it != infoBySchema_.end())
+                return it->second;
+        }
+        return {};
     }
 
     const SchemaNode* element(const xml::QName& q) const { return elements_.find(q); }
@@ -67,7 +94,7 @@ class Schemas {
             return builtinKind(q.local);
         }
         const SchemaNode* t = type(q);
-        if (!t || depth > 16) return ValueKind::Unknown;
+        if (!t || depth > kMaxTypeDepth) return ValueKind::Unknown;
         return kindOfTypeNode(t->node, depth + 1);
     }
 
@@ -99,6 +126,33 @@ class Schemas {
             if (n && xml::localName(n->node) == "complexType") return n->node;
         }
         return {};
+    }
+
+    // The kind of a type definition (a complexType or simpleType node).
+    ValueKind kindOfTypeNode(pugi::xml_node t, int depth = 0) const {
+        if (depth > kMaxTypeDepth) return ValueKind::Unknown;
+        if (xml::localName(t) == "simpleType") {
+            if (auto r = xml::child(t, "restriction"); r && r.attribute("base"))
+                return kindOf(ns_.resolve(r, r.attribute("base").value()), depth + 1);
+            if (xml::child(t, "list")) return ValueKind::Other;
+            return ValueKind::String;
+        }
+        // A SOAP-encoded array: complexContent restricting soapenc:Array.
+        if (auto cc = xml::child(t, "complexContent")) {
+            for (auto d = xml::firstElement(cc); d; d = xml::nextElement(d)) {
+                const auto base = ns_.resolve(d, d.attribute("base").value());
+                if (base.ns == xml::NS_SOAP_ENC && base.local == "Array") return ValueKind::Array;
+            }
+            return ValueKind::Complex;
+        }
+        // ASMX style: one repeated element, as in ArrayOfString.
+        const auto seq = sequenceOf(t);
+        if (seq.size() == 1 && repeats(seq[0])) return ValueKind::Array;
+        if (auto sc = xml::child(t, "simpleContent")) {
+            if (auto e = xml::firstElement(sc); e && e.attribute("base"))
+                return kindOf(ns_.resolve(e, e.attribute("base").value()), depth + 1);
+        }
+        return ValueKind::Complex;
     }
 
     static ValueKind builtinKind(std::string_view local) {
@@ -148,44 +202,11 @@ class Schemas {
         std::map<std::string, const SchemaNode*, std::less<>> byLocal_;
     };
 
-    ValueKind kindOfTypeNode(pugi::xml_node t, int depth) const {
-        if (depth > 16) return ValueKind::Unknown;
-        if (xml::localName(t) == "simpleType") {
-            if (auto r = xml::child(t, "restriction"); r && r.attribute("base"))
-                return kindOf(ns_.resolve(r, r.attribute("base").value()), depth + 1);
-            if (xml::child(t, "list")) return ValueKind::Other;
-            return ValueKind::String;
-        }
-        // A SOAP-encoded array: complexContent restricting soapenc:Array.
-        if (auto cc = xml::child(t, "complexContent")) {
-            for (auto d = xml::firstElement(cc); d; d = xml::nextElement(d)) {
-                const auto base = ns_.resolve(d, d.attribute("base").value());
-                if (base.ns == xml::NS_SOAP_ENC && base.local == "Array") return ValueKind::Array;
-            }
-            return ValueKind::Complex;
-        }
-        // ASMX style: one repeated element, as in ArrayOfString.
-        const auto seq = sequenceOf(t);
-        if (seq.size() == 1 && repeats(seq[0])) return ValueKind::Array;
-        if (auto sc = xml::child(t, "simpleContent")) {
-            if (auto e = xml::firstElement(sc); e && e.attribute("base"))
-                return kindOf(ns_.resolve(e, e.attribute("base").value()), depth + 1);
-        }
-        return ValueKind::Complex;
-    }
-
     const xml::Namespaces& ns_;
     Table elements_;
     Table types_;
+    std::unordered_map<const void*, SchemaInfo> infoBySchema_;
 };
-
-std::string builtinName(const xml::Namespaces& ns, pugi::xml_node el, const char* attr) {
-    if (auto t = el.attribute(attr)) {
-        const auto q = ns.resolve(el, t.value());
-        if (q.ns == xml::NS_XSD || q.ns == xml::NS_SOAP_ENC) return q.local;
-    }
-    return {};
-}
 
 struct Part {
     std::string name;
@@ -212,28 +233,164 @@ std::vector<Part> partsOf(const xml::Namespaces& ns, pugi::xml_node message) {
     return parts;
 }
 
-// A slot for a child element declaration of a wrapper (or a ref to a
-// top-level element).
-Slot slotOf(const Schemas& schemas, pugi::xml_node el, const SchemaNode& owner) {
-    Slot s;
-    if (auto ref = el.attribute("ref")) {
-        const auto q = schemas.namespaces().resolve(el, ref.value());
-        s.name = q.local;
-        s.ns = q.ns;
-        if (const SchemaNode* target = schemas.element(q)) {
-            s.kind = schemas.kindOfElement(target->node);
-            s.xsdType = builtinName(schemas.namespaces(), target->node, "type");
+bool isBuiltin(const xml::QName& q) {
+    return q.ns == xml::NS_XSD || q.ns == xml::NS_SOAP_ENC;
+}
+
+// The slots of a description, with the shapes of the arrays and structures
+// they hold. Each type's shape is made once, so a type that contains itself
+// refers to its own shape.
+class SlotReader {
+  public:
+    SlotReader(const Schemas& schemas, std::vector<Shape>& shapes)
+        : schemas_(schemas), ns_(schemas.namespaces()), shapes_(shapes) {}
+
+    // A slot for an element declaration inside a schema: a wrapper's child,
+    // a structure's field, an array's item (or a ref to a top-level element).
+    Slot ofElement(pugi::xml_node el, const SchemaInfo& owner, int depth = 0) {
+        Slot s;
+        s.repeated = repeats(el);
+        s.optional = mayBeLeftOut(el);
+        s.nillable = std::string_view(el.attribute("nillable").value()) == "true";
+        if (auto ref = el.attribute("ref")) {
+            const auto q = ns_.resolve(el, ref.value());
+            s.name = q.local;
+            s.ns = q.ns;
+            if (const SchemaNode* target = schemas_.element(q))
+                declaredType(s, target->node, depth);
+            return s;
         }
+        s.name = el.attribute("name").value();
+        const std::string_view form = el.attribute("form").value();
+        const bool qualified = form.empty() ? owner.qualified : form == "qualified";
+        s.ns = qualified ? owner.targetNs : std::string();
+        declaredType(s, el, depth);
         return s;
     }
-    s.name = el.attribute("name").value();
-    const std::string_view form = el.attribute("form").value();
-    const bool qualified = form.empty() ? owner.qualified : form == "qualified";
-    s.ns = qualified ? owner.targetNs : std::string();
-    s.kind = schemas.kindOfElement(el);
-    s.xsdType = builtinName(schemas.namespaces(), el, "type");
-    return s;
-}
+
+    // Kind, built-in name and shape of an element declaration's type (its
+    // type attribute or inline type).
+    void declaredType(Slot& s, pugi::xml_node el, int depth) {
+        if (auto t = el.attribute("type")) {
+            namedType(s, ns_.resolve(el, t.value()), depth);
+        } else if (auto ct = xml::child(el, "complexType")) {
+            typeNode(s, ct, depth);
+        } else if (auto st = xml::child(el, "simpleType")) {
+            typeNode(s, st, depth);
+        }
+    }
+
+    // Kind, built-in name and shape of a named type.
+    void namedType(Slot& s, const xml::QName& type, int depth) {
+        s.kind = schemas_.kindOf(type);
+        s.xsdType = isBuiltin(type) ? type.local : std::string();
+        if (s.kind != ValueKind::Array && s.kind != ValueKind::Complex) return;
+        if (const SchemaNode* t = schemas_.type(type)) {
+            s.shape = shapeOf(t->node, s.kind, depth + 1);
+        } else if (type.ns == xml::NS_SOAP_ENC) {
+            s.shape = anyEncodedArray();  // soapenc:Array itself: items of any type
+        }
+    }
+
+  private:
+    void typeNode(Slot& s, pugi::xml_node node, int depth) {
+        s.kind = schemas_.kindOfTypeNode(node);
+        if (s.kind == ValueKind::Array || s.kind == ValueKind::Complex)
+            s.shape = shapeOf(node, s.kind, depth + 1);
+    }
+
+    std::size_t shapeOf(pugi::xml_node node, ValueKind kind, int depth) {
+        if (depth > kMaxTypeDepth) return NO_SHAPE;
+        if (auto it = made_.find(node.internal_object()); it != made_.end()) return it->second;
+        const std::size_t index = shapes_.size();
+        shapes_.emplace_back();
+        made_.emplace(node.internal_object(), index);
+
+        Shape shape;
+        const SchemaInfo owner = schemas_.infoOf(node);
+        if (const std::string name = node.attribute("name").value(); !name.empty()) {
+            shape.typeNs = owner.targetNs;
+            shape.typeName = name;
+        }
+        if (kind == ValueKind::Array)
+            arrayInsides(shape, node, owner, depth);
+        else
+            structureInsides(shape, node, owner, depth);
+        shapes_[index] = std::move(shape);  // the vector may have grown meanwhile
+        return index;
+    }
+
+    void arrayInsides(Shape& shape, pugi::xml_node node, const SchemaInfo& owner, int depth) {
+        const auto restriction = xml::child(xml::child(node, "complexContent"), "restriction");
+        if (!restriction) {
+            // The literal form: one repeated element, as in ArrayOfString.
+            const auto seq = Schemas::sequenceOf(node);
+            if (!seq.empty()) shape.members.push_back(ofElement(seq[0], owner, depth));
+            return;
+        }
+        // soapenc:Array restricted: the item type comes from the element the
+        // restriction declares, else from its wsdl:arrayType ("xsd:int[]").
+        Slot item;
+        const auto seq = Schemas::sequenceOf(restriction);
+        if (!seq.empty()) {
+            item = ofElement(seq[0], owner, depth);
+        } else {
+            for (auto a = xml::firstElement(restriction); a; a = xml::nextElement(a)) {
+                const auto arrayType = xml::attribute(a, "arrayType");
+                if (xml::localName(a) != "attribute" || !arrayType) continue;
+                std::string_view type = arrayType.value();
+                type = type.substr(0, type.find('['));
+                namedType(item, ns_.resolve(a, type), depth);
+                break;
+            }
+        }
+        // Items of an encoded array are unqualified and carry their own type.
+        item.name = "item";
+        item.ns.clear();
+        item.repeated = true;
+        shape.members.push_back(std::move(item));
+    }
+
+    // Fields of a structure, those of the type it extends first.
+    void structureInsides(Shape& shape, pugi::xml_node node, const SchemaInfo& owner, int depth) {
+        pugi::xml_node fields = node;
+        if (const auto cc = xml::child(node, "complexContent")) {
+            const auto extension = xml::child(cc, "extension");
+            fields = extension ? extension : xml::child(cc, "restriction");
+            if (extension) {
+                const auto base = ns_.resolve(extension, extension.attribute("base").value());
+                const SchemaNode* t = schemas_.type(base);
+                if (t && xml::localName(t->node) == "complexType") {
+                    const std::size_t baseShape = shapeOf(t->node, ValueKind::Complex, depth + 1);
+                    if (baseShape != NO_SHAPE && baseShape < shapes_.size())
+                        shape.members = shapes_[baseShape].members;
+                }
+            }
+        }
+        for (auto el : Schemas::sequenceOf(fields))
+            shape.members.push_back(ofElement(el, owner, depth));
+    }
+
+    // An encoded array that says nothing of its items.
+    std::size_t anyEncodedArray() {
+        if (anyEncodedArray_ == NO_SHAPE) {
+            anyEncodedArray_ = shapes_.size();
+            Shape shape;
+            Slot item;
+            item.name = "item";
+            item.repeated = true;
+            shape.members.push_back(std::move(item));
+            shapes_.push_back(std::move(shape));
+        }
+        return anyEncodedArray_;
+    }
+
+    const Schemas& schemas_;
+    const xml::Namespaces& ns_;
+    std::vector<Shape>& shapes_;
+    std::unordered_map<const void*, std::size_t> made_;
+    std::size_t anyEncodedArray_ = NO_SHAPE;
+};
 
 bool isSoapNs(const std::string& ns, SoapVersion v) {
     return ns == (v == SoapVersion::V11 ? xml::NS_WSDL_SOAP11 : xml::NS_WSDL_SOAP12);
@@ -248,11 +405,13 @@ pugi::xml_node soapChild(const xml::Namespaces& ns, pugi::xml_node n, std::strin
     return {};
 }
 
-// The named children of an element by kind (local name) and name; the first
+// The named children of elements by kind (local name) and name; the first
 // of a name wins.
 class NamedChildren {
   public:
-    explicit NamedChildren(pugi::xml_node parent) {
+    NamedChildren() = default;
+    explicit NamedChildren(pugi::xml_node parent) { add(parent); }
+    void add(pugi::xml_node parent) {
         for (auto c = xml::firstElement(parent); c; c = xml::nextElement(c)) {
             const std::string_view name = c.attribute("name").value();
             if (!name.empty()) byName_.emplace(std::pair{xml::localName(c), name}, c);
@@ -269,20 +428,39 @@ class NamedChildren {
 
 }  // namespace
 
-std::variant<ServiceDescription, std::string> parseWsdl(std::string_view document) {
-    pugi::xml_document doc;
-    std::string error;
-    if (!xml::parse(doc, document, error)) return "the description is " + error;
-    const auto defs = doc.document_element();
-    const xml::Namespaces ns(doc);
-    if (xml::localName(defs) != "definitions" || ns.of(defs) != xml::NS_WSDL)
-        return std::string("the document is not a WSDL 1.1 description");
-    const NamedChildren definitions(defs);
+std::variant<ServiceDescription, std::string> readDescription(
+    const std::vector<DescriptionDocument>& documents) {
+    if (documents.empty()) return std::string("the description has no document");
+    for (const auto& d : documents) {
+        if (!d.xml) return d.url + " was not read";
+    }
+    xml::Namespaces ns(documents.front().xml->document_element());
+    for (std::size_t i = 1; i < documents.size(); ++i) ns.add(documents[i].xml->document_element());
+    const auto isWsdl = [&](pugi::xml_node root) {
+        return xml::localName(root) == "definitions" && ns.of(root) == xml::NS_WSDL;
+    };
+    const auto defs = documents.front().xml->document_element();
+    if (!isWsdl(defs)) return std::string("the document is not a WSDL 1.1 description");
 
+    // Every WSDL document's definitions, the one asked for first, and every
+    // schema, embedded or standing alone.
+    std::vector<pugi::xml_node> allDefinitions;
+    NamedChildren definitions;
     Schemas schemas(ns);
-    const auto types = xml::child(defs, "types");
-    for (auto s = xml::firstElement(types); s; s = xml::nextElement(s)) {
-        if (xml::localName(s) == "schema") schemas.add(s);
+    for (const auto& document : documents) {
+        const auto root = document.xml->document_element();
+        if (isWsdl(root)) {
+            allDefinitions.push_back(root);
+            definitions.add(root);
+            const auto types = xml::child(root, "types");
+            for (auto s = xml::firstElement(types); s; s = xml::nextElement(s)) {
+                if (xml::localName(s) == "schema") schemas.add(s);
+            }
+        } else if (xml::localName(root) == "schema" && ns.of(root) == xml::NS_XSD) {
+            schemas.add(root, document.assumedNamespace);
+        } else {
+            return document.url + " is neither a WSDL description nor a schema";
+        }
     }
 
     // The port: SOAP 1.1 first, in document order; SOAP 1.2 only without one.
@@ -290,15 +468,17 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
     pugi::xml_node chosenAddress;
     SoapVersion version = SoapVersion::V11;
     for (SoapVersion v : {SoapVersion::V11, SoapVersion::V12}) {
-        for (auto svc = xml::firstElement(defs); svc && !chosenPort; svc = xml::nextElement(svc)) {
-            if (xml::localName(svc) != "service") continue;
-            for (auto port = xml::firstElement(svc); port; port = xml::nextElement(port)) {
-                if (xml::localName(port) != "port") continue;
-                if (auto address = soapChild(ns, port, "address", v)) {
-                    chosenPort = port;
-                    chosenAddress = address;
-                    version = v;
-                    break;
+        for (const auto& d : allDefinitions) {
+            for (auto svc = xml::firstElement(d); svc && !chosenPort; svc = xml::nextElement(svc)) {
+                if (xml::localName(svc) != "service") continue;
+                for (auto port = xml::firstElement(svc); port; port = xml::nextElement(port)) {
+                    if (xml::localName(port) != "port") continue;
+                    if (auto address = soapChild(ns, port, "address", v)) {
+                        chosenPort = port;
+                        chosenAddress = address;
+                        version = v;
+                        break;
+                    }
                 }
             }
         }
@@ -320,6 +500,7 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
     const auto portType = definitions.find("portType", portTypeName.local);
     if (!portType) return std::string("the binding names a port type that does not exist");
     const NamedChildren portOperations(portType);
+    SlotReader slots(schemas, desc.shapes);
 
     for (auto bop = xml::firstElement(binding); bop; bop = xml::nextElement(bop)) {
         if (xml::localName(bop) != "operation") continue;
@@ -356,12 +537,9 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
                 Slot s;
                 s.name = p.name;
                 if (p.hasElement) {
-                    if (const auto* el = schemas.element(p.ref))
-                        s.kind = schemas.kindOfElement(el->node),
-                        s.xsdType = builtinName(ns, el->node, "type");
+                    if (const auto* el = schemas.element(p.ref)) slots.declaredType(s, el->node, 0);
                 } else {
-                    s.kind = schemas.kindOf(p.ref);
-                    s.xsdType = builtinName(ns, p.node, "type");
+                    slots.namedType(s, p.ref, 0);
                 }
                 info.inputs.push_back(std::move(s));
             }
@@ -389,19 +567,18 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
                 info.wrapperName = wrapper->node.attribute("name").value();
                 info.wrapperNs = wrapper->targetNs;
                 for (auto el : Schemas::sequenceOf(wrapperType))
-                    info.inputs.push_back(slotOf(schemas, el, *wrapper));
+                    info.inputs.push_back(slots.ofElement(el, schemas.infoOf(el)));
             } else {
                 for (const auto& p : inParts) {
                     Slot s;
                     if (const auto* el = p.hasElement ? schemas.element(p.ref) : nullptr) {
                         s.name = el->node.attribute("name").value();
                         s.ns = el->targetNs;
-                        s.kind = schemas.kindOfElement(el->node);
-                        s.xsdType = builtinName(ns, el->node, "type");
+                        slots.declaredType(s, el->node, 0);
                     } else {
                         s.name = p.hasElement ? p.ref.local : p.name;
                         s.ns = p.hasElement ? p.ref.ns : std::string();
-                        if (!p.hasElement) s.kind = schemas.kindOf(p.ref);
+                        if (!p.hasElement) slots.namedType(s, p.ref, 0);
                     }
                     info.inputs.push_back(std::move(s));
                 }
@@ -433,6 +610,14 @@ std::variant<ServiceDescription, std::string> parseWsdl(std::string_view documen
         desc.add(std::move(info));
     }
     return desc;
+}
+
+std::variant<ServiceDescription, std::string> parseWsdl(std::string_view document) {
+    std::vector<DescriptionDocument> documents(1);
+    documents[0].xml = std::make_unique<pugi::xml_document>();
+    std::string error;
+    if (!xml::parse(*documents[0].xml, document, error)) return "the description is " + error;
+    return readDescription(documents);
 }
 
 }  // namespace tandemlark::soap

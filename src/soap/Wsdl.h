@@ -1,6 +1,11 @@
 #pragma once
 
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,12 +27,35 @@ enum class ValueKind {
     Other,    // another simple type (dates, binary): not a text for the caller
 };
 
-// One child of the request element: one positional argument.
+// No shape: the schema does not say what is inside.
+inline constexpr std::size_t NO_SHAPE = SIZE_MAX;
+
+// One element of a request: a positional argument (a child of the request
+// element), a field of a structure or the item of an array.
 struct Slot {
     std::string name;
     std::string ns;  // "" when unqualified
     ValueKind kind = ValueKind::Unknown;
     std::string xsdType;  // the built-in type's local name, for encoded calls ("string", "int")
+    // The element may occur more than once (maxOccurs above 1): a list gives
+    // one element per item.
+    bool repeated = false;
+    // A structure may leave this field out (minOccurs="0"), or write it as
+    // nil (nillable="true").
+    bool optional = false;
+    bool nillable = false;
+    // For arrays and structures: what is inside, as an index into the
+    // description's shapes.
+    std::size_t shape = NO_SHAPE;
+};
+
+// The inside of an array or a structure type.
+struct Shape {
+    // A structure's fields in the schema's order, or an array's one item.
+    std::vector<Slot> members;
+    // The type's qualified name, for encoded calls ("" for an anonymous type).
+    std::string typeNs;
+    std::string typeName;
 };
 
 enum class SoapVersion { V11, V12 };
@@ -53,6 +81,7 @@ struct ServiceDescription {
     std::string endpoint;  // the port's soap:address
     SoapVersion version = SoapVersion::V11;
     std::vector<OperationInfo> operations;  // in the binding's order
+    std::vector<Shape> shapes;              // what Slot::shape refers to
 
     const OperationInfo* find(std::string_view name) const;
     // Adds an operation; false (and nothing added) when its name is taken.
@@ -62,10 +91,28 @@ struct ServiceDescription {
     std::map<std::string, std::size_t, std::less<>> byName_;
 };
 
-// Reads a WSDL 1.1 document: the first SOAP 1.1 port of the services in
-// document order (a SOAP 1.2 port only when there is no 1.1 one; HTTP ports
-// are ignored), its binding's operations and the embedded schema. Imports
-// are never fetched. Returns the description or why it cannot be used.
+// One document of a description: the WSDL asked for, or a WSDL or schema it
+// imports or includes (directly or not).
+struct DescriptionDocument {
+    std::string url;
+    std::unique_ptr<pugi::xml_document> xml;
+    // A schema included without a target namespace of its own takes the one
+    // of the schema that includes it.
+    std::string assumedNamespace;
+};
+
+// Reads a WSDL 1.1 description from its documents (each parsed), the one
+// asked for first:
+// the first SOAP 1.1 port of the services in document order (a SOAP 1.2 port
+// only when there is no 1.1 one; HTTP ports are ignored), its binding's
+// operations, and the schemas embedded in the WSDL documents or standing as
+// documents of their own. Messages, port types and bindings may come from any
+// of the WSDL documents (the first of a name wins, the one asked for first).
+// Returns the description or why it cannot be used.
+std::variant<ServiceDescription, std::string> readDescription(
+    const std::vector<DescriptionDocument>& documents);
+
+// Reads one WSDL document alone, as if it imported nothing.
 std::variant<ServiceDescription, std::string> parseWsdl(std::string_view document);
 
 }  // namespace tandemlark::soap

@@ -51,7 +51,7 @@ std::size_t Namespaces::BindingHash::operator()(const Binding& b) const {
     return std::hash<const void*>()(b.element) * 31 + std::hash<std::string_view>()(b.prefix);
 }
 
-Namespaces::Namespaces(const pugi::xml_node& root) {
+void Namespaces::add(const pugi::xml_node& root) {
     auto index = [this](const pugi::xml_node& n) {
         if (n.type() != pugi::node_element) return;
         for (auto a = n.first_attribute(); a; a = a.next_attribute()) {
@@ -75,7 +75,7 @@ Namespaces::Namespaces(const pugi::xml_node& root) {
 }
 
 std::string Namespaces::lookup(pugi::xml_node n, std::string_view prefix) const {
-    if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
+    if (prefix == "xml") return std::string(NS_XML);
     for (; n && n.type() == pugi::node_element; n = n.parent()) {
         if (auto it = bindings_.find(Binding{n.internal_object(), prefix}); it != bindings_.end())
             return std::string(it->second);

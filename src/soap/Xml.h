@@ -17,6 +17,7 @@ inline constexpr std::string_view NS_XSI = "http://www.w3.org/2001/XMLSchema-ins
 inline constexpr std::string_view NS_SOAP11_ENV = "http://schemas.xmlsoap.org/soap/envelope/";
 inline constexpr std::string_view NS_SOAP12_ENV = "http://www.w3.org/2003/05/soap-envelope";
 inline constexpr std::string_view NS_SOAP_ENC = "http://schemas.xmlsoap.org/soap/encoding/";
+inline constexpr std::string_view NS_XML = "http://www.w3.org/XML/1998/namespace";
 
 struct QName {
     std::string ns;
@@ -68,7 +69,9 @@ inline std::string_view localName(const pugi::xml_node& n) {
 // views into the tree, which must outlive it.
 class Namespaces {
   public:
-    explicit Namespaces(const pugi::xml_node& root);
+    explicit Namespaces(const pugi::xml_node& root) { add(root); }
+    // Indexes one more tree (another document of the same description).
+    void add(const pugi::xml_node& root);
 
     // The namespace bound to prefix ("" = the default namespace) where n stands.
     std::string lookup(pugi::xml_node n, std::string_view prefix) const;

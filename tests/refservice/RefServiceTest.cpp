@@ -4,8 +4,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <httplib.h>
+#include <unistd.h>
 #include <pugixml.hpp>
 
 #include <strings.h>
@@ -442,7 +442,7 @@ TEST_F(RefServiceTest, WrongOrMissingAccessTextIsAFaultForEveryOperation) {
             service::Settings settings;
             settings.accessText = access;
             auto args = service::argumentsFor(def, settings, 1);
-            auto outcome = call(std::string(def.name), args);
+            auto outcome = call(std::string(def.name), {args.begin(), args.end()});
             ASSERT_TRUE(std::holds_alternative<soap::Fault>(outcome)) << def.name << " " << access;
             EXPECT_EQ(std::get<soap::Fault>(outcome).faultString.find(kAccess), std::string::npos);
         }

@@ -3,9 +3,12 @@
 // A loopback SOAP server serving a WSDL and answering calls, and helpers to
 // call an operation and wait for its one event.
 
+#include <condition_variable>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,21 +44,37 @@ struct Answer {
     std::string body;
 };
 
-// Serves `wsdl` (with ENDPOINT_HOST replaced by this server's address, or by
-// `endpointHost` when given) and answers every POST with `answer`.
+// A SOAP service on a loopback port: serves the documents of a description by
+// request target ("/svc?wsdl", "/svc?xsd=xsd0"), each with ENDPOINT_HOST
+// replaced by this server's address (or by `endpointHost` when given), and
+// answers every POST with `answer`. Requests are counted as they arrive.
 class SoapServer {
   public:
+    using Documents = std::map<std::string, std::string>;
+
+    // The live description alone, at SERVICE_PATH?wsdl.
     explicit SoapServer(std::string wsdl, std::string endpointHost = {})
-        : wsdl_(std::move(wsdl)),
+        : SoapServer(Documents{{std::string(SERVICE_PATH) + "?wsdl", std::move(wsdl)}},
+                     std::move(endpointHost)) {}
+
+    explicit SoapServer(Documents documents, std::string endpointHost = {})
+        : documents_(std::move(documents)),
           endpointHost_(std::move(endpointHost)),
           http_([this](httplib::Server& s) {
-              s.Get(SERVICE_PATH, [this](const httplib::Request&, httplib::Response& res) {
-                  std::string doc = wsdl_;
-                  replaceAll(doc, "ENDPOINT_HOST",
-                             endpointHost_.empty() ? http_.hostPort() : endpointHost_);
+              s.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+                  std::unique_lock lock(mutex_);
+                  ++fetches_[req.target];
+                  released_.wait(lock, [&] { return !held_.count(req.target); });
+                  const auto it = documents_.find(req.target);
+                  if (it == documents_.end()) {
+                      res.status = 404;
+                      return;
+                  }
+                  std::string doc = it->second;
+                  replaceAll(doc, "ENDPOINT_HOST", hostPort());
                   res.set_content(doc, "text/xml; charset=utf-8");
               });
-              s.Post(SERVICE_PATH, [this](const httplib::Request& req, httplib::Response& res) {
+              s.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
                   std::lock_guard lock(mutex_);
                   captured_.push_back({req.body, req.get_header_value("SOAPAction"),
                                        req.get_header_value("Content-Type")});
@@ -64,7 +83,14 @@ class SoapServer {
               });
           }) {}
 
-    std::string wsdlUrl() const { return http_.url(std::string(SERVICE_PATH) + "?wsdl"); }
+    ~SoapServer() { release(); }
+
+    std::string url(const std::string& target) const { return http_.url(target); }
+    std::string wsdlUrl() const { return url(std::string(SERVICE_PATH) + "?wsdl"); }
+    // What ENDPOINT_HOST stands for.
+    std::string hostPort() const {
+        return endpointHost_.empty() ? http_.hostPort() : endpointHost_;
+    }
     void answer(Answer a) {
         std::lock_guard lock(mutex_);
         answer_ = std::move(a);
@@ -73,11 +99,37 @@ class SoapServer {
         std::lock_guard lock(mutex_);
         return captured_;
     }
+    // How often a document was asked for, and how often any was.
+    int fetches(const std::string& target) {
+        std::lock_guard lock(mutex_);
+        return fetches_.count(target) ? fetches_[target] : 0;
+    }
+    int fetches() {
+        std::lock_guard lock(mutex_);
+        int all = 0;
+        for (const auto& [target, n] : fetches_) all += n;
+        return all;
+    }
+    // Requests for the target wait at the server until release().
+    void hold(const std::string& target) {
+        std::lock_guard lock(mutex_);
+        held_.insert(target);
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            held_.clear();
+        }
+        released_.notify_all();
+    }
 
   private:
-    std::string wsdl_;
-    std::string endpointHost_;
+    const Documents documents_;
+    const std::string endpointHost_;
     std::mutex mutex_;
+    std::condition_variable released_;
+    std::set<std::string> held_;
+    std::map<std::string, int> fetches_;
     Answer answer_;
     std::vector<Captured> captured_;
     LoopbackServer http_;
@@ -107,6 +159,33 @@ class Recorder {
     platform::Listening results_;
     platform::Listening faults_;
 };
+
+// Records the loads and the description faults of a service, for as long as
+// the recorder lives.
+class LoadRecorder {
+  public:
+    explicit LoadRecorder(soap::WebService& ws)
+        : load_(ws.listen(soap::LoadEvent::LOAD, [this](soap::LoadEvent&) { ++loads; })),
+          fault_(ws.listen(soap::FaultEvent::FAULT, [this](soap::FaultEvent& e) {
+              faults.push_back(soap::Fault{e.faultCode, e.faultString, e.faultDetail});
+          })) {}
+    std::size_t count() const { return std::size_t(loads) + faults.size(); }
+    int loads = 0;
+    std::vector<soap::Fault> faults;
+
+  private:
+    platform::Listening load_;
+    platform::Listening fault_;
+};
+
+// The fixture documents under a folder, by the request targets they are
+// served at: {{"/svc?xsd=xsd0", "wcf/xsd0.xsd"}, ...}.
+inline SoapServer::Documents fixtureDocuments(
+    const std::vector<std::pair<std::string, std::string>>& targets) {
+    SoapServer::Documents out;
+    for (const auto& [target, file] : targets) out[target] = readFixture(file);
+    return out;
+}
 
 // An ASMX-style answer envelope around the body's inner XML.
 inline std::string envelope(const std::string& inner) {
