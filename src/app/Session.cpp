@@ -9,8 +9,8 @@
 #include <sstream>
 #include <thread>
 
+#include "app/Script.h"
 #include "app/Sections.h"
-#include "app/TreeDump.h"
 #include "platform/FrameLoop.h"
 #include "shell/Container.h"
 
@@ -18,34 +18,12 @@ namespace tandemlark::app {
 
 namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;
-// What one script line may ask for: ten minutes of stage time, a point well
-// off the stage. Anything else is a mistake in the script, not a session.
-constexpr double kMaxLineMs = 600000;
-constexpr double kMaxCoordinate = 100000;
-
-// Reads the next number of a line when it is finite and within [lo, hi].
-bool readNumber(std::istream& in, double& v, double lo, double hi) {
-    return (in >> v) && std::isfinite(v) && v >= lo && v <= hi;
-}
-bool point(std::istream& in, double& x, double& y) {
-    return readNumber(in, x, -kMaxCoordinate, kMaxCoordinate) &&
-           readNumber(in, y, -kMaxCoordinate, kMaxCoordinate);
-}
-
 // Processor time of the process so far.
 double cpuMs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
     return ms(u.ru_utime) + ms(u.ru_stime);
-}
-
-std::string list(const std::vector<double>& v) {
-    std::ostringstream s;
-    s << "[";
-    for (std::size_t i = 0; i < v.size(); ++i) s << (i ? ", " : "") << v[i];
-    s << "]";
-    return s.str();
 }
 }  // namespace
 
@@ -166,132 +144,32 @@ bool Session::settle(double boundMs) {
 }
 
 int Session::runScript(std::istream& script, std::ostream& out, std::ostream& err) {
-    std::string line;
-    int number = 0;
-    while (std::getline(script, line)) {
-        ++number;
-        // '#' starts a comment, also after a command ("idle  # log in").
-        std::istringstream in(line.substr(0, line.find('#')));
-        std::string cmd;
-        if (!(in >> cmd)) continue;
-        auto bad = [&](const std::string& why) {
-            err << "script line " << number << ": " << why << "\n";
-            return 2;
-        };
-        double a = 0, b = 0, c = 0, d = 0, e = 0;
-        if (cmd == "tap") {
-            if (!point(in, a, b)) return bad("tap X Y");
-            stage().pointerDown(a, b);
-            frame();
-            stage().pointerUp(a, b);
-            frame();
-        } else if (cmd == "down" || cmd == "move" || cmd == "up") {
-            if (!point(in, a, b)) return bad(cmd + " X Y");
-            if (cmd == "down") stage().pointerDown(a, b);
-            if (cmd == "move") stage().pointerMove(a, b);
-            if (cmd == "up") stage().pointerUp(a, b);
-            frame();
-        } else if (cmd == "drag") {
-            if (!point(in, a, b) || !point(in, c, d) || !readNumber(in, e, 0, kMaxLineMs))
-                return bad("drag X1 Y1 X2 Y2 MS (MS at most 600000)");
-            stage().pointerDown(a, b);
-            const int steps = std::max(1, static_cast<int>(std::ceil(e / kFrameMs)));
-            for (int i = 1; i <= steps; ++i) {
-                frame();
-                stage().pointerMove(a + (c - a) * i / steps, b + (d - b) * i / steps);
-            }
-            stage().pointerUp(c, d);
-            frame();
-        } else if (cmd == "swipe") {
-            std::string dir;
-            in >> dir;
-            if (dir != "left" && dir != "right") return bad("swipe left|right");
-            stage().swipe(320, 480, dir == "left" ? -1 : 1);
-            frame();
-        } else if (cmd == "key") {
-            std::string key;
-            in >> key;
-            unsigned code = 0;
-            if (key == "back") {
-                code = platform::Keyboard::BACK;
-            } else {
-                try {
-                    code = static_cast<unsigned>(std::stoul(key));
-                } catch (...) {
-                    return bad("key back|CODE");
-                }
-            }
-            stage().keyDown(code);
-            stage().keyUp(code);
-            frame();
-        } else if (cmd == "wait") {
-            if (!readNumber(in, a, 0, kMaxLineMs)) return bad("wait MS (0 to 600000)");
-            advance(a);
-        } else if (cmd == "idle") {
-            a = 10000;
-            std::string given;
-            if (in >> given) {
-                std::istringstream value(given);
-                if (!readNumber(value, a, 0, kMaxLineMs)) return bad("idle [MS] (0 to 600000)");
-            }
-            if (!settle(a))
-                err << "script line " << number << ": still busy after " << a << " ms\n";
-        } else if (cmd == "until") {
-            std::string cls;
-            a = 10000;
-            if (!(in >> cls)) return bad("until CLASS [MS]");
-            in >> a;
-            const double end = runtime_.now() + a;
-            bool found = false;
-            while (!(found = holdsClass(stage(), cls)) && runtime_.now() < end &&
-                   !exitRequested()) {
-                waitStep();
-            }
-            if (!found)
-                err << "script line " << number << ": no " << cls << " after " << a << " ms\n";
-        } else if (cmd == "section") {
-            std::string name;
-            if (!(in >> name)) return bad("section NAME");
-            if (timing_) timing_->section(name, runtime_.now(), cpuMs());
-        } else if (cmd == "draw") {
-            renderer_->draw(stage());
-        } else if (cmd == "screenshot") {
-            std::string path;
-            if (!(in >> path)) return bad("screenshot FILE");
-            renderer_->draw(stage());
-            if (!renderer_->screenshot(path)) return bad("cannot write " + path);
-        } else if (cmd == "dump" || cmd == "state") {
-            std::string path;
-            in >> path;
-            std::ofstream file;
-            if (!path.empty()) {
-                file.open(path);
-                if (!file) return bad("cannot write " + path);
-            }
-            std::ostream& to = path.empty() ? out : file;
-            if (cmd == "dump") {
-                dumpTree(stage(), to);
-            } else {
-                auto* page = shell_->currentPage();
-                to << "page=" << shell_->idPage() << " data=" << shell_->idData()
-                   << " back=" << list(shell_->backList())
-                   << " backData=" << list(shell_->backListData())
-                   << " current=" << (page ? page->name().empty() ? "page" : page->name() : "none")
-                   << " time=" << runtime_.now() << "\n";
-            }
-        } else {
-            return bad("unknown command " + cmd);
-        }
-        if (exitRequested()) break;
+    return ScriptRunner(*this, out, err).run(script);
+}
+
+bool Session::runUntil(const std::function<bool()>& done, double boundMs) {
+    const double end = runtime_.now() + boundMs;
+    while (!done()) {
+        if (runtime_.now() >= end || exitRequested()) return false;
+        waitStep();
     }
-    if (timing_) {
-        timing_->finish(runtime_.now(), cpuMs());
-        timing_->report(out);
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "first_frame_clock_ms=%.3f\n", firstFrameAt_);
-        out << buf;
-    }
-    out.flush();
+    return true;
+}
+
+void Session::startSection(const std::string& name) {
+    if (timing_) timing_->section(name, runtime_.now(), cpuMs());
+}
+
+void Session::reportTiming(std::ostream& out) {
+    if (!timing_) return;
+    timing_->finish(runtime_.now(), cpuMs());
+    timing_->report(out);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "first_frame_clock_ms=%.3f\n", firstFrameAt_);
+    out << buf;
+}
+
+int Session::exitCode() {
     return context_->platform().system().exitCode();
 }
 

@@ -40,8 +40,9 @@ class Session {
     // Frames at 60 a second until the application exits; its exit code.
     int runInteractive();
 
-    // Runs a scripted session (see README) on the manual clock; its exit
-    // code, or 2 with a message on `err` for a bad script line.
+    // Runs a scripted session (see README and app/Script.h) on the manual
+    // clock; its exit code, or 2 with a message on `err` for a bad script
+    // line.
     int runScript(std::istream& script, std::ostream& out, std::ostream& err);
 
     // One frame of stage time (with frame timing: one paced, drawn frame).
@@ -64,6 +65,15 @@ class Session {
     // Polls the network without moving stage time until `done` holds; false
     // after `realMs` of real time.
     bool waitForNetwork(const std::function<bool()>& done, double realMs = 15000);
+    // Runs until `done` holds: frames while time should run, network polls
+    // while only the network is busy; false after `boundMs` of stage time.
+    bool runUntil(const std::function<bool()>& done, double boundMs);
+
+    // The frame-time report's sections (nothing without frame timing).
+    void startSection(const std::string& name);
+    void reportTiming(std::ostream& out);
+    // What the application asked to end with (0 until it asks).
+    int exitCode();
 
   private:
     bool exitRequested();
