@@ -12,7 +12,9 @@ inline constexpr const char* SorvanFarsiLogo = "SorvanFarsiLogo";
 inline constexpr const char* SoftwareLogo = "SoftwareLogo";
 inline constexpr const char* PhotoPlayer = "com.tandemlark.PhotoPlayer";
 
-// Pages.
+// Pages. ListPage is the symbol any list page may be built from: the title
+// bar with its spinner, the page's spinner and its message line.
+inline constexpr const char* ListPage = "com.tandemlark.ListPage";
 inline constexpr const char* NewsList = "com.tandemlark.NewsList";
 inline constexpr const char* NewsKernel = "com.tandemlark.NewsKernel";
 inline constexpr const char* PhotoList = "com.tandemlark.PhotoList";

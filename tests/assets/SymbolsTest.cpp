@@ -72,6 +72,11 @@ const Child kChildren[] = {
     {cls::Container, "photoPlayer_mc", Kind::Clip, -35.0, 0.1},
 
     // Pages: the skeleton and what each adds.
+    {cls::ListPage, "preloader_mc", Kind::Clip, 321.1, 461.4},
+    {cls::ListPage, "error_txt", Kind::Text, 102.2, 503.4, 435.7, 40.9},
+    {cls::ListPage, "extraNote_mc", Kind::Clip, 70, 221, 500, 65},
+    {cls::ListPage, "extraNote_mc.groupName_txt", Kind::Text, 7.8, 12.1, 482.4, 40.9},
+    {cls::ListPage, "preloaderBar_mc", Kind::Clip, 98.0, 253.5},
     {cls::NewsList, "preloader_mc", Kind::Clip, 321.1, 461.4},
     {cls::NewsList, "error_txt", Kind::Text, 102.2, 503.4, 435.7, 40.9},
     {cls::NewsList, "extraNote_mc", Kind::Clip, 70, 221, 500, 65},

@@ -296,7 +296,13 @@ TEST_F(ShellTest, NumbersWithoutAPageLeaveAnEmptyLayer) {
     reachMainMenu();
     tapChild(shell().currentPage()->getChildByName("page3"));
     session->advance(1000);
-    for (double n : {11.0, 14.0, 16.0, 3.5, std::numeric_limits<double>::quiet_NaN()}) {
+    // Every whole number the table has no page for (11 and 14 today), one
+    // past the last page, a fraction and NaN.
+    std::vector<double> numbers{16.0, 3.5, std::numeric_limits<double>::quiet_NaN()};
+    for (int n = 0; n <= pages::PageTable::kLastPage; ++n)
+        if (!context().pageTable().find(n)) numbers.push_back(n);
+    ASSERT_GT(numbers.size(), 3u);
+    for (double n : numbers) {
         fake().ask(n);
         session->advance(600);
         EXPECT_EQ(pageCount(), 0) << n;
