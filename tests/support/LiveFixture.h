@@ -77,6 +77,11 @@ class LiveFixture : public ::testing::Test {
     void quiet() {
         waitFor([&] { return context().http().inFlight() == 0; });
     }
+    // Runs frames until `done` holds (stage time moves on while the network
+    // is idle, stands still while it is busy), at most `stageMs` of it.
+    void runUntil(const std::function<bool()>& done, double stageMs = 10000) {
+        ASSERT_TRUE(session->runUntil(done, stageMs));
+    }
     // Waits (in real time, stage time standing still) until `done` holds.
     void waitFor(const std::function<bool()>& done) { ASSERT_TRUE(session->waitForNetwork(done)); }
     // From launch to the main menu at rest (splash pages included).
