@@ -19,20 +19,14 @@ constexpr pages::FarsiStyle kClubStyle{35, false, false};
 
 FCInfo::FCInfo(pages::Context& context)
     : Page(context, assets::cls::FCInfo, kClubStyle,
-           {.operation = service::op::GET_CLUB_DETAIL_BY_VER}),
+           {.operation = service::op::GET_CLUB_DETAIL_BY_VER, .panel = "listLoader_mc"}),
       listLoader_mc(&named<platform::MovieClip>("listLoader_mc")) {
     init();
-}
-
-void FCInfo::init() {
-    listLoader_mc->setAlpha(0);
-    Page::init();
 }
 
 void FCInfo::DisplayResult(soap::ResultEvent& e) {
     if (_shown) return;
     _shown = true;
-    platform::Tween::to(*listLoader_mc, 0.5, platform::TweenVars{.alpha = 1});
     removePreloader();
     namespace detail = service::field::clubDetail;
     // An answer that is not text, or that lacks fields, shows what it has.

@@ -25,7 +25,6 @@ class FCInfo : public Page {
     platform::TextField* clubText() const { return _clubText; }
 
   private:
-    void init();
     void DisplayResult(soap::ResultEvent& e) override;
     void showLogo(const std::string& reference);
 

@@ -1,9 +1,7 @@
 #include "clubs/FCList.h"
 
 #include "assets/ClassNames.h"
-#include "pages/Answers.h"
 #include "pages/Cells.h"
-#include "pages/Context.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
 
@@ -17,31 +15,16 @@ constexpr pages::ListBox::Layout kClubList{
 }  // namespace
 
 FCList::FCList(pages::Context& context)
-    : Page(context, assets::cls::FCList, pages::kTitleStyle,
-           {.operation = service::op::GET_CLUBS_LIST_BY_VER, .number = 0}),
-      _list(context, *this, kClubList) {
+    : ListPage(context, assets::cls::FCList, pages::kTitleStyle,
+               {.operation = service::op::GET_CLUBS_LIST_BY_VER, .number = 0},
+               {.titleBar = false, .barSpinner = false, .once = true}, kClubList) {
     init();
 }
 
-void FCList::init() {
-    _list.onTap([this](std::size_t row, double id) { runMainMenuFunction(row, id); });
-    Page::init();
-}
-
-void FCList::DisplayResult(soap::ResultEvent& e) {
-    if (_list.box()) return;
-    removePreloader();
-    _records = pages::listRecords(e.result);
-    loadPhotos();
-}
-
-void FCList::loadPhotos() {
-    // Row by row; a built-in logo settles at once, a failed download moves on.
-    _list.show(_records.size(), [this](std::size_t i) { return makeRow(_records[i]); });
-}
-
-pages::ListBox::Row FCList::makeRow(const service::Record& record) {
+pages::ListBox::Row FCList::makeRow(std::size_t i) {
     namespace club = service::field::club;
+    const service::Record& record = _records[i];
+    // Row by row; a built-in logo settles at once, a failed download moves on.
     return {pages::makeCell(pageContext(), assets::cls::FCCell, _farsi, record,
                             {{"name_txt", club::NAME}}),
             record.text(club::ID),

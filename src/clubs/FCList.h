@@ -1,11 +1,6 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "pages/ListBox.h"
-#include "pages/Page.h"
-#include "service/Record.h"
+#include "pages/ListPage.h"
 
 namespace tandemlark {
 
@@ -14,22 +9,13 @@ namespace tandemlark {
 // an address is downloaded before the next row (a failed download does not
 // stop the list). With the last logo the list can be dragged and tapped and
 // fades to full opacity; a tap asks for the club's details (page 10).
-class FCList : public Page {
+class FCList : public ListPage {
   public:
     explicit FCList(pages::Context& context);
 
-    // Read-only view for tests.
-    const pages::ListBox& list() const { return _list; }
-
   private:
-    void init();
-    void DisplayResult(soap::ResultEvent& e) override;
-    void loadPhotos();
-    void runMainMenuFunction(std::size_t row, double id);
-    pages::ListBox::Row makeRow(const service::Record& record);
-
-    pages::ListBox _list;
-    std::vector<service::Record> _records;
+    pages::ListBox::Row makeRow(std::size_t i) override;
+    void runMainMenuFunction(std::size_t row, double id) override;
 };
 
 }  // namespace tandemlark

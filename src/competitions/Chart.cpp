@@ -20,22 +20,16 @@ constexpr double kBodyWidth = 500, kBodyHeight = 500;
 
 Chart::Chart(pages::Context& context)
     : Page(context, assets::cls::Chart, pages::kTitleStyle,
-           {.operation = service::op::GET_LEAGUE_TABLE, .number = 0}) {
+           // The panel, headings included, shows once the table is in.
+           {.operation = service::op::GET_LEAGUE_TABLE, .number = 0, .panel = "listLoader_mc"}) {
     _scrollMotionMade = std::make_unique<ScrollMOTION>(context.library());
     _scrollMotion = _scrollMotionMade.get();
     listLoader_mc = &named<platform::MovieClip>("listLoader_mc");
     init();
 }
 
-void Chart::init() {
-    // The panel, headings included, shows once the table is in.
-    listLoader_mc->setAlpha(0);
-    Page::init();
-}
-
 void Chart::DisplayResult(soap::ResultEvent& e) {
     if (_kernelCells) return;
-    platform::Tween::to(*listLoader_mc, 0.5, platform::TweenVars{.alpha = 1});
     removePreloader();
     _records = pages::listRecords(e.result);
     // Every row is as high as the library's cell.

@@ -26,7 +26,6 @@ class Chart : public Page {
     ScrollMOTION* scrollMotion() const { return _kernelCells ? _scrollMotion : nullptr; }
 
   private:
-    void init();
     void DisplayResult(soap::ResultEvent& e) override;
     void createScrollMotion();
     std::unique_ptr<platform::DisplayObject> makeRow(std::size_t index);

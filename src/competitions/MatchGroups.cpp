@@ -1,9 +1,7 @@
 #include "competitions/MatchGroups.h"
 
 #include "assets/ClassNames.h"
-#include "pages/Answers.h"
 #include "pages/Cells.h"
-#include "pages/Context.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
 
@@ -31,29 +29,11 @@ pages::ListBox::Layout groupsLayout() {
 }  // namespace
 
 MatchGroups::MatchGroups(pages::Context& context)
-    : Page(context, assets::cls::MatchGroups, pages::kTitleStyle,
-           {.operation = service::op::GET_MATCH_GROUPS, .number = 0}),
-      listLoader_mc(&named<platform::MovieClip>("listLoader_mc")),
-      _list(context, *listLoader_mc, groupsLayout()) {
+    : ListPage(context, assets::cls::MatchGroups, pages::kTitleStyle,
+               {.operation = service::op::GET_MATCH_GROUPS, .number = 0},
+               {.titleBar = false, .barSpinner = false, .holder = "listLoader_mc", .once = true},
+               groupsLayout()) {
     init();
-}
-
-void MatchGroups::init() {
-    _list.onTap([this](std::size_t, double id) { goToGroup(id); });
-    Page::init();
-}
-
-void MatchGroups::DisplayResult(soap::ResultEvent& e) {
-    // One answer builds the page; a second one changes nothing.
-    if (_list.box()) return;
-    removePreloader();
-    _records = pages::listRecords(e.result);
-    loadPhotosGroup();
-}
-
-void MatchGroups::loadPhotosGroup() {
-    // One at a time in list order; an icon that fails moves the chain on.
-    _list.show(_records.size(), [this](std::size_t i) { return makeRow(i); });
 }
 
 pages::ListBox::Row MatchGroups::makeRow(std::size_t i) {
@@ -62,10 +42,11 @@ pages::ListBox::Row MatchGroups::makeRow(std::size_t i) {
     auto cell = pages::makeCell(pageContext(), assets::cls::MatchGroupsCell, _farsi, record,
                                 {{"title_txt", group::TITLE}});
     if (cell) cell->setName(kCellPrefix + std::to_string(i));
+    // One icon at a time in list order; an icon that fails moves the chain on.
     return {std::move(cell), record.text(group::ID), {{"iconLoader_mc", record.text(group::ICON)}}};
 }
 
-void MatchGroups::goToGroup(double id) {
+void MatchGroups::runMainMenuFunction(std::size_t, double id) {
     // A group whose identifier is not a number names no live matches (the
     // list tells only numbered taps).
     requestPage(service::page::LIVE_MATCHES, id);

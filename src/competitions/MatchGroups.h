@@ -1,11 +1,8 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "pages/ListBox.h"
-#include "pages/Page.h"
-#include "service/Record.h"
+#include "pages/ListPage.h"
 
 namespace tandemlark {
 
@@ -13,27 +10,19 @@ namespace tandemlark {
 // pixels apart in the page's panel. The cells fade in, then the icons load
 // one after another (a failed icon does not stop the others). Lifting the
 // finger over a cell asks for the group's live matches (page 9).
-class MatchGroups : public Page {
+class MatchGroups : public ListPage {
   public:
     explicit MatchGroups(pages::Context& context);
 
     // Read-only views for tests.
-    const pages::ListBox& list() const { return _list; }
     platform::MovieClip* kernelCells() const { return _list.box(); }
     const std::vector<platform::MovieClip*>& cells() const { return _list.rowCells(); }
     bool iconsLoaded() const { return _list.picturesDone(); }
     std::size_t iconsInChain() const { return _list.picturesInChain(); }
 
   private:
-    void init();
-    void DisplayResult(soap::ResultEvent& e) override;
-    void loadPhotosGroup();
-    pages::ListBox::Row makeRow(std::size_t i);
-    void goToGroup(double id);
-
-    platform::MovieClip* listLoader_mc;
-    pages::ListBox _list;
-    std::vector<service::Record> _records;
+    pages::ListBox::Row makeRow(std::size_t i) override;
+    void runMainMenuFunction(std::size_t row, double id) override;
 };
 
 }  // namespace tandemlark

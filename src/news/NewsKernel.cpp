@@ -18,19 +18,13 @@ constexpr pages::FarsiStyle kArticleStyle{50, false, false};
 
 NewsKernel::NewsKernel(pages::Context& context)
     : Page(context, assets::cls::NewsKernel, kArticleStyle,
-           {.operation = service::op::GET_NEWS_DETAIL}),
+           {.operation = service::op::GET_NEWS_DETAIL, .panel = "listLoader_mc"}),
       listLoader_mc(&named<platform::MovieClip>("listLoader_mc")) {
     init();
 }
 
-void NewsKernel::init() {
-    listLoader_mc->setAlpha(0);
-    Page::init();
-}
-
 void NewsKernel::DisplayResult(soap::ResultEvent& e) {
     namespace f = service::field::article;
-    platform::Tween::to(*listLoader_mc, 0.5, platform::TweenVars{.alpha = 1});
     removePreloader();
     // An answer that is not text shows an empty box; missing fields stay
     // empty.

@@ -21,7 +21,6 @@ class NewsKernel : public Page {
     ScrollMOTION* textScroller() const { return _textScroller; }
 
   private:
-    void init();
     void DisplayResult(soap::ResultEvent& e) override;
 
     std::unique_ptr<PreloaderPhoto> _preloader;

@@ -11,14 +11,15 @@
 
 namespace tandemlark {
 
-// A page whose answer is a list under a title bar: `extraNote_mc` with its
-// `groupName_txt`, hidden until the page has a title to show, and the bar's
-// small spinner `preloaderBar_mc`, hidden once the list is ready.
+// A page whose answer is a list, usually under a title bar: `extraNote_mc`
+// with its `groupName_txt`, hidden until the page has a title to show, and
+// the bar's small spinner `preloaderBar_mc`, hidden once the list is ready.
 //
 // Its answer's records become the list's rows (as makeRow makes them): a list
 // page says which operation it sends, how a row looks and where a tap on a
 // row goes (runMainMenuFunction, with the row and its identifier as a
-// number).
+// number). A page that asks every minute refreshes its list: each answer
+// replaces the shown list only once it is ready.
 class ListPage : public Page {
   public:
     // Read-only views for tests.
@@ -32,9 +33,13 @@ class ListPage : public Page {
         // The title bar's text once the answer is in (none: the page shows
         // its own with showTitle).
         std::optional<std::string> title;
-        // A list that asks again every minute: each answer replaces the
-        // shown list only once it is ready.
-        bool refreshes = false;
+        // Whether the symbol has the title bar, and the bar its spinner.
+        bool titleBar = true;
+        bool barSpinner = true;
+        // The named child the list goes into (none: the page itself).
+        const char* holder = nullptr;
+        // A page that asks once: a second answer changes nothing.
+        bool once = false;
     };
 
     ListPage(pages::Context& context, std::string symbol, pages::FarsiStyle style, Request request,
@@ -53,13 +58,15 @@ class ListPage : public Page {
     // The list is ready: the bar's spinner goes.
     void listReady();
 
-    pages::ListBox _list;
-    std::vector<service::Record> _records;
+    // The title bar and its spinner (null when the page has none).
     platform::MovieClip* extraNote_mc;
     platform::MovieClip* preloaderBar_mc;
+    std::vector<service::Record> _records;
+    pages::ListBox _list;
 
   private:
     Show show_;
+    bool refreshes_;
 };
 
 }  // namespace tandemlark

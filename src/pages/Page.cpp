@@ -1,6 +1,7 @@
 #include "pages/Page.h"
 
 #include "pages/Context.h"
+#include "platform/Tween.h"
 
 namespace tandemlark {
 
@@ -8,22 +9,37 @@ Page::Page(pages::Context& context, std::string symbol, pages::FarsiStyle style,
     : Requester(context, std::move(symbol)),
       _farsi(context.platform(), style),
       _request(context),
+      _update(context.runtime(), [this] { timerListener(); }),
       preloader_mc(&named<platform::MovieClip>("preloader_mc")),
       error_txt(&named<platform::TextField>("error_txt")),
       request_(request) {
     // The message line lies over the middle of the page, in front of the
     // lists of some pages: it must never take their touches.
     error_txt->mouseEnabled = false;
+    if (request_.panel) {
+        panel_ = &named<platform::MovieClip>(request_.panel);
+        panel_->setAlpha(0);
+    }
 }
 
 void Page::init() {
     _request.open(this, &Page::BuildServiceRequest, &Page::DisplayError);
+    if (request_.everyMinute) _update.start();
+}
+
+void Page::timerListener() {
+    init();
 }
 
 void Page::BuildServiceRequest(soap::LoadEvent&) {
     // The shell has written the data identifier into _idData by now.
-    _request.send(request_.operation, request_.number.value_or(_idData), this, &Page::DisplayResult,
+    _request.send(request_.operation, request_.number.value_or(_idData), this, &Page::answered,
                   &Page::DisplayError);
+}
+
+void Page::answered(soap::ResultEvent& e) {
+    if (panel_) platform::Tween::to(*panel_, 0.5, platform::TweenVars{.alpha = 1});
+    DisplayResult(e);
 }
 
 void Page::DisplayError(soap::FaultEvent&) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pages/FarsiText.h"
+#include "pages/Refresh.h"
 #include "pages/Requester.h"
 #include "pages/ServiceRequest.h"
 #include "platform/MovieClip.h"
@@ -26,22 +27,33 @@ namespace tandemlark {
 // page and ends when the page is destroyed.
 class Page : public Requester {
   protected:
-    // The operation a page sends, and its number: the data identifier the
-    // shell hands over when none is given.
     struct Request {
+        // The operation the page sends, and its number: the data identifier
+        // the shell hands over when none is given.
         std::string_view operation;
         std::optional<double> number;
+        // Asks again every minute for as long as the page exists (or until
+        // it leaves: stopRefreshing).
+        bool everyMinute = false;
+        // The named child that holds what the answer shows: hidden until an
+        // answer is in, then faded in over half a second.
+        const char* panel = nullptr;
     };
 
     Page(pages::Context& context, std::string symbol, pages::FarsiStyle style, Request request);
 
     // The request triple: init makes the page's connection (the one before it
     // is released, answered or not, so an older answer never shows over a
-    // newer one); once its description is in, BuildServiceRequest sends the
-    // page's operation; the answer reaches DisplayResult, a fault (or a
-    // description that cannot be loaded) DisplayError, which shows the
-    // connection message.
+    // newer one) and, for a page that asks every minute, counts the minute;
+    // once the description is in, BuildServiceRequest sends the page's
+    // operation; the answer reaches DisplayResult (after the panel starts
+    // fading in), a fault (or a description that cannot be loaded)
+    // DisplayError, which shows the connection message. A minute later
+    // timerListener starts it all again.
     void init();
+    void timerListener();
+    // No more minute refreshes: the page is being left.
+    void stopRefreshing() { _update.stop(); }
     virtual void BuildServiceRequest(soap::LoadEvent& e);
     virtual void DisplayResult(soap::ResultEvent& e) = 0;
     virtual void DisplayError(soap::FaultEvent& e);
@@ -57,13 +69,17 @@ class Page : public Requester {
 
     pages::FarsiWriter _farsi;
     pages::ServiceRequest _request;
+    pages::MinuteRefresh _update;
 
     // The common skeleton of page symbols; the spinner is null once gone.
     platform::MovieClip* preloader_mc;
     platform::TextField* error_txt;
 
   private:
+    void answered(soap::ResultEvent& e);
+
     Request request_;
+    platform::MovieClip* panel_ = nullptr;
 };
 
 }  // namespace tandemlark

@@ -1,7 +1,6 @@
 #include "photos/SmallPhotoList.h"
 
 #include "assets/ClassNames.h"
-#include "pages/Answers.h"
 #include "pages/Context.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
@@ -36,21 +35,14 @@ pages::ListBox::Layout gridLayout() {
 }  // namespace
 
 SmallPhotoList::SmallPhotoList(pages::Context& context)
-    : Page(context, assets::cls::SmallPhotoList, kAlbumStyle,
-           {.operation = service::op::GET_ALBUM_IMAGES}),
-      extraNote_mc(&named<platform::MovieClip>("extraNote_mc")),
-      _list(context, *this, gridLayout()) {
-    extraNote_mc->setVisible(false);
-    _list.onTap([this](std::size_t row, double) { displayLargeImage(row); });
+    : ListPage(context, assets::cls::SmallPhotoList, kAlbumStyle,
+               {.operation = service::op::GET_ALBUM_IMAGES}, {.barSpinner = false, .once = true},
+               gridLayout()) {
     init();
 }
 
-void SmallPhotoList::DisplayResult(soap::ResultEvent& e) {
-    // One answer builds the page; a second one (there is none) changes nothing.
-    if (_list.box()) return;
-    removePreloader();
+void SmallPhotoList::answered() {
     namespace f = service::field::albumImage;
-    _records = pages::listRecords(e.result);
     _totalCell = double(_records.size()) - 1;
     // Missing fields count as empty, so the arrays stay aligned with the
     // boxes.
@@ -62,13 +54,9 @@ void SmallPhotoList::DisplayResult(soap::ResultEvent& e) {
         _photos._imageUrl->push_back(record.text(f::LARGE));
         _alboumTitle.push_back(record.text(f::ALBUM_TITLE));
     }
-    // All at once; a failed thumbnail leaves only its own box empty.
-    _list.show(_records.size(), [this](std::size_t i) { return makeRow(i); });
-
-    extraNote_mc->setVisible(true);
-    // An album without photos has no title to show.
-    named<platform::TextField>("extraNote_mc.groupName_txt")
-        .setText(_alboumTitle.empty() ? std::u16string() : setFarsiText(_alboumTitle.front()));
+    // The first photo's album titles the page; an album without photos has
+    // none to show.
+    showTitle(_alboumTitle.empty() ? std::string() : _alboumTitle.front());
 }
 
 pages::ListBox::Row SmallPhotoList::makeRow(std::size_t i) {
@@ -76,11 +64,12 @@ pages::ListBox::Row SmallPhotoList::makeRow(std::size_t i) {
     auto cell = pageContext().library().create(assets::cls::BoxSmallPhoto);
     if (!cell) cell = std::make_unique<platform::MovieClip>(context());
     cell->setName(std::string(kBoxPrefix) + std::to_string(i));
+    // All at once; a failed thumbnail leaves only its own box empty.
     return {std::move(cell), {}, {{"newsPhoto_mc", _records[i].text(f::THUMB)}}};
 }
 
-void SmallPhotoList::displayLargeImage(std::size_t index) {
-    _currentPhotoSelected = double(index);
+void SmallPhotoList::runMainMenuFunction(std::size_t row, double) {
+    _currentPhotoSelected = double(row);
     dispatchRequest();
 }
 

@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "pages/ListBox.h"
-#include "pages/Page.h"
+#include "pages/ListPage.h"
 #include "pages/PhotoFeed.h"
 #include "platform/Event.h"
-#include "service/Record.h"
 #include "widgets/ScrollSWIPE.h"
 
 namespace tandemlark {
@@ -17,7 +15,7 @@ namespace tandemlark {
 // rows high, filled column by column, nine to a page of the swipe pager. All
 // thumbnails load at once; a failed one leaves only its own box empty. A tap
 // on a thumbnail asks the shell to show that photo in the viewer.
-class SmallPhotoList : public Page, public PhotoSource {
+class SmallPhotoList : public ListPage, public PhotoSource {
   public:
     // Where box n of the grid goes: columns of three, 155 apart, rows 140 apart.
     static constexpr double kColumnStep = 155;
@@ -44,17 +42,14 @@ class SmallPhotoList : public Page, public PhotoSource {
     double photosPerPage() const { return _displayPhotoPage; }
 
   private:
-    void DisplayResult(soap::ResultEvent& e) override;
-    pages::ListBox::Row makeRow(std::size_t i);
-    void displayLargeImage(std::size_t index);
+    void answered() override;
+    pages::ListBox::Row makeRow(std::size_t i) override;
+    void runMainMenuFunction(std::size_t row, double id) override;
 
-    platform::MovieClip* extraNote_mc;
     double _totalCell = 0;
     double _displayPhotoPage = 9;
     // The album's photos, shared with the viewer.
     PhotoArrays _photos;
-    std::vector<service::Record> _records;
-    pages::ListBox _list;
 };
 
 }  // namespace tandemlark

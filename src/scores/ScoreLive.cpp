@@ -10,17 +10,7 @@ namespace tandemlark {
 
 ScoreLive::ScoreLive(pages::Context& context)
     : ListPage(context, assets::cls::ScoreLive, pages::kTitleStyle,
-               {.operation = service::op::GET_LIVE_MATCHES_BY_VER}, {.refreshes = true}),
-      _update(context.runtime(), [this] { timerListener(); }) {
-    init();
-}
-
-void ScoreLive::init() {
-    ListPage::init();
-    _update.start();
-}
-
-void ScoreLive::timerListener() {
+               {.operation = service::op::GET_LIVE_MATCHES_BY_VER, .everyMinute = true}, {}) {
     init();
 }
 
@@ -66,7 +56,7 @@ pages::ListBox::Row ScoreLive::makeRow(std::size_t i) {
 
 void ScoreLive::runMainMenuFunction(std::size_t, double id) {
     // The page is left: it asks the service no more.
-    _update.stop();
+    stopRefreshing();
     requestPage(service::page::MATCH_DETAILS, id);
 }
 

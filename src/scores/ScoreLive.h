@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "pages/ListPage.h"
-#include "pages/Refresh.h"
 
 namespace tandemlark {
 
@@ -21,8 +20,6 @@ class ScoreLive : public ListPage {
     const platform::Timer& updateTimer() const { return _update.timer(); }
 
   private:
-    void init();
-    void timerListener();
     void answered() override;
     pages::ListBox::Row makeRow(std::size_t i) override;
     void runMainMenuFunction(std::size_t row, double id) override;
@@ -31,7 +28,6 @@ class ScoreLive : public ListPage {
     // of the cell before it, an unknown competition code keeps the title.
     std::string _statusGame;
     std::string _idGroup;
-    pages::MinuteRefresh _update;
     std::vector<std::string> _statuses;  // each card's status text
 };
 

@@ -30,19 +30,9 @@ pages::ListBox::Layout reportLayout() {
 
 ScoreLiveInfo::ScoreLiveInfo(pages::Context& context)
     : Page(context, assets::cls::ScoreLiveInfo, kReportStyle,
-           {.operation = service::op::GET_MATCH_REPORTS}),
+           {.operation = service::op::GET_MATCH_REPORTS, .everyMinute = true}),
       _list(context, *this, reportLayout()),
-      _update(context.runtime(), [this] { timerListener(); }),
       machInfoBox_mc(namedClass<MatchTimeBar>("machInfoBox_mc")) {
-    init();
-}
-
-void ScoreLiveInfo::init() {
-    Page::init();
-    _update.start();
-}
-
-void ScoreLiveInfo::timerListener() {
     init();
 }
 

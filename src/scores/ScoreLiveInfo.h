@@ -4,7 +4,6 @@
 
 #include "pages/ListBox.h"
 #include "pages/Page.h"
-#include "pages/Refresh.h"
 #include "service/Record.h"
 
 namespace tandemlark {
@@ -25,14 +24,11 @@ class ScoreLiveInfo : public Page {
     MatchTimeBar* scoreboard() const { return machInfoBox_mc; }
 
   private:
-    void init();
-    void timerListener();
     void BuildServiceRequest(soap::LoadEvent& e) override;
     void DisplayResult(soap::ResultEvent& e) override;
     pages::ListBox::Row makeRow(const service::Record& record);
 
     pages::ListBox _list;
-    pages::MinuteRefresh _update;
     std::vector<service::Record> _records;
 
     MatchTimeBar* machInfoBox_mc;
