@@ -9,13 +9,17 @@
 namespace tandemlark {
 
 void registerClubPages(pages::Context& context) {
-    using L = pages::PageEntry::Listener;
-    namespace page = service::page;
-    auto& table = context.pageTable();
-    table.add(page::CLUB_LIST,
-              {assets::cls::FCList, pages::make<FCList>, false, page::CLUB_LIST, L::NewEvent});
-    table.add(page::CLUB_DETAILS,
-              {assets::cls::FCInfo, pages::make<FCInfo>, true, std::nullopt, L::None});
+    using namespace service::page;
+    using enum pages::PageEntry::Listener;
+    context.pageTable().add({
+        {CLUB_LIST,
+         {.symbol = assets::cls::FCList,
+          .make = pages::make<FCList>,
+          .tab = CLUB_LIST,
+          .listener = NewEvent}},
+        {CLUB_DETAILS,
+         {.symbol = assets::cls::FCInfo, .make = pages::make<FCInfo>, .takesData = true}},
+    });
 }
 
 }  // namespace tandemlark

@@ -9,14 +9,17 @@
 namespace tandemlark {
 
 void registerCompetitionPages(pages::Context& context) {
-    using L = pages::PageEntry::Listener;
-    namespace page = service::page;
-    auto& table = context.pageTable();
-    table.add(page::MATCH_GROUPS, {assets::cls::MatchGroups, pages::make<MatchGroups>, false,
-                                   page::MATCH_GROUPS, L::NewEvent});
-    // The table asks for no other page.
-    table.add(page::LEAGUE_TABLE,
-              {assets::cls::Chart, pages::make<Chart>, false, page::LEAGUE_TABLE, L::None});
+    using namespace service::page;
+    context.pageTable().add({
+        {MATCH_GROUPS,
+         {.symbol = assets::cls::MatchGroups,
+          .make = pages::make<MatchGroups>,
+          .tab = MATCH_GROUPS,
+          .listener = pages::PageEntry::Listener::NewEvent}},
+        // The table asks for no other page.
+        {LEAGUE_TABLE,
+         {.symbol = assets::cls::Chart, .make = pages::make<Chart>, .tab = LEAGUE_TABLE}},
+    });
 }
 
 }  // namespace tandemlark

@@ -9,13 +9,16 @@
 namespace tandemlark {
 
 void registerNewsPages(pages::Context& context) {
-    using L = pages::PageEntry::Listener;
-    namespace page = service::page;
-    auto& table = context.pageTable();
-    table.add(page::NEWS_LIST,
-              {assets::cls::NewsList, pages::make<NewsList>, false, page::NEWS_LIST, L::NewEvent});
-    table.add(page::NEWS_ARTICLE,
-              {assets::cls::NewsKernel, pages::make<NewsKernel>, true, std::nullopt, L::None});
+    using namespace service::page;
+    context.pageTable().add({
+        {NEWS_LIST,
+         {.symbol = assets::cls::NewsList,
+          .make = pages::make<NewsList>,
+          .tab = NEWS_LIST,
+          .listener = pages::PageEntry::Listener::NewEvent}},
+        {NEWS_ARTICLE,
+         {.symbol = assets::cls::NewsKernel, .make = pages::make<NewsKernel>, .takesData = true}},
+    });
 }
 
 }  // namespace tandemlark

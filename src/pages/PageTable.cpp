@@ -20,6 +20,10 @@ bool PageTable::add(int number, PageEntry entry, std::string* error) {
     return true;
 }
 
+void PageTable::add(std::initializer_list<std::pair<int, PageEntry>> entries) {
+    for (const auto& [number, entry] : entries) add(number, entry);
+}
+
 const PageEntry* PageTable::find(double number) const {
     if (!std::isfinite(number) || number != std::floor(number) || number < 0 || number > kLastPage)
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +44,8 @@ class PageTable {
     // never show (below 0, above kLastPage) is refused: false, and the reason
     // in `error` (also written to standard error when no `error` is given).
     bool add(int number, PageEntry entry, std::string* error = nullptr);
+    // Several pages at once (each as above).
+    void add(std::initializer_list<std::pair<int, PageEntry>> entries);
 
     // The page of a number, or null for numbers without one (those not
     // registered, fractions, NaN and numbers out of range).

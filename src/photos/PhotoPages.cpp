@@ -10,13 +10,22 @@
 namespace tandemlark {
 
 void registerPhotoPages(pages::Context& context) {
-    using L = pages::PageEntry::Listener;
-    namespace page = service::page;
-    auto& table = context.pageTable();
-    table.add(page::PHOTO_ALBUMS, {assets::cls::PhotoList, pages::make<PhotoList>, false,
-                                   page::PHOTO_ALBUMS, L::NewEvent});
-    table.add(page::ALBUM_THUMBNAILS, {assets::cls::SmallPhotoList, pages::make<SmallPhotoList>,
-                                       true, std::nullopt, L::ShowPhotoPlayer});
+    using namespace service::page;
+    using enum pages::PageEntry::Listener;
+    context.pageTable().add({
+        {PHOTO_ALBUMS,
+         {.symbol = assets::cls::PhotoList,
+          .make = pages::make<PhotoList>,
+          .tab = PHOTO_ALBUMS,
+          .listener = NewEvent}},
+        // A tap on a thumbnail asks for the viewer, not for a page.
+        {ALBUM_THUMBNAILS,
+         {.symbol = assets::cls::SmallPhotoList,
+          .make = pages::make<SmallPhotoList>,
+          .takesData = true,
+          .listener = ShowPhotoPlayer}},
+    });
+    // The shell's photoPlayer_mc is the viewer.
     context.library().registerClass(assets::cls::PhotoPlayer,
                                     [&context] { return std::make_unique<PhotoPlayer>(context); });
 }

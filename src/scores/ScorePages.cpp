@@ -10,13 +10,18 @@
 namespace tandemlark {
 
 void registerScorePages(pages::Context& context) {
-    using L = pages::PageEntry::Listener;
-    namespace page = service::page;
-    auto& table = context.pageTable();
-    table.add(page::LIVE_MATCHES,
-              {assets::cls::ScoreLive, pages::make<ScoreLive>, true, std::nullopt, L::NewEvent});
-    table.add(page::MATCH_DETAILS, {assets::cls::ScoreLiveInfo, pages::make<ScoreLiveInfo>, true,
-                                    std::nullopt, L::None});
+    context.pageTable().add({
+        {service::page::LIVE_MATCHES,
+         {.symbol = assets::cls::ScoreLive,
+          .make = pages::make<ScoreLive>,
+          .takesData = true,
+          .listener = pages::PageEntry::Listener::NewEvent}},
+        {service::page::MATCH_DETAILS,
+         {.symbol = assets::cls::ScoreLiveInfo,
+          .make = pages::make<ScoreLiveInfo>,
+          .takesData = true}},
+    });
+    // The details page's symbol places the scoreboard, which asks for itself.
     context.library().registerClass(assets::cls::MatchTimeBar,
                                     [&context] { return std::make_unique<MatchTimeBar>(context); });
 }

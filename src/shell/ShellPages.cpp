@@ -16,19 +16,19 @@ std::function<std::unique_ptr<platform::MovieClip>(pages::Context&)> plainSymbol
 }  // namespace
 
 void registerShellPages(pages::Context& context) {
-    using L = pages::PageEntry::Listener;
-    namespace page = service::page;
-    auto& table = context.pageTable();
-    table.add(page::SPLASH_FARSI,
-              {assets::cls::SorvanFarsiLogo, plainSymbol(assets::cls::SorvanFarsiLogo), false,
-               std::nullopt, L::None});
-    table.add(page::SPLASH_SOFTWARE,
-              {assets::cls::SoftwareLogo, plainSymbol(assets::cls::SoftwareLogo), false,
-               std::nullopt, L::None});
-    table.add(page::MAIN_MENU,
-              {assets::cls::MainMenu, pages::make<MainMenu>, false, std::nullopt, L::NewEvent});
-    table.add(page::ABOUT,
-              {assets::cls::About, plainSymbol(assets::cls::About), false, std::nullopt, L::None});
+    using namespace service::page;
+    context.pageTable().add({
+        {SPLASH_FARSI,
+         {.symbol = assets::cls::SorvanFarsiLogo,
+          .make = plainSymbol(assets::cls::SorvanFarsiLogo)}},
+        {SPLASH_SOFTWARE,
+         {.symbol = assets::cls::SoftwareLogo, .make = plainSymbol(assets::cls::SoftwareLogo)}},
+        {MAIN_MENU,
+         {.symbol = assets::cls::MainMenu,
+          .make = pages::make<MainMenu>,
+          .listener = pages::PageEntry::Listener::NewEvent}},
+        {ABOUT, {.symbol = assets::cls::About, .make = plainSymbol(assets::cls::About)}},
+    });
 }
 
 }  // namespace tandemlark
