@@ -4,8 +4,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <httplib.h>
+#include <unistd.h>
 #include <pugixml.hpp>
 
 #include <strings.h>
