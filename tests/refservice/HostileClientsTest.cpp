@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "RawClient.h"
 #include "refservice/HttpServer.h"
 #include "refservice/Pictures.h"
 #include "refservice/Server.h"
@@ -33,39 +34,6 @@ std::string getNews() {
            "</accessText><pageIndex>0</pageIndex><version>2.0</version></GetNews>"
            "</soap:Body></soap:Envelope>";
 }
-
-// A raw loopback connection.
-class RawClient {
-  public:
-    explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<std::uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~RawClient() { ::close(fd_); }
-    bool connected() const { return connected_; }
-    bool send(const std::string& s) {
-        return ::send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size());
-    }
-    // Reads until the server closes the connection; false when it is still
-    // open after `ms`.
-    bool closedWithin(int ms, std::string& received) {
-        char buf[4096];
-        for (;;) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, ms) <= 0) return false;
-            const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-            if (n <= 0) return true;
-            received.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-
-  private:
-    int fd_;
-    bool connected_ = false;
-};
 
 class HostileClientsTest : public ::testing::Test {
   protected:
