@@ -689,7 +689,8 @@ void HttpServer::send(MHD_Connection* connection, Exchange& ex) {
         MHD_add_response_header(response, name.c_str(), value.c_str());
     if (!contentRange.empty())
         MHD_add_response_header(response, "Content-Range", contentRange.c_str());
-    if (get && status != 416) MHD_add_response_header(response, "Accept-Ranges", "bytes");
+    if (get && (status == 200 || status == 206))
+        MHD_add_response_header(response, "Accept-Ranges", "bytes");
     if (a.close || ex.lastOnConnection) MHD_add_response_header(response, "Connection", "close");
     if (MHD_queue_response(connection, static_cast<unsigned>(status), response) == MHD_YES) {
         ex.queued = true;

@@ -135,6 +135,9 @@ Match readMatch(const Statement& s) {
 }
 
 constexpr const char* kNewsColumns = "SELECT id, published, title, summary, body, views FROM news ";
+// A page of the list carries no article: its bodies are not read.
+constexpr const char* kNewsListColumns =
+    "SELECT id, published, title, summary, '', views FROM news ";
 constexpr const char* kAlbumColumns =
     "SELECT a.id, a.title, (SELECT COUNT(*) FROM photos p WHERE p.album_id = a.id), "
     "COALESCE((SELECT MIN(position) FROM photos p WHERE p.album_id = a.id), 0) FROM albums a ";
@@ -298,7 +301,8 @@ void Store::release(sqlite3* db) {
 std::vector<NewsItem> Store::news(int offset, int limit) {
     const Lease db(*this);
     Statement s(db,
-                (std::string(kNewsColumns) + "ORDER BY published DESC, id DESC LIMIT ?1 OFFSET ?2")
+                (std::string(kNewsListColumns) +
+                 "ORDER BY published DESC, id DESC LIMIT ?1 OFFSET ?2")
                     .c_str());
     s.bind(1, limit).bind(2, offset);
     return collect<NewsItem>(s, readNews, RowReport{log_, "news"});
