@@ -6,8 +6,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -164,9 +162,13 @@ void releaseBody(void* cls) {
 
 enum class Phase {
     Reading,    // waiting for a request, or reading one
-    Working,    // a worker is answering; no limit runs
+    Working,    // the answer is being made; no limit runs
     Answering,  // the answer is being sent
 };
+
+std::int64_t nowTicks() {
+    return Clock::now().time_since_epoch().count();
+}
 
 }  // namespace
 
@@ -190,20 +192,26 @@ HttpAnswer HttpAnswer::text(int status, std::string contentType, std::string bod
     return a;
 }
 
-// One open connection, owned by the event thread.
+// One open connection. Its event thread writes the phase; the thread that
+// keeps the limits reads it.
 struct HttpServer::Peer {
     int fd = -1;
     std::string address;
-    Phase phase = Phase::Reading;
-    Clock::time_point since = Clock::now();
-    unsigned requests = 0;
-    std::size_t bytes = 0;
-    bool cut = false;  // shut down by a limit; the library closes it next
+    std::atomic<Phase> phase{Phase::Reading};
+    std::atomic<std::int64_t> since{nowTicks()};
+    std::atomic<bool> cut{false};  // shut down by a limit; the library closes it next
+    unsigned requests = 0;         // event thread only
+    std::size_t bytes = 0;         // event thread only
+
+    void enter(Phase p) {
+        phase = p;
+        since = nowTicks();
+    }
 };
 
-// One request and its answer. Owned by the event thread, except while a
-// worker answers it (its connection is suspended then, so the event thread
-// does not touch it).
+// One request and its answer, owned by its event thread, except while a
+// worker answers it or it waits out its delay (its connection is suspended
+// then, so the event thread does not touch it).
 struct HttpServer::Exchange {
     explicit Exchange(HttpServer& s, Peer& p) : server(s), peer(p) {}
     ~Exchange() { server.heldBodyBytes_ -= held; }
@@ -260,14 +268,16 @@ HttpServer::HttpServer(HttpLimits limits, Hooks hooks, OnceLog& log)
             return HttpAnswer::text(status, "text/plain; charset=utf-8", why + "\n");
         };
     }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    if (limits_.eventThreads == 0) limits_.eventThreads = std::max(2u, cores);
     std::size_t workers = limits_.workers;
-    if (workers == 0) workers = 2 * std::max(1u, std::thread::hardware_concurrency());
+    if (workers == 0) workers = 2 * cores;
     workers_ = std::make_unique<WorkerPool>(workers, limits_.workerIdle);
 }
 
 HttpServer::~HttpServer() {
     shutdownDaemon();
-    if (wakeFd_ >= 0) ::close(wakeFd_);
+    if (listenFd_ >= 0) ::close(listenFd_);
 }
 
 std::optional<std::string> HttpServer::bind(const std::string& host, int port) {
@@ -279,7 +289,6 @@ std::optional<std::string> HttpServer::bind(const std::string& host, int port) {
     const std::string service = std::to_string(port);
     if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 || !found)
         return "cannot resolve the address " + host;
-    int family = AF_INET;
     for (addrinfo* a = found; a && listenFd_ < 0; a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
@@ -290,7 +299,7 @@ std::optional<std::string> HttpServer::bind(const std::string& host, int port) {
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 1024) == 0) {
             listenFd_ = fd;
-            family = a->ai_family;
+            ipv6_ = a->ai_family == AF_INET6;
         } else {
             ::close(fd);
         }
@@ -318,71 +327,67 @@ std::optional<std::string> HttpServer::bind(const std::string& host, int port) {
                                 : files.rlim_cur / 2;
         maxConnections_ = static_cast<unsigned>(std::min<rlim_t>(room, 1u << 20));
     }
-    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    unsigned flags = MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG | MHD_USE_TURBO;
-    if (family == AF_INET6) flags |= MHD_USE_IPv6;
-    daemon_ = MHD_start_daemon(
-        flags, 0, &Callbacks::accept, this, &Callbacks::access, this,
-        // First, so that the library says nothing before it is set.
-        MHD_OPTION_EXTERNAL_LOGGER, &Callbacks::log, this, MHD_OPTION_LISTEN_SOCKET, listenFd_,
-        // The library's own count is a backstop above ours, so that ours
-        // refuses first and says so once.
-        MHD_OPTION_CONNECTION_LIMIT, maxConnections_ + 16, MHD_OPTION_CONNECTION_TIMEOUT,
-        limits_.idleSeconds, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connection, this,
-        MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this, MHD_OPTION_END);
-    if (!daemon_ || wakeFd_ < 0) {
-        ::close(listenFd_);
-        listenFd_ = -1;
-        return "cannot start the HTTP server on " + host + ":" + service;
-    }
     return std::nullopt;
 }
 
 void HttpServer::run() {
-    if (!daemon_) return;
-    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD);
-    const int events = epoll_create1(EPOLL_CLOEXEC);
-    epoll_event in{};
-    in.events = EPOLLIN;
-    in.data.fd = info->epoll_fd;
-    epoll_ctl(events, EPOLL_CTL_ADD, info->epoll_fd, &in);
-    in.data.fd = wakeFd_;
-    epoll_ctl(events, EPOLL_CTL_ADD, wakeFd_, &in);
+    if (listenFd_ < 0 || stopping_) return;
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+    if (ipv6_) flags |= MHD_USE_IPv6;
+    daemon_ = MHD_start_daemon(
+        flags, 0, &Callbacks::accept, this, &Callbacks::access, this,
+        // First, so that the library says nothing before it is set.
+        MHD_OPTION_EXTERNAL_LOGGER, &Callbacks::log, this, MHD_OPTION_LISTEN_SOCKET, listenFd_,
+        MHD_OPTION_THREAD_POOL_SIZE, limits_.eventThreads,
+        // The library's own count is a backstop above ours (it shares it
+        // out among the threads), so that ours refuses first and says so
+        // once.
+        MHD_OPTION_CONNECTION_LIMIT, maxConnections_ + 64 * limits_.eventThreads,
+        MHD_OPTION_CONNECTION_TIMEOUT, limits_.idleSeconds, MHD_OPTION_NOTIFY_CONNECTION,
+        &Callbacks::connection, this, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this,
+        MHD_OPTION_END);
+    if (!daemon_) {
+        log_.always("http: the server could not start");
+        return;
+    }
     running_ = true;
+    const auto step = std::clamp(std::min(limits_.requestDeadline, limits_.answerDeadline) / 4,
+                                 std::chrono::milliseconds(10), std::chrono::milliseconds(250));
+    auto nextSweep = Clock::now() + step;
     while (!stopping_) {
-        epoll_event ready[2];
-        const int n = epoll_wait(events, ready, 2, static_cast<int>(nextWait().count()));
-        for (int i = 0; i < n; ++i) {
-            if (ready[i].data.fd == wakeFd_) {
-                std::uint64_t count = 0;
-                [[maybe_unused]] const auto r = ::read(wakeFd_, &count, sizeof count);
-            }
+        auto until = nextSweep;
+        {
+            std::lock_guard lock(heldMutex_);
+            for (const auto& [due, connection] : held_) until = std::min(until, due);
+        }
+        {
+            std::unique_lock lock(runMutex_);
+            runWake_.wait_until(lock, until, [&] { return stopping_ || heldChanged_; });
+            heldChanged_ = false;
         }
         releaseHeld();
-        MHD_run(daemon_);
-        if (Clock::now() >= nextSweep_) sweep();
+        if (Clock::now() >= nextSweep) {
+            sweep();
+            nextSweep = Clock::now() + step;
+        }
     }
-    ::close(events);
     shutdownDaemon();
     running_ = false;
 }
 
 void HttpServer::stop() {
     stopping_ = true;
-    wake();
-}
-
-void HttpServer::wake() {
-    if (wakeFd_ < 0) return;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto r = ::write(wakeFd_, &one, sizeof one);
+    std::lock_guard lock(runMutex_);
+    runWake_.notify_all();
 }
 
 void HttpServer::shutdownDaemon() {
-    if (!daemon_) return;
     stopping_ = true;
-    // Answers in work are finished and their connections resumed: the
-    // library may not stop with a connection suspended.
+    if (!daemon_) return;
+    // No new suspensions from here on; the ones under way finish first.
+    while (suspending_.load() > 0) std::this_thread::yield();
+    // Answers in work are finished and their connections resumed, and held
+    // ones let go: the library may not stop with a connection suspended.
     workers_.reset();
     {
         std::lock_guard lock(heldMutex_);
@@ -391,23 +396,7 @@ void HttpServer::shutdownDaemon() {
     }
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
-    if (listenFd_ >= 0) ::close(listenFd_);
-    listenFd_ = -1;
-}
-
-std::chrono::milliseconds HttpServer::nextWait() const {
-    using std::chrono::milliseconds;
-    const auto now = Clock::now();
-    auto wait = std::chrono::duration_cast<milliseconds>(nextSweep_ - now);
-    MHD_UNSIGNED_LONG_LONG library = 0;
-    if (MHD_get_timeout(daemon_, &library) == MHD_YES)
-        wait = std::min(
-            wait,
-            milliseconds(static_cast<long long>(std::min<MHD_UNSIGNED_LONG_LONG>(library, 60000))));
-    std::lock_guard lock(heldMutex_);
-    for (const auto& [due, connection] : held_)
-        wait = std::min(wait, std::chrono::duration_cast<milliseconds>(due - now));
-    return std::max(wait, milliseconds(0));
+    listenFd_ = -1;  // closed by the library
 }
 
 void HttpServer::releaseHeld() {
@@ -420,18 +409,20 @@ void HttpServer::releaseHeld() {
 }
 
 void HttpServer::sweep() {
-    const auto now = Clock::now();
-    const auto step = std::clamp(std::min(limits_.requestDeadline, limits_.answerDeadline) / 4,
-                                 std::chrono::milliseconds(10), std::chrono::milliseconds(250));
-    nextSweep_ = now + step;
+    const auto now = nowTicks();
+    const auto ticks = [](std::chrono::milliseconds ms) {
+        return std::chrono::duration_cast<Clock::duration>(ms).count();
+    };
+    std::lock_guard lock(peersMutex_);
     for (Peer* peer : peers_) {
         if (peer->cut) continue;
-        const auto age = now - peer->since;
-        if (peer->phase == Phase::Reading && age > limits_.requestDeadline) {
+        const auto age = now - peer->since.load();
+        const Phase phase = peer->phase;
+        if (phase == Phase::Reading && age > ticks(limits_.requestDeadline)) {
             cut(*peer, "request-deadline",
                 "limit: a request not in within " + secondsText(limits_.requestDeadline) +
                     " of its connection being ready; the connection is closed");
-        } else if (peer->phase == Phase::Answering && age > limits_.answerDeadline) {
+        } else if (phase == Phase::Answering && age > ticks(limits_.answerDeadline)) {
             cut(*peer, "answer-deadline",
                 "limit: an answer not taken within " + secondsText(limits_.answerDeadline) +
                     "; the connection is closed");
@@ -441,7 +432,8 @@ void HttpServer::sweep() {
 
 void HttpServer::cut(Peer& peer, const char* kind, const std::string& line) {
     // Shut down, not closed: the library sees the end of the stream and
-    // closes the descriptor itself, so it is never closed twice.
+    // closes the descriptor itself. It tells closed() first, under the same
+    // lock as this, so the descriptor is never another connection's.
     ::shutdown(peer.fd, SHUT_RDWR);
     peer.cut = true;
     log_.note(kind, line + kSaidOnce);
@@ -449,6 +441,7 @@ void HttpServer::cut(Peer& peer, const char* kind, const std::string& line) {
 
 bool HttpServer::admit(const void* address, unsigned) {
     if (stopping_) return false;
+    std::lock_guard lock(peersMutex_);
     if (peers_.size() >= maxConnections_) {
         log_.note("connections", "limit: " + std::to_string(maxConnections_) +
                                      " connections open at once; further ones are refused" +
@@ -476,8 +469,11 @@ void HttpServer::opened(MHD_Connection* connection, void** context) {
     // holds the body until the client's delayed acknowledgement (~40 ms).
     int yes = 1;
     setsockopt(peer->fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    ++perAddress_[peer->address];
-    peers_.insert(peer);
+    {
+        std::lock_guard lock(peersMutex_);
+        ++perAddress_[peer->address];
+        peers_.insert(peer);
+    }
     ++open_;
     *context = peer;
 }
@@ -486,7 +482,7 @@ void HttpServer::closed(void** context) {
     auto* peer = static_cast<Peer*>(*context);
     if (!peer) return;
     *context = nullptr;
-    const auto idle = Clock::now() - peer->since;
+    const auto idle = Clock::duration(nowTicks() - peer->since.load());
     // The library closes a connection that has been silent for the idle
     // limit; one waiting for a request that long was closed by it.
     if (!peer->cut && !stopping_ && peer->phase == Phase::Reading &&
@@ -494,9 +490,12 @@ void HttpServer::closed(void** context) {
         log_.note("idle", "limit: a connection silent for " + std::to_string(limits_.idleSeconds) +
                               " s is closed" + kSaidOnce);
     }
-    if (auto it = perAddress_.find(peer->address); it != perAddress_.end() && --it->second == 0)
-        perAddress_.erase(it);
-    peers_.erase(peer);
+    {
+        std::lock_guard lock(peersMutex_);
+        if (auto it = perAddress_.find(peer->address); it != perAddress_.end() && --it->second == 0)
+            perAddress_.erase(it);
+        peers_.erase(peer);
+    }
     --open_;
     delete peer;
 }
@@ -533,7 +532,7 @@ bool HttpServer::access(MHD_Connection* connection, const char* url, const char*
     if (ex->answer) {
         send(connection, *ex);
     } else if (!ex->dispatched) {
-        dispatch(connection, *ex);
+        answer(connection, *ex);
     }
     return true;
 }
@@ -624,34 +623,52 @@ void HttpServer::refuse(Exchange& ex, HttpAnswer answer) {
     std::string().swap(ex.request.body);
 }
 
-void HttpServer::dispatch(MHD_Connection* connection, Exchange& ex) {
-    if (!workers_) {  // stopping: nothing more is answered
-        refuse(ex, 503, "The service is stopping.");
-        return send(connection, ex);
-    }
+// The whole request is in: answered here, or on a worker, and sent now or
+// after its delay.
+void HttpServer::answer(MHD_Connection* connection, Exchange& ex) {
     ex.dispatched = true;
-    ex.peer.phase = Phase::Working;
-    // Suspended before the work is given out: the worker may resume it at
-    // once.
-    MHD_suspend_connection(connection);
-    workers_->post([this, connection, &ex] {
+    ex.peer.enter(Phase::Working);
+    auto make = [this, &ex] {
         try {
             ex.answer = hooks_.handler(ex.request);
         } catch (...) {
             ex.answer = hooks_.refusal(500, "Internal error.");
         }
-        const auto delay = ex.answer->delay;
-        if (delay.count() > 0) {
-            {
-                std::lock_guard lock(heldMutex_);
-                held_.emplace_back(Clock::now() + delay, connection);
-            }
-            wake();
-        } else {
-            MHD_resume_connection(connection);
-            wake();
-        }
-    });
+    };
+    const bool slow = hooks_.offload && hooks_.offload(ex.request);
+    if (!slow) make();
+    if (!slow && ex.answer->delay.count() == 0) return send(connection, ex);
+
+    ++suspending_;
+    if (stopping_) {
+        --suspending_;
+        refuse(ex, 503, "The service is stopping.");
+        return send(connection, ex);
+    }
+    // Suspended before it is handed on: a worker may resume it at once.
+    MHD_suspend_connection(connection);
+    if (slow) {
+        workers_->post([this, connection, &ex, make] {
+            make();
+            if (ex.answer->delay.count() > 0)
+                hold(connection, ex.answer->delay);
+            else
+                MHD_resume_connection(connection);
+        });
+    } else {
+        hold(connection, ex.answer->delay);
+    }
+    --suspending_;
+}
+
+void HttpServer::hold(MHD_Connection* connection, std::chrono::milliseconds delay) {
+    {
+        std::lock_guard lock(heldMutex_);
+        held_.emplace_back(Clock::now() + delay, connection);
+    }
+    std::lock_guard lock(runMutex_);
+    heldChanged_ = true;
+    runWake_.notify_all();
 }
 
 void HttpServer::send(MHD_Connection* connection, Exchange& ex) {
@@ -694,8 +711,7 @@ void HttpServer::send(MHD_Connection* connection, Exchange& ex) {
     if (a.close || ex.lastOnConnection) MHD_add_response_header(response, "Connection", "close");
     if (MHD_queue_response(connection, static_cast<unsigned>(status), response) == MHD_YES) {
         ex.queued = true;
-        ex.peer.phase = Phase::Answering;
-        ex.peer.since = Clock::now();
+        ex.peer.enter(Phase::Answering);
     }
     MHD_destroy_response(response);
 }
@@ -704,9 +720,7 @@ void HttpServer::completed(void** context, int how) {
     auto* ex = static_cast<Exchange*>(*context);
     if (!ex) return;
     *context = nullptr;
-    Peer& peer = ex->peer;
-    peer.phase = Phase::Reading;
-    peer.since = Clock::now();
+    ex->peer.enter(Phase::Reading);
     if (how == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED && !stopping_) {
         log_.note("idle", "limit: a connection silent for " + std::to_string(limits_.idleSeconds) +
                               " s is closed" + kSaidOnce);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -46,8 +47,11 @@ struct HttpLimits {
     unsigned connections = 0;
     // Request bodies held at once by all connections; past it, 503.
     std::size_t heldBodies = 64u << 20;
-    // Threads that answer; 0 takes twice the cores. Each leaves after
-    // `workerIdle` without work.
+    // Event threads, each reading, writing and answering the quick requests
+    // of its connections; 0 takes the cores.
+    unsigned eventThreads = 0;
+    // Threads for the slow requests (Hooks::offload); 0 takes twice the
+    // cores. Each leaves after `workerIdle` without work.
     std::size_t workers = 0;
     std::chrono::milliseconds workerIdle{10000};
 };
@@ -81,23 +85,30 @@ struct HttpAnswer {
     static HttpAnswer text(int status, std::string contentType, std::string body);
 };
 
-// An HTTP/1.1 server on libmicrohttpd with one event thread (epoll): an idle
-// or slow connection costs a few kilobytes and no thread. Whole requests are
-// answered on a WorkerPool. A GET answer of status 200 honours one byte range
-// (206); several ranges get the whole answer. Requests whose framing is
-// ambiguous (two different Content-Length values, or a Content-Length beside
-// a Transfer-Encoding) get 400 and their connection is closed.
+// An HTTP/1.1 server on libmicrohttpd: a few event threads (epoll) share the
+// connections, so an idle or slow connection costs a few kilobytes and no
+// thread. A whole request is answered on its event thread when it is quick
+// (a store call takes a fraction of a millisecond), or on a WorkerPool when
+// Hooks::offload says it is slow (drawing a picture); an answer held back by
+// its delay holds no thread. A GET answer of status 200 honours one byte
+// range (206); several ranges get the whole answer. Requests whose framing
+// is ambiguous (two different Content-Length values, or a Content-Length
+// beside a Transfer-Encoding) get 400 and their connection is closed.
 //
-// bind() once, then run() on the thread that serves (until stop(), which any
-// thread may call). The screen and the handler must outlive the server.
+// bind() once, then run() (which serves until stop(), which any thread may
+// call): the calling thread keeps the time limits and releases held
+// answers. The hooks are called from several threads at once and must
+// outlive the server.
 class HttpServer {
   public:
     // Looks at a request whose headers are in (its body is still empty), on
     // the event thread: an answer refuses it and its body is not kept;
     // nothing lets it through. Must be quick.
     using Screen = std::function<std::optional<HttpAnswer>(const HttpRequest&)>;
-    // Answers a whole request, on a worker thread.
+    // Answers a whole request, on an event thread or a worker.
     using Handler = std::function<HttpAnswer(const HttpRequest&)>;
+    // Whether a whole request is slow to answer (it goes to a worker).
+    using Offload = std::function<bool(const HttpRequest&)>;
     // The answer the server itself gives when it refuses a request (400,
     // 413, 503) or a handler throws (500); `why` is one sentence.
     using Refusal = std::function<HttpAnswer(int status, const std::string& why)>;
@@ -106,6 +117,7 @@ class HttpServer {
         Screen screen;
         Handler handler;
         Refusal refusal;
+        Offload offload;
     };
 
     HttpServer(HttpLimits limits, Hooks hooks, OnceLog& log);
@@ -147,35 +159,41 @@ class HttpServer {
     void refuse(Exchange& ex, int status, const std::string& why);
     void cut(Peer& peer, const char* kind, const std::string& line);
     void shutdownDaemon();
-    void dispatch(MHD_Connection* connection, Exchange& ex);
+    void answer(MHD_Connection* connection, Exchange& ex);
+    void hold(MHD_Connection* connection, std::chrono::milliseconds delay);
     void send(MHD_Connection* connection, Exchange& ex);
-    void finished(MHD_Connection* connection, Exchange& ex);
     void releaseHeld();
     void sweep();
-    std::chrono::milliseconds nextWait() const;
-    void wake();
 
     HttpLimits limits_;
     Hooks hooks_;
     OnceLog& log_;
     unsigned maxConnections_ = 0;
     int listenFd_ = -1;
-    int wakeFd_ = -1;
+    bool ipv6_ = false;
     int port_ = 0;
     MHD_Daemon* daemon_ = nullptr;
     std::unique_ptr<WorkerPool> workers_;
     std::atomic<bool> running_{false};
     std::atomic<bool> stopping_{false};
+    // Event threads between deciding to suspend a connection and having
+    // handed it on: stopping waits for them.
+    std::atomic<int> suspending_{0};
     std::atomic<std::size_t> heldBodyBytes_{0};
     std::atomic<std::size_t> open_{0};
 
-    // Event thread only.
+    // The open connections, for the limits (every thread).
+    std::mutex peersMutex_;
     std::unordered_set<Peer*> peers_;
     std::unordered_map<std::string, unsigned> perAddress_;
-    std::chrono::steady_clock::time_point nextSweep_{};
 
-    // Answers computed, waiting out their delay (any thread adds).
-    mutable std::mutex heldMutex_;
+    // Wakes run() when stop() is called or an answer is held.
+    std::mutex runMutex_;
+    std::condition_variable runWake_;
+    bool heldChanged_ = false;
+
+    // Answers ready, waiting out their delay (any thread adds).
+    std::mutex heldMutex_;
     std::vector<std::pair<std::chrono::steady_clock::time_point, MHD_Connection*>> held_;
 };
 

@@ -86,6 +86,11 @@ std::optional<std::string> RefService::start() {
     HttpServer::Hooks hooks;
     hooks.screen = [this](const HttpRequest& r) { return screen(r); };
     hooks.handler = [this](const HttpRequest& r) { return answer(r); };
+    // Drawing a picture takes milliseconds: it goes to a worker, so that the
+    // event thread's other connections are not kept waiting.
+    hooks.offload = [](const HttpRequest& r) {
+        return r.path.size() > 10 && lowered(r.path.substr(0, 10)) == "/pictures/";
+    };
     hooks.refusal = [](int status, const std::string& why) {
         if (status >= 500)
             return soapAnswer(status, SoapVersion::V11,

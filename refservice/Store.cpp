@@ -300,10 +300,9 @@ void Store::release(sqlite3* db) {
 
 std::vector<NewsItem> Store::news(int offset, int limit) {
     const Lease db(*this);
-    Statement s(db,
-                (std::string(kNewsListColumns) +
-                 "ORDER BY published DESC, id DESC LIMIT ?1 OFFSET ?2")
-                    .c_str());
+    Statement s(
+        db, (std::string(kNewsListColumns) + "ORDER BY published DESC, id DESC LIMIT ?1 OFFSET ?2")
+                .c_str());
     s.bind(1, limit).bind(2, offset);
     return collect<NewsItem>(s, readNews, RowReport{log_, "news"});
 }
