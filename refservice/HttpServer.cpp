@@ -474,7 +474,6 @@ void HttpServer::opened(MHD_Connection* connection, void** context) {
         ++perAddress_[peer->address];
         peers_.insert(peer);
     }
-    ++open_;
     *context = peer;
 }
 
@@ -496,7 +495,6 @@ void HttpServer::closed(void** context) {
             perAddress_.erase(it);
         peers_.erase(peer);
     }
-    --open_;
     delete peer;
 }
 

@@ -135,14 +135,10 @@ class HttpServer {
     bool running() const { return running_.load(); }
     void stop();
 
-    // Connections open now (for tests and benchmarks).
-    std::size_t openConnections() const { return open_.load(); }
-
-    struct Exchange;
-    struct Peer;
-
   private:
     friend struct Callbacks;
+    struct Exchange;
+    struct Peer;
 
     bool admit(const void* address, unsigned length);
     void opened(MHD_Connection* connection, void** context);
@@ -180,7 +176,6 @@ class HttpServer {
     // handed it on: stopping waits for them.
     std::atomic<int> suspending_{0};
     std::atomic<std::size_t> heldBodyBytes_{0};
-    std::atomic<std::size_t> open_{0};
 
     // The open connections, for the limits (every thread).
     std::mutex peersMutex_;
