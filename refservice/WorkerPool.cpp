@@ -24,7 +24,6 @@ void WorkerPool::post(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
-        queued_ = jobs_.size();
         done.swap(finished_);
         if (idle_ < jobs_.size() && running_.size() < max_) {
             ++idle_;
@@ -69,15 +68,10 @@ void WorkerPool::work() {
         }
         auto job = std::move(jobs_.front());
         jobs_.pop_front();
-        queued_ = jobs_.size();
         --idle_;
         lock.unlock();
         job();
         job = nullptr;  // what the job holds is released outside the lock
-        // Sleeping and being woken costs tens of microseconds; the next job
-        // often comes sooner.
-        for (int spin = 0; spin < 4000 && queued_.load(std::memory_order_relaxed) == 0; ++spin)
-            __builtin_ia32_pause();
         lock.lock();
         ++idle_;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -16,9 +15,6 @@ namespace tandemlark::refservice {
 // Threads for the work of answering (store reads, drawing pictures): at most
 // `maxThreads` at once, started when work waits and no thread is free, and
 // each leaving after `idleFor` without work, so an idle service keeps none.
-// A thread that has just finished a job looks for the next one for a few
-// microseconds before it sleeps: under a steady stream of work, a job is
-// taken without waking a thread.
 // Jobs run in the order they were given. Thread-safe; the destructor runs
 // the jobs still waiting, then joins every thread.
 class WorkerPool {
@@ -45,7 +41,6 @@ class WorkerPool {
     std::condition_variable wake_;
     mutable std::condition_variable left_;
     std::deque<std::function<void()>> jobs_;
-    std::atomic<std::size_t> queued_{0};  // jobs_.size(), read without the lock
     std::map<std::thread::id, std::thread> running_;
     std::vector<std::thread> finished_;  // left for idleness, joined later
     std::size_t idle_ = 0;
