@@ -124,12 +124,12 @@ ByteRange rangeOf(std::string_view header, std::size_t size) {
     const auto eq = header.find('=');
     if (eq == std::string_view::npos || !sameNoCase(trimmed(header.substr(0, eq)), "bytes"))
         return {};
-    const std::string_view spec = trimmed(header.substr(eq + 1));
+    const std::string_view wanted = trimmed(header.substr(eq + 1));
     // Several ranges: the whole answer once, never many copies of it.
-    if (spec.find(',') != std::string_view::npos) return {};
-    const auto dash = spec.find('-');
+    if (wanted.find(',') != std::string_view::npos) return {};
+    const auto dash = wanted.find('-');
     if (dash == std::string_view::npos) return {};
-    const std::string_view first = spec.substr(0, dash), last = spec.substr(dash + 1);
+    const std::string_view first = wanted.substr(0, dash), last = wanted.substr(dash + 1);
     if (first.empty()) {
         const auto suffix = decimal(last);
         if (!suffix) return {};
