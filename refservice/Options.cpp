@@ -57,6 +57,9 @@ Usage: sorvan-refservice [options]
                           fresh in-memory copy of the built-in seed
   --speed N               play live matches N times faster than wall time
   --seed N                what the live match reports are drawn from (default 1404)
+  --connections-per-address N
+                          connections one client address may hold open at once
+                          (default 256; clients behind one NAT share an address)
   --help                  this text
 
 The description is served at /uploads/dorvex/liveservice.asmx?wsdl.
@@ -95,6 +98,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
                 return "--speed wants a number above 0 (at most 100000)";
         } else if (flag == "--seed") {
             if (!parseNumber(value, o.seed)) return "--seed wants a whole number";
+        } else if (flag == "--connections-per-address") {
+            if (!parseNumber(value, o.connectionsPerAddress) || o.connectionsPerAddress < 1 ||
+                o.connectionsPerAddress > 1000000)
+                return "--connections-per-address wants a whole number from 1 to 1000000";
         } else {
             return "unknown option: " + flag;
         }

@@ -22,6 +22,9 @@ struct ServiceOptions {
     double speed = 1.0;         // how much faster than wall time matches play
     std::uint64_t seed = 1404;  // what the live match reports are drawn from
     int keepAliveSeconds = 5;   // how long an idle connection is kept open
+    // Connections open at once from one client address (clients behind one
+    // NAT share an address).
+    int connectionsPerAddress = 256;
 };
 
 struct ShowHelp {};

@@ -49,6 +49,8 @@ inline constexpr int kPageSize = 30;
 
 // Answers the fourteen operations from the store and the live play, as "@@"
 // records. Picture addresses are built on `baseUrl` ("http://host:port").
+// Each operation of service::OPERATIONS has one handler, found by the
+// operation's place in that table. Safe to call from several threads.
 class LiveService {
   public:
     LiveService(Store& store, LivePlay& live, const ServiceOptions& options);
@@ -56,7 +58,38 @@ class LiveService {
     std::variant<Answer, Fault> call(const OperationContract& op, const CallArguments& args,
                                      const std::string& baseUrl);
 
+    // What a handler gets: the identifier or page index (0 for operations
+    // that take none) and the service's own address.
+    struct Request {
+        int number = 0;
+        const std::string& baseUrl;
+        std::string pictures;  // baseUrl + "/pictures"
+    };
+    using Outcome = std::variant<Answer, Fault>;
+    using Handler = Outcome (LiveService::*)(const Request&);
+
   private:
+    struct Entry {
+        std::string_view operation;
+        Handler handler;
+    };
+    static const Entry& handlerOf(const service::OperationDef& operation);
+
+    Outcome login(const Request&);
+    Outcome currentVersion(const Request&);
+    Outcome updateLink(const Request&);
+    Outcome newsPage(const Request&);
+    Outcome newsArticle(const Request&);
+    Outcome albumPage(const Request&);
+    Outcome albumPhotos(const Request&);
+    Outcome liveMatches(const Request&);
+    Outcome matchReport(const Request&);
+    Outcome scoreboard(const Request&);
+    Outcome matchGroups(const Request&);
+    Outcome leagueTable(const Request&);
+    Outcome clubList(const Request&);
+    Outcome clubDetail(const Request&);
+
     std::string logoReference(const Club& club, const std::string& baseUrl, int size) const;
 
     Store& store_;

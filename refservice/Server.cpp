@@ -1,12 +1,8 @@
 #include "refservice/Server.h"
 
-#include <httplib.h>
-
-#include <sys/socket.h>
-
+#include <algorithm>
 #include <chrono>
 
-#include "refservice/HttpWorkers.h"
 #include "refservice/LivePlay.h"
 #include "refservice/Pictures.h"
 #include "refservice/Records.h"
@@ -18,13 +14,15 @@ namespace tandemlark::refservice {
 
 namespace {
 
-bool hasWsdlQuery(const httplib::Request& req) {
-    for (const auto& [key, value] : req.params) {
-        std::string lower = key;
-        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (lower == "wsdl") return true;
-    }
-    return false;
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+bool hasWsdlQuery(const HttpRequest& req) {
+    return std::any_of(req.query.begin(), req.query.end(),
+                       [](const auto& q) { return lowered(q.first) == "wsdl"; });
 }
 
 // Whether the fault rate picks this call: a hash of the call's number, so the
@@ -39,17 +37,26 @@ bool faultPicked(std::uint64_t call, std::uint64_t seed, double rate) {
 }
 
 // SOAP 1.1 comes as text/xml, SOAP 1.2 as application/soap+xml.
-bool isSoapContentType(std::string value) {
-    value = value.substr(0, value.find(';'));
-    for (char& ch : value) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    while (!value.empty() && value.back() == ' ') value.pop_back();
-    return value == "text/xml" || value == "application/soap+xml";
+bool isSoapContentType(const std::string& value) {
+    std::string type = lowered(value.substr(0, value.find(';')));
+    while (!type.empty() && type.back() == ' ') type.pop_back();
+    return type == "text/xml" || type == "application/soap+xml";
 }
+
+HttpAnswer soapAnswer(int status, SoapVersion version, std::string envelope) {
+    return HttpAnswer::text(status, std::string(contentTypeOf(version)), std::move(envelope));
+}
+
+HttpAnswer clientRefusal(int status, const std::string& why) {
+    return soapAnswer(status, SoapVersion::V11, faultEnvelope(SoapVersion::V11, {true, why}));
+}
+
+const std::string kServicePathLower = lowered(RefService::kServicePath);
 
 }  // namespace
 
 RefService::RefService(ServiceOptions options, std::shared_ptr<ServiceClock> clock)
-    : options_(std::move(options)), clock_(std::move(clock)) {
+    : options_(std::move(options)), clock_(std::move(clock)), log_(standardErrorLog()) {
     if (!clock_) clock_ = std::make_shared<RealServiceClock>(options_.speed);
 }
 
@@ -57,50 +64,54 @@ RefService::~RefService() {
     stop();
 }
 
+void RefService::setLog(LogSink sink) {
+    log_.setSink(std::move(sink));
+}
+
 std::optional<std::string> RefService::start() {
     if (options_.accessText.empty()) return "no access text is set";
     std::string error;
     store_ = Store::open(options_.dbPath, error);
     if (!store_) return error;
+    store_->setLog(&log_);
     live_ = std::make_unique<LivePlay>(*store_, *clock_, options_.seed);
     service_ = std::make_unique<LiveService>(*store_, *live_, options_);
     pictures_ = std::make_unique<PictureMaker>(*store_);
-    ConnectionLimits limits;
-    limits.keepAliveIdle = std::chrono::seconds(options_.keepAliveSeconds);
-    http_ = std::make_unique<GuardedServer>(limits);
-    // Only SO_REUSEADDR: binding must fail while another process listens on
-    // the port (with SO_REUSEPORT two services would share it and split the
-    // connections between them).
-    http_->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    installRoutes();
-    if (options_.listenPort == 0) {
-        port_ = http_->bind_to_any_port(options_.listenHost);
-        if (port_ <= 0) return "cannot listen on " + options_.listenHost;
-    } else {
-        if (!http_->bind_to_port(options_.listenHost, options_.listenPort))
-            return "cannot listen on " + options_.listenHost + ":" +
-                   std::to_string(options_.listenPort) +
-                   " (is another program, or another service, using that port?)";
-        port_ = options_.listenPort;
+
+    HttpLimits limits;
+    limits.idleSeconds = static_cast<unsigned>(std::max(1, options_.keepAliveSeconds));
+    limits.requestBody = kMaxRequestBody;
+    limits.connectionsPerAddress =
+        static_cast<unsigned>(std::max(1, options_.connectionsPerAddress));
+    HttpServer::Hooks hooks;
+    hooks.screen = [this](const HttpRequest& r) { return screen(r); };
+    hooks.handler = [this](const HttpRequest& r) { return answer(r); };
+    // Drawing a picture takes milliseconds: it goes to a worker, so that the
+    // event thread's other connections are not kept waiting.
+    hooks.offload = [](const HttpRequest& r) {
+        return r.path.size() > 10 && lowered(r.path.substr(0, 10)) == "/pictures/";
+    };
+    hooks.refusal = [](int status, const std::string& why) {
+        if (status >= 500)
+            return soapAnswer(status, SoapVersion::V11,
+                              faultEnvelope(SoapVersion::V11, {false, why}));
+        return clientRefusal(status, why);
+    };
+    http_ = std::make_unique<HttpServer>(limits, std::move(hooks), log_);
+    if (auto failed = http_->bind(options_.listenHost, options_.listenPort)) {
+        http_.reset();
+        return failed;
     }
-    http_->widenBacklog(1024);
+    port_ = http_->port();
     return std::nullopt;
 }
 
 void RefService::serve() {
-    if (http_) http_->listen_after_bind();
+    if (http_) http_->run();
 }
 
 void RefService::serveInBackground() {
-    if (http_ && !thread_.joinable()) {
-        thread_ = std::thread([this] { http_->listen_after_bind(); });
-        // A stop before the server runs would be lost and the join would wait
-        // for ever.
-        while (!http_->is_running()) std::this_thread::yield();
-    }
+    if (http_ && !thread_.joinable()) thread_ = std::thread([this] { http_->run(); });
 }
 
 void RefService::stop() {
@@ -121,107 +132,74 @@ std::string RefService::baseUrl(const std::string& hostHeader) const {
     return "http://" + own + ":" + std::to_string(port_);
 }
 
-void RefService::installRoutes() {
-    http_->Get(kServicePath, [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string base = baseUrl(req.get_header_value("Host"));
-        if (hasWsdlQuery(req)) {
-            res.set_content(wsdlDocument(base + kServicePath), "text/xml; charset=utf-8");
-        } else {
-            res.set_content("LiveService: the description is at " + base + kServicePath + "?wsdl\n",
-                            "text/plain; charset=utf-8");
-        }
-    });
+// On the event thread, before a body is read: what is refused at once.
+std::optional<HttpAnswer> RefService::screen(const HttpRequest& request) const {
+    if (request.method != "POST" || lowered(request.path) != kServicePathLower) return std::nullopt;
+    const std::string type = request.header("Content-Type");
+    if (!isSoapContentType(type))
+        return clientRefusal(415, "A SOAP request is sent as text/xml or application/soap+xml.");
+    if (!requestCharset(type))
+        return clientRefusal(415,
+                             "A SOAP request is written in UTF-8, UTF-16, ISO-8859-1 or US-ASCII.");
+    return std::nullopt;
+}
 
-    http_->Post(kServicePath, [this](const httplib::Request& req, httplib::Response& res,
-                                     const httplib::ContentReader& read) {
-        // The body is read here, not before: its limit holds however it is
-        // sent (with a length or in chunks), and nothing is kept past it.
-        auto refuse = [&](int status, const std::string& why) {
-            res.status = status;
-            res.set_content(faultEnvelope(SoapVersion::V11, {true, why}),
-                            std::string(contentTypeOf(SoapVersion::V11)));
-        };
-        if (!isSoapContentType(req.get_header_value("Content-Type"))) {
-            GuardedServer::closeAfterAnswer();
-            return refuse(415, "A SOAP request is sent as text/xml or application/soap+xml.");
+// On a worker: the whole request is in.
+HttpAnswer RefService::answer(const HttpRequest& request) {
+    const std::string path = lowered(request.path);
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    if (path == kServicePathLower) {
+        if (request.method == "POST") return soapCall(request);
+        if (get) {
+            const std::string base = baseUrl(request.header("Host"));
+            if (hasWsdlQuery(request))
+                return HttpAnswer::text(200, "text/xml; charset=utf-8",
+                                        wsdlDocument(base + kServicePath));
+            return HttpAnswer::text(
+                200, "text/plain; charset=utf-8",
+                "LiveService: the description is at " + base + kServicePath + "?wsdl\n");
         }
-        if (req.has_header("Content-Length") &&
-            req.get_header_value<std::uint64_t>("Content-Length") > kMaxRequestBody) {
-            GuardedServer::closeAfterAnswer();
-            return refuse(413, "The request is larger than 1 MiB.");
-        }
-        std::string body;
-        bool tooLong = false;
-        const bool complete = read([&](const char* data, std::size_t length) {
-            if (length > kMaxRequestBody - body.size()) return !(tooLong = true);
-            body.append(data, length);
-            return true;
-        });
-        if (!complete) {
-            GuardedServer::closeAfterAnswer();
-            return tooLong ? refuse(413, "The request is larger than 1 MiB.")
-                           : refuse(400, "The request body could not be read.");
-        }
-        const std::uint64_t call = calls_.fetch_add(1);
-        if (options_.delayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(options_.delayMs));
-        auto parsed = parseSoapCall(body, req.get_header_value("SOAPAction"));
-        if (auto* error = std::get_if<SoapError>(&parsed)) {
-            res.status = 500;
-            res.set_content(faultEnvelope(error->version, error->fault),
-                            std::string(contentTypeOf(error->version)));
-            return;
-        }
-        const SoapCall& soap = std::get<SoapCall>(parsed);
-        const auto type = std::string(contentTypeOf(soap.version));
-        if (faultPicked(call, options_.seed, options_.faultRate)) {
-            res.status = 500;
-            res.set_content(faultEnvelope(soap.version, {false, "The service is busy; try again."}),
-                            type);
-            return;
-        }
-        auto answer =
-            service_->call(*soap.operation, soap.arguments, baseUrl(req.get_header_value("Host")));
-        if (auto* fault = std::get_if<Fault>(&answer)) {
-            res.status = 500;
-            res.set_content(faultEnvelope(soap.version, *fault), type);
-            return;
-        }
-        res.set_content(answerEnvelope(soap.version, *soap.operation, std::get<Answer>(answer)),
-                        type);
-    });
-
-    http_->Get(R"(/pictures/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-        const auto picture = pictures_->get(req.matches[1].str());
-        if (!picture) {
-            res.status = 404;
-            res.set_content("no such picture\n", "text/plain");
-            return;
-        }
-        res.set_header("Cache-Control", "max-age=3600");
-        res.set_content(picture->bytes, picture->contentType);
-    });
-
-    http_->Get("/download", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(
+    } else if (get && path.starts_with("/pictures/")) {
+        const auto picture = pictures_->get(std::string_view(path).substr(10));
+        if (!picture) return HttpAnswer::text(404, "text/plain", "no such picture\n");
+        HttpAnswer a;
+        a.contentType = picture->contentType;
+        // The picture stays kept while it is sent: no copy.
+        a.body = std::shared_ptr<const std::string>(picture, &picture->bytes);
+        a.headers.emplace_back("Cache-Control", "max-age=3600");
+        return a;
+    } else if (get && path == "/download") {
+        return HttpAnswer::text(
+            200, "text/html; charset=utf-8",
             "<!DOCTYPE html><html lang=\"fa\" dir=\"rtl\"><head><meta charset=\"utf-8\">"
             "<title>Sorvan</title></head><body><h1>نسخه تازه سوروان</h1>"
             "<p>نسخه تازه برنامه به‌زودی در این صفحه قرار "
-            "می‌گیرد.</p></body></html>",
-            "text/html; charset=utf-8");
-    });
+            "می‌گیرد.</p></body></html>");
+    }
+    return HttpAnswer::text(404, "", "");
+}
 
-    // Anything else the server cannot do is still answered, never dropped.
-    http_->set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            res.status = 500;
-            res.set_content(faultEnvelope(SoapVersion::V11, {false, "Internal error."}),
-                            std::string(contentTypeOf(SoapVersion::V11)));
-        });
-    http_->set_payload_max_length(kMaxRequestBody);
-    // Answers go out as headers then body; without this, Nagle's algorithm
-    // holds the body until the client's delayed acknowledgement (~40 ms).
-    http_->set_tcp_nodelay(true);
+HttpAnswer RefService::soapCall(const HttpRequest& request) {
+    const std::uint64_t call = calls_.fetch_add(1);
+    const auto charset = requestCharset(request.header("Content-Type"));
+    auto parsed = parseSoapCall(request.body, request.header("SOAPAction"), charset.value_or(""));
+    HttpAnswer out = [&] {
+        if (auto* error = std::get_if<SoapError>(&parsed))
+            return soapAnswer(500, error->version, faultEnvelope(error->version, error->fault));
+        const SoapCall& soap = std::get<SoapCall>(parsed);
+        if (faultPicked(call, options_.seed, options_.faultRate))
+            return soapAnswer(
+                500, soap.version,
+                faultEnvelope(soap.version, {false, "The service is busy; try again."}));
+        auto outcome =
+            service_->call(*soap.operation, soap.arguments, baseUrl(request.header("Host")));
+        if (auto* fault = std::get_if<Fault>(&outcome))
+            return soapAnswer(500, soap.version, faultEnvelope(soap.version, *fault));
+        return soapAnswer(200, soap.version,
+                          answerEnvelope(soap.version, *soap.operation, std::get<Answer>(outcome)));
+    }();
+    out.delay = std::chrono::milliseconds(options_.delayMs);
+    return out;
 }
 
 }  // namespace tandemlark::refservice

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,8 +30,18 @@ struct SoapError {
 
 // Reads a SOAP 1.1 or 1.2 request: any prefixes, the operation element in
 // the service namespace, its arguments by name (or, when none of them carries
-// a known name, by position). `soapAction` is the SOAP 1.1 header, if any.
-std::variant<SoapCall, SoapError> parseSoapCall(std::string_view body, std::string_view soapAction);
+// a known name, by position). `soapAction` is the SOAP 1.1 header, if any;
+// `charset` what requestCharset() read from the Content-Type ("" for none).
+// A body that is not well-formed XML 1.0, or that declares a document type,
+// is the client's fault. An argument's text is all of its character data
+// (CDATA sections included), so nothing in it can cut it short.
+std::variant<SoapCall, SoapError> parseSoapCall(std::string_view body, std::string_view soapAction,
+                                                std::string_view charset = "");
+
+// The charset a request's Content-Type names, upper-cased ("UTF-16"); "" when
+// it names none; nothing when it names one this service does not read (it
+// reads UTF-8, UTF-16 with or without byte order, ISO-8859-1 and US-ASCII).
+std::optional<std::string> requestCharset(std::string_view contentType);
 
 std::string answerEnvelope(SoapVersion version, const OperationContract& operation,
                            const Answer& answer);

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace tandemlark::refservice {
 
@@ -25,9 +27,32 @@ class Statement {
         if (stmt_) sqlite3_bind_int(stmt_, index, value);
         return *this;
     }
-    bool step() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
-    int integer(int col) const { return sqlite3_column_int(stmt_, col); }
-    double real(int col) const { return sqlite3_column_double(stmt_, col); }
+    bool step() {
+        unservable_ = false;
+        return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW;
+    }
+    // A whole number of the row; one outside int makes the row unservable
+    // (read as 0) rather than wrapping around.
+    int integer(int col) const {
+        const sqlite3_int64 value = sqlite3_column_int64(stmt_, col);
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+            unservable_ = true;
+            return 0;
+        }
+        return static_cast<int>(value);
+    }
+    // A number of the row; one that is not finite or beyond `bound` makes
+    // the row unservable.
+    double real(int col, double bound) const {
+        const double value = sqlite3_column_double(stmt_, col);
+        if (!std::isfinite(value) || std::fabs(value) > bound) {
+            unservable_ = true;
+            return 0;
+        }
+        return value;
+    }
+    // Whether the row last stepped to holds a value the service cannot serve.
+    bool unservable() const { return unservable_; }
     bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
     std::string text(int col) const {
         const auto* p = sqlite3_column_text(stmt_, col);
@@ -38,6 +63,21 @@ class Statement {
 
   private:
     sqlite3_stmt* stmt_ = nullptr;
+    mutable bool unservable_ = false;
+};
+
+// Where a row that cannot be served is reported: once per row.
+struct RowReport {
+    OnceLog* log;
+    const char* table;
+
+    void skipped(const Statement& s) const {
+        if (!log) return;
+        const std::string key = s.text(0);
+        log->note(std::string("store-row:") + table + ":" + key,
+                  std::string("store: a row of ") + table + " (first column " + key +
+                      ") holds a number out of range; it is skipped");
+    }
 };
 
 NewsItem readNews(const Statement& s) {
@@ -88,11 +128,16 @@ Match readMatch(const Statement& s) {
     m.hostId = s.integer(6);
     m.guestId = s.integer(7);
     m.mode = modeOf(s.text(8));
-    m.kickoffOffsetMinutes = s.real(9);
+    // Within a few decades of the service's start: the live play's cycle
+    // arithmetic stays exact and in range.
+    m.kickoffOffsetMinutes = s.real(9, 1e7);
     return m;
 }
 
 constexpr const char* kNewsColumns = "SELECT id, published, title, summary, body, views FROM news ";
+// A page of the list carries no article: its bodies are not read.
+constexpr const char* kNewsListColumns =
+    "SELECT id, published, title, summary, '', views FROM news ";
 constexpr const char* kAlbumColumns =
     "SELECT a.id, a.title, (SELECT COUNT(*) FROM photos p WHERE p.album_id = a.id), "
     "COALESCE((SELECT MIN(position) FROM photos p WHERE p.album_id = a.id), 0) FROM albums a ";
@@ -109,10 +154,29 @@ constexpr const char* kMatchColumns =
     "JOIN match_groups g ON g.id = m.group_id ";
 
 template <typename T, typename Reader>
-std::vector<T> collect(Statement& s, Reader read) {
+std::vector<T> collect(Statement& s, Reader read, const RowReport& report) {
     std::vector<T> out;
-    while (s.step()) out.push_back(read(s));
+    while (s.step()) {
+        T row = read(s);
+        if (s.unservable()) {
+            report.skipped(s);
+            continue;
+        }
+        out.push_back(std::move(row));
+    }
     return out;
+}
+
+// The first row, when there is one and it can be served.
+template <typename Reader>
+auto first(Statement& s, Reader read, const RowReport& report) -> std::optional<decltype(read(s))> {
+    if (!s.step()) return std::nullopt;
+    auto row = read(s);
+    if (s.unservable()) {
+        report.skipped(s);
+        return std::nullopt;
+    }
+    return row;
 }
 
 constexpr int kOpenFlags =
@@ -236,11 +300,11 @@ void Store::release(sqlite3* db) {
 
 std::vector<NewsItem> Store::news(int offset, int limit) {
     const Lease db(*this);
-    Statement s(db,
-                (std::string(kNewsColumns) + "ORDER BY published DESC, id DESC LIMIT ?1 OFFSET ?2")
-                    .c_str());
+    Statement s(
+        db, (std::string(kNewsListColumns) + "ORDER BY published DESC, id DESC LIMIT ?1 OFFSET ?2")
+                .c_str());
     s.bind(1, limit).bind(2, offset);
-    return collect<NewsItem>(s, readNews);
+    return collect<NewsItem>(s, readNews, RowReport{log_, "news"});
 }
 
 std::optional<NewsItem> Store::newsItem(int id, bool countView) {
@@ -252,8 +316,7 @@ std::optional<NewsItem> Store::newsItem(int id, bool countView) {
     }
     Statement s(db, (std::string(kNewsColumns) + "WHERE id = ?1").c_str());
     s.bind(1, id);
-    if (!s.step()) return std::nullopt;
-    return readNews(s);
+    return first(s, readNews, RowReport{log_, "news"});
 }
 
 std::vector<Album> Store::albums(int offset, int limit) {
@@ -261,44 +324,41 @@ std::vector<Album> Store::albums(int offset, int limit) {
     Statement s(db,
                 (std::string(kAlbumColumns) + "ORDER BY a.sort, a.id LIMIT ?1 OFFSET ?2").c_str());
     s.bind(1, limit).bind(2, offset);
-    return collect<Album>(s, readAlbum);
+    return collect<Album>(s, readAlbum, RowReport{log_, "albums"});
 }
 
 std::optional<Album> Store::album(int id) {
     const Lease db(*this);
     Statement s(db, (std::string(kAlbumColumns) + "WHERE a.id = ?1").c_str());
     s.bind(1, id);
-    if (!s.step()) return std::nullopt;
-    return readAlbum(s);
+    return first(s, readAlbum, RowReport{log_, "albums"});
 }
 
 std::vector<Photo> Store::photos(int albumId) {
     const Lease db(*this);
     Statement s(db, (std::string(kPhotoColumns) + "WHERE album_id = ?1 ORDER BY position").c_str());
     s.bind(1, albumId);
-    return collect<Photo>(s, readPhoto);
+    return collect<Photo>(s, readPhoto, RowReport{log_, "photos"});
 }
 
 std::optional<Photo> Store::photo(int albumId, int position) {
     const Lease db(*this);
     Statement s(db, (std::string(kPhotoColumns) + "WHERE album_id = ?1 AND position = ?2").c_str());
     s.bind(1, albumId).bind(2, position);
-    if (!s.step()) return std::nullopt;
-    return readPhoto(s);
+    return first(s, readPhoto, RowReport{log_, "photos"});
 }
 
 std::vector<Group> Store::groups() {
     const Lease db(*this);
     Statement s(db, (std::string(kGroupColumns) + "ORDER BY sort, id").c_str());
-    return collect<Group>(s, readGroup);
+    return collect<Group>(s, readGroup, RowReport{log_, "match_groups"});
 }
 
 std::optional<Group> Store::group(int id) {
     const Lease db(*this);
     Statement s(db, (std::string(kGroupColumns) + "WHERE id = ?1").c_str());
     s.bind(1, id);
-    if (!s.step()) return std::nullopt;
-    return readGroup(s);
+    return first(s, readGroup, RowReport{log_, "match_groups"});
 }
 
 std::vector<Club> Store::clubs(bool listedOnly) {
@@ -306,15 +366,14 @@ std::vector<Club> Store::clubs(bool listedOnly) {
     Statement s(db, (std::string(kClubColumns) +
                      (listedOnly ? "WHERE listed = 1 ORDER BY sort, id" : "ORDER BY sort, id"))
                         .c_str());
-    return collect<Club>(s, readClub);
+    return collect<Club>(s, readClub, RowReport{log_, "clubs"});
 }
 
 std::optional<Club> Store::club(int id) {
     const Lease db(*this);
     Statement s(db, (std::string(kClubColumns) + "WHERE id = ?1").c_str());
     s.bind(1, id);
-    if (!s.step()) return std::nullopt;
-    return readClub(s);
+    return first(s, readClub, RowReport{log_, "clubs"});
 }
 
 std::vector<Standing> Store::standings() {
@@ -324,10 +383,13 @@ std::vector<Standing> Store::standings() {
                 "FROM league_table t JOIN clubs c ON c.id = t.club_id "
                 "ORDER BY 3 * t.won + t.drawn DESC, t.goals_for - t.goals_against DESC, "
                 "t.goals_for DESC, c.sort");
-    return collect<Standing>(s, [](const Statement& r) {
-        return Standing{r.integer(0), r.text(1),    r.integer(2), r.integer(3),
-                        r.integer(4), r.integer(5), r.integer(6)};
-    });
+    return collect<Standing>(
+        s,
+        [](const Statement& r) {
+            return Standing{r.integer(0), r.text(1),    r.integer(2), r.integer(3),
+                            r.integer(4), r.integer(5), r.integer(6)};
+        },
+        RowReport{log_, "league_table"});
 }
 
 std::vector<Match> Store::matches(int groupId) {
@@ -335,21 +397,20 @@ std::vector<Match> Store::matches(int groupId) {
     Statement s(
         db, (std::string(kMatchColumns) + "WHERE m.group_id = ?1 ORDER BY m.sort, m.id").c_str());
     s.bind(1, groupId);
-    return collect<Match>(s, readMatch);
+    return collect<Match>(s, readMatch, RowReport{log_, "matches"});
 }
 
 std::vector<Match> Store::allMatches() {
     const Lease db(*this);
     Statement s(db, (std::string(kMatchColumns) + "ORDER BY m.id").c_str());
-    return collect<Match>(s, readMatch);
+    return collect<Match>(s, readMatch, RowReport{log_, "matches"});
 }
 
 std::optional<Match> Store::match(int id) {
     const Lease db(*this);
     Statement s(db, (std::string(kMatchColumns) + "WHERE m.id = ?1").c_str());
     s.bind(1, id);
-    if (!s.step()) return std::nullopt;
-    return readMatch(s);
+    return first(s, readMatch, RowReport{log_, "matches"});
 }
 
 std::vector<StoredEvent> Store::storedEvents(int matchId) {
@@ -358,11 +419,15 @@ std::vector<StoredEvent> Store::storedEvents(int matchId) {
                 "SELECT at_minute, shown_time, kind, side, name, description FROM match_events "
                 "WHERE match_id = ?1 ORDER BY at_minute, id");
     s.bind(1, matchId);
-    return collect<StoredEvent>(s, [](const Statement& r) {
-        const std::string side = r.text(3);
-        return StoredEvent{r.real(0), r.text(1), r.integer(2), side.empty() ? ' ' : side[0],
-                           r.text(4), r.text(5)};
-    });
+    return collect<StoredEvent>(
+        s,
+        [](const Statement& r) {
+            const std::string side = r.text(3);
+            return StoredEvent{r.real(0, 1e7), r.text(1),
+                               r.integer(2),   side.empty() ? ' ' : side[0],
+                               r.text(4),      r.text(5)};
+        },
+        RowReport{log_, "match_events"});
 }
 
 std::vector<std::string> Store::squad(int clubId) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "refservice/OnceLog.h"
+
 struct sqlite3;
 
 namespace tandemlark::refservice {
@@ -66,9 +68,10 @@ struct Standing {
     int clubId = 0;
     std::string name;
     int won = 0, drawn = 0, lost = 0, goalsFor = 0, goalsAgainst = 0;
-    int played() const { return won + drawn + lost; }
-    int points() const { return 3 * won + drawn; }
-    int difference() const { return goalsFor - goalsAgainst; }
+    // Wide enough for any counts an int holds: these sums cannot overflow.
+    long long played() const { return static_cast<long long>(won) + drawn + lost; }
+    long long points() const { return 3LL * won + drawn; }
+    long long difference() const { return static_cast<long long>(goalsFor) - goalsAgainst; }
 };
 
 enum class MatchMode { Scheduled, Finished, Live };
@@ -97,8 +100,10 @@ struct StoredEvent {
 };
 
 // The service's SQLite store. All statements are prepared with bound
-// parameters. Each call runs on a connection of its own, taken from a pool
-// that grows to the number of calls running at once, so that workers read in
+// parameters. A row holding a number the service cannot serve (a count
+// beyond int, a kick-off that is not a finite time) is left out of every
+// answer, and the log (setLog) says so once per row. Each call runs on a connection of its own,
+// taken from a pool that grows to the number of calls running at once, so that workers read in
 // parallel (an in-memory store is one database shared by those connections).
 class Store {
   public:
@@ -130,6 +135,10 @@ class Store {
     // Connections opened so far (the most calls that ran at once).
     std::size_t connections() const;
 
+    // Where rows that cannot be served are reported; set before the first
+    // call (the log must outlive the store).
+    void setLog(OnceLog* log) { log_ = log; }
+
   private:
     class Lease;
     Store(std::string target, sqlite3* first);
@@ -141,6 +150,7 @@ class Store {
     std::vector<sqlite3*> idle_;
     std::condition_variable idleChanged_;
     std::size_t opened_ = 0;
+    OnceLog* log_ = nullptr;
 };
 
 }  // namespace tandemlark::refservice

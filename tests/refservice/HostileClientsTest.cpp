@@ -8,9 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
+#include <thread>
 
-#include "refservice/HttpWorkers.h"
+#include "RawClient.h"
+#include "refservice/HttpServer.h"
 #include "refservice/Pictures.h"
 #include "refservice/Server.h"
 #include "refservice/Soap.h"
@@ -30,39 +34,6 @@ std::string getNews() {
            "</accessText><pageIndex>0</pageIndex><version>2.0</version></GetNews>"
            "</soap:Body></soap:Envelope>";
 }
-
-// A raw loopback connection.
-class RawClient {
-  public:
-    explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<std::uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~RawClient() { ::close(fd_); }
-    bool connected() const { return connected_; }
-    bool send(const std::string& s) {
-        return ::send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size());
-    }
-    // Reads until the server closes the connection; false when it is still
-    // open after `ms`.
-    bool closedWithin(int ms, std::string& received) {
-        char buf[4096];
-        for (;;) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, ms) <= 0) return false;
-            const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-            if (n <= 0) return true;
-            received.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-
-  private:
-    int fd_;
-    bool connected_ = false;
-};
 
 class HostileClientsTest : public ::testing::Test {
   protected:
@@ -102,25 +73,34 @@ TEST_F(HostileClientsTest, SlowClientsDoNotStarveOthers) {
 }
 
 TEST(HostileConnectionTest, ARequestMustArriveWithinItsDeadline) {
-    ConnectionLimits limits;
+    HttpLimits limits;
     limits.requestDeadline = std::chrono::milliseconds(200);
-    GuardedServer server(limits);
-    server.Get("/", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("ok", "text/plain");
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    OnceLog log([&](const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread serving([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::yield();
+    HttpServer::Hooks hooks;
+    hooks.handler = [](const HttpRequest&) { return HttpAnswer::text(200, "text/plain", "ok"); };
+    HttpServer server(limits, hooks, log);
+    ASSERT_FALSE(server.bind("127.0.0.1", 0));
+    std::thread serving([&] { server.run(); });
 
-    RawClient stuck(port);
-    ASSERT_TRUE(stuck.send("GET / HTTP/1.1\r\nHost: x\r\n"));  // and nothing more
+    // Two clients that never finish their request, each sending a header
+    // line while the other waits: both are cut off, and the log says so
+    // once.
+    RawClient stuck(server.port()), alsoStuck(server.port());
+    ASSERT_TRUE(stuck.send("GET / HTTP/1.1\r\nHost: x\r\n"));
+    ASSERT_TRUE(alsoStuck.send("GET / HTTP/1.1\r\nHost: x\r\n"));
     std::string received;
     EXPECT_TRUE(stuck.closedWithin(3000, received)) << "the connection is still held";
+    EXPECT_TRUE(alsoStuck.closedWithin(3000, received)) << "the connection is still held";
+    EXPECT_EQ(log.count("request-deadline"), 2u);
 
     // A request that completes in time is served on a connection kept alive,
     // the second one sent right behind the first.
-    RawClient quick(port);
+    RawClient quick(server.port());
     ASSERT_TRUE(
         quick.send("GET / HTTP/1.1\r\nHost: x\r\n\r\nGET / HTTP/1.1\r\nHost: x\r\n"
                    "Connection: close\r\n\r\n"));
@@ -133,6 +113,11 @@ TEST(HostileConnectionTest, ARequestMustArriveWithinItsDeadline) {
     EXPECT_EQ(answers, 2u) << received;
     server.stop();
     serving.join();
+    std::lock_guard lock(linesMutex);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("limit: a request") == 0; }),
+              1)
+        << "one line for the limit, however often it is hit";
 }
 
 TEST_F(HostileClientsTest, BodiesAreLimitedHoweverTheyAreSent) {

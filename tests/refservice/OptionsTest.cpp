@@ -28,9 +28,26 @@ TEST(RefServiceOptions, AccessTextComesFromTheFlagOrTheEnvironmentAndIsRequired)
 }
 
 TEST(RefServiceOptions, ReadsEveryFlag) {
-    auto r = parse({"--listen", "0.0.0.0:0", "--access-text", "a", "--current-version", "2.1",
-                    "--update-link", "http://example.test/get", "--delay-ms", "250", "--fault-rate",
-                    "0.25", "--db", "/tmp/x.db", "--speed", "30", "--seed", "7"});
+    auto r = parse({"--listen",
+                    "0.0.0.0:0",
+                    "--access-text",
+                    "a",
+                    "--current-version",
+                    "2.1",
+                    "--update-link",
+                    "http://example.test/get",
+                    "--delay-ms",
+                    "250",
+                    "--fault-rate",
+                    "0.25",
+                    "--db",
+                    "/tmp/x.db",
+                    "--speed",
+                    "30",
+                    "--seed",
+                    "7",
+                    "--connections-per-address",
+                    "12"});
     ASSERT_TRUE(std::holds_alternative<ServiceOptions>(r));
     const auto& o = std::get<ServiceOptions>(r);
     EXPECT_EQ(o.listenHost, "0.0.0.0");
@@ -42,6 +59,7 @@ TEST(RefServiceOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.dbPath, "/tmp/x.db");
     EXPECT_DOUBLE_EQ(o.speed, 30);
     EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.connectionsPerAddress, 12);
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"--help"})));
 }
 
@@ -54,6 +72,7 @@ TEST(RefServiceOptions, RejectsBadValuesWithAReason) {
         {"--fault-rate", "nan"},
         {"--speed", "0"},
         {"--speed", "fast"},
+        {"--connections-per-address", "0"},
         {"--bogus", "1"},
         {"--db"},
     };
