@@ -16,12 +16,7 @@ using namespace tandemlark::platform;
 
 namespace {
 
-Uint32 pixel(const Picture& p, int x, int y) {
-    Uint32 v;
-    std::memcpy(&v, static_cast<const Uint8*>(p.surface()->pixels) + y * p.surface()->pitch + x * 4,
-                4);
-    return v & 0xffffff;
-}
+using tandemlark::testing::pixelAt;
 
 const Uint8* pixelRow(const Picture& p, int y) {
     return static_cast<const Uint8*>(p.surface()->pixels) + y * p.surface()->pitch;
@@ -76,7 +71,7 @@ class BlitMaskTest : public tandemlark::testing::StageTest {
     Uint32 at(int x, int y) {
         renderer->draw(*stage);
         auto shot = renderer->snapshot();
-        return pixel(*shot, x, y);
+        return pixelAt(*shot, x, y);
     }
 
     // Scrolls so that content row `row` is at the top of the window.
@@ -203,7 +198,7 @@ TEST_F(BlitMaskTest, ShowsWhatTheContentDrawsAtEveryPositionBothWays) {
         for (int y = int(kTop); y < int(kTop + kWindowH); ++y) {
             if (std::memcmp(pixelRow(*viaMask, y), pixelRow(*direct, y), 640 * 4) == 0) continue;
             for (int x = 0; x < 640; ++x) {
-                ASSERT_EQ(pixel(*viaMask, x, y), pixel(*direct, x, y))
+                ASSERT_EQ(pixelAt(*viaMask, x, y), pixelAt(*direct, x, y))
                     << "at " << x << "," << y << " scrolled to " << row;
             }
         }

@@ -16,6 +16,7 @@ namespace tandemlark {
 namespace {
 
 using testing::FakeService;
+using testing::hasPicture;
 using testing::LiveFixture;
 
 constexpr double kListTop = 234.2;  // the list window's top on the stage
@@ -25,14 +26,6 @@ constexpr auto record = FakeService::record;
 
 std::u16string shown(const std::string& text, pages::FarsiStyle style = pages::kTitleStyle) {
     return testing::farsi(text, style);
-}
-
-bool hasPicture(const platform::DisplayObjectContainer* holder) {
-    if (!holder) return false;
-    for (int i = 0; i < holder->numChildren(); ++i)
-        if (auto* l = dynamic_cast<const Loader*>(holder->getChildAt(i)); l && l->content())
-            return true;
-    return false;
 }
 
 // The frame of a holder's built-in logo set, and whether its spinner shows.

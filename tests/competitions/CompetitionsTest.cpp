@@ -16,6 +16,7 @@ namespace tandemlark {
 namespace {
 
 using testing::FakeService;
+using testing::hasPicture;
 using testing::LiveFixture;
 
 constexpr auto record = FakeService::record;
@@ -28,15 +29,6 @@ std::u16string shown(const std::string& text) {
 std::u16string textOf(const platform::DisplayObjectContainer& cell, const char* name) {
     auto* t = cell.child<platform::TextField>(name);
     return t ? t->text() : u"(missing)";
-}
-
-// Whether a holder shows a downloaded picture.
-bool hasPicture(const platform::DisplayObjectContainer* holder) {
-    if (!holder) return false;
-    for (int i = 0; i < holder->numChildren(); ++i)
-        if (auto* l = dynamic_cast<const Loader*>(holder->getChildAt(i)); l && l->content())
-            return true;
-    return false;
 }
 
 class CompetitionsTest : public LiveFixture {

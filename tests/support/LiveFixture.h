@@ -14,10 +14,20 @@
 #include "pages/Requester.h"
 #include "refservice/Server.h"
 #include "shell/Container.h"
+#include "widgets/PreloaderPhoto.h"
 
 namespace tandemlark::testing {
 
 inline constexpr const char* kAccessText = "test-access-text-0123456789ab";
+
+// Whether a holder shows a downloaded picture.
+inline bool hasPicture(const platform::DisplayObjectContainer* holder) {
+    if (!holder) return false;
+    for (int i = 0; i < holder->numChildren(); ++i)
+        if (auto* l = dynamic_cast<const Loader*>(holder->getChildAt(i)); l && l->content())
+            return true;
+    return false;
+}
 
 // A text as a page whose texts have this style shows it.
 inline std::u16string farsi(const std::string& text,
