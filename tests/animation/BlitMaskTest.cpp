@@ -108,16 +108,36 @@ TEST_F(BlitMaskTest, ShowsTheContentClippedToItsWindowAfterAMove) {
     EXPECT_EQ(mask->captureCount(), (1000 + BlitMask::kStripHeight - 1) / BlitMask::kStripHeight);
 }
 
-TEST_F(BlitMaskTest, KeepsItsPictureUntilForced) {
+TEST_F(BlitMaskTest, FollowsChangesInsideTheColumnByCapturingOnlyTheStripsTheyTouch) {
     buildColumn(10, 100);
     EXPECT_EQ(at(10, 150), cellColour(0));
-    auto* bg = static_cast<Shape*>(static_cast<Sprite*>(column->getChildAt(0))->getChildAt(0));
+    // A short column is kept whole: a few draws capture all of it.
+    const auto settle = [&] {
+        for (int i = 0; i < 8; ++i) renderer->draw(*stage);
+    };
+    settle();
+    const int before = mask->captureCount();
+    // Cell 3 (rows 300 to 400) changes colour: only the strips holding those
+    // rows are captured again (rows 192 to 384 and 384 to 576).
+    auto* bg = static_cast<Shape*>(static_cast<Sprite*>(column->getChildAt(3))->getChildAt(0));
     bg->clear();
     bg->addRect({0, 0, 640, 100}, 0x102030);
-    mask->update(false);
-    EXPECT_EQ(at(10, 150), cellColour(0));
+    EXPECT_EQ(at(10, kTop + 350), 0x102030u);
+    EXPECT_EQ(at(10, kTop + 50), cellColour(0));
+    EXPECT_EQ(mask->captureCount() - before, 2);
+    // A cell moving changes both where it was and where it goes.
+    static_cast<Sprite*>(column->getChildAt(3))->setY(0);
+    EXPECT_EQ(at(10, kTop + 50), 0x102030u);
+    // Moving the column itself changes no strip.
+    settle();
+    const int moved = mask->captureCount();
+    scrollTo(10);
+    EXPECT_EQ(at(10, kTop + 45), 0x102030u);
+    EXPECT_EQ(mask->captureCount(), moved);
+    // A forced update captures everything again.
     mask->update(true);
-    EXPECT_EQ(at(10, 150), 0x102030u);
+    EXPECT_EQ(at(10, kTop + 45), 0x102030u);
+    EXPECT_GT(mask->captureCount(), moved);
 }
 
 TEST_F(BlitMaskTest, ATallColumnIsCapturedAroundTheWindowOnly) {
