@@ -74,7 +74,7 @@ TEST_F(CompetitionsTest, GroupsFadeInThenTheThirdAsksForItsLiveMatches) {
     ASSERT_EQ(shell().currentPage()->name(), assets::cls::MatchGroups);
     expectTab(3);
     waitForGroups();
-    const auto& cells = groups().cells();
+    const auto cells = testing::rowCells(groups().list());
     ASSERT_EQ(cells.size(), 4u) << "the reference service has four groups";
     const double h = cells[0]->height();
     EXPECT_NEAR(h, 176, 2);
@@ -109,7 +109,7 @@ TEST_F(CompetitionsTest, IconsGoOnPastAFailureAndOnlyNumberedGroupsOpen) {
     waitForGroups();
     waitForIcons();
     session->advance(1100);
-    const auto& cells = groups().cells();
+    const auto cells = testing::rowCells(groups().list());
     ASSERT_EQ(cells.size(), 4u);
     const std::vector<bool> pictures{true, false, false, true};
     for (std::size_t i = 0; i < 4; ++i)
@@ -134,7 +134,7 @@ TEST_F(CompetitionsTest, EmptyAndFailedAnswers) {
     openSection("page3");
     waitForGroups();
     waitForIcons();
-    EXPECT_TRUE(groups().cells().empty());
+    EXPECT_TRUE(testing::rowCells(groups().list()).empty());
     EXPECT_TRUE(groups().child<platform::TextField>("error_txt")->text().empty());
 
     tapCentre(&shell().lineMenu_mc->pageTab(5));

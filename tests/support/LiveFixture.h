@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Session.h"
 #include "pages/FarsiText.h"
+#include "pages/ListBox.h"
 #include "pages/Requester.h"
 #include "refservice/Server.h"
 #include "shell/Container.h"
@@ -27,6 +29,14 @@ inline bool hasPicture(const platform::DisplayObjectContainer* holder) {
         if (auto* l = dynamic_cast<const Loader*>(holder->getChildAt(i)); l && l->content())
             return true;
     return false;
+}
+
+// The cells of a list's rows, in order, as far as they exist (all of them
+// for a list no longer than its window and the reach around it).
+inline std::vector<platform::MovieClip*> rowCells(const pages::ListBox& list) {
+    std::vector<platform::MovieClip*> cells;
+    for (std::size_t i = 0; i < list.rows() && list.cell(i); ++i) cells.push_back(list.cell(i));
+    return cells;
 }
 
 // A text as a page whose texts have this style shows it.
