@@ -1,7 +1,5 @@
 #include "platform/DataPaths.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -17,11 +15,11 @@ std::string fromEnvironment(const char* name) {
 // PREFIX/share/sorvan/assets beside PREFIX/bin, when the program runs from
 // an installed place.
 std::string installedAssets() {
-    char* base = SDL_GetBasePath();  // the executable's folder, or null
-    if (!base) return "";
-    const std::filesystem::path bin(base);
-    SDL_free(base);
     std::error_code ec;
+    // The executable's folder.
+    const std::filesystem::path bin =
+        std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    if (ec || bin.empty()) return "";
     const auto assets = (bin / SORVAN_INSTALLED_ASSETS).lexically_normal();
     if (!std::filesystem::is_directory(assets / "catalogue", ec)) return "";
     return assets.string();

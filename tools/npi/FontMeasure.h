@@ -14,6 +14,7 @@ namespace tandemlark {
 // glyph map and its advance in the real face (Nazli) is summed, left to right
 // with no shaping or kerning, as the client's text fields lay text out.
 // Shared by the command-line converter, the text tests and benchmarks.
+// SDL2_ttf is loaded by open(), not at the program's start.
 class FontMeasure {
   public:
     // The size of a text field that was given none.
@@ -31,9 +32,11 @@ class FontMeasure {
     const GlyphMap& glyphs() const { return glyphs_; }
 
   private:
-    FontMeasure(TTF_Font* font, GlyphMap glyphs) : font_(font), glyphs_(std::move(glyphs)) {}
+    struct Ttf;
+    FontMeasure(std::unique_ptr<Ttf> ttf, TTF_Font* font, GlyphMap glyphs);
     int advance(char16_t unit);
 
+    std::unique_ptr<Ttf> ttf_;
     TTF_Font* font_;
     GlyphMap glyphs_;
     std::unordered_map<char16_t, int> advances_;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -110,7 +109,17 @@ int main(int argc, char** argv) {
 
     if (wrap && std::isnan(maxLineChar)) return usageError("--wrap needs --max-line-char N");
 
-    std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    // The whole input in large reads.
+    std::string input;
+    {
+        char buffer[1 << 16];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin))
+            input.append(buffer, n);
+        if (std::ferror(stdin)) {
+            std::cerr << "sorvan-npi: cannot read the input\n";
+            return 1;
+        }
+    }
     // The line feed that ends a file or an echo ends the text: converted, it
     // would be an empty last line, and justifying would stretch the real one.
     std::string ending;
