@@ -88,13 +88,13 @@ class LiveScene {
     // A minute of stage time, up to the frame that builds the refresh's
     // cards; that frame's time in ms.
     std::optional<double> untilAnswer() {
-        const platform::MovieClip* shown = page_->list().cells();
+        const platform::Liveness shown(*page_->list().cells());
         platform::Runtime& runtime = session_->context().runtime();
         const double start = runtime.now();
         session_->advance(55000);
         while (runtime.now() - start < 120000) {
             const double ms = step();
-            if (page_->list().cells() != shown) return ms;
+            if (!shown.alive()) return ms;
         }
         return std::nullopt;
     }

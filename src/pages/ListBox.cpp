@@ -126,7 +126,7 @@ void ListBox::build(std::size_t count, MakeRow makeRow, std::function<void()> on
         // Still while it fills.
         scroller_->mouseChildren = false;
         if (keepAt > 0) scroller_->scrollTo(keepAt);
-        rows_->follow(*scroller_->mask());
+        rows_->follow(*scroller_);
     }
     first_.reset();
 

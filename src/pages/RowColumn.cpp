@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Bitmap.h"
+#include "widgets/ScrollMOTION.h"
 
 namespace tandemlark::pages {
 
@@ -134,6 +135,10 @@ void RowColumn::follow(const platform::DisplayObject& window) {
     frames_ =
         column_->listen(platform::Event::ENTER_FRAME, [this](platform::Event&) { followFrame(); });
     followFrame();
+}
+
+void RowColumn::follow(const ScrollMOTION& scroller) {
+    if (const platform::BlitMask* window = scroller.mask()) follow(*window);
 }
 
 void RowColumn::followFrame() {

@@ -11,6 +11,10 @@
 #include "platform/Geometry.h"
 #include "platform/MovieClip.h"
 
+namespace tandemlark {
+class ScrollMOTION;
+}
+
 namespace tandemlark::pages {
 
 // Rows in fixed slots of which only those near a window exist: a row is made
@@ -69,6 +73,8 @@ class RowColumn : public platform::Tracked {
     // From now on keeps the rows around the area `window` covers (its own
     // bounds), each frame; at once as well.
     void follow(const platform::DisplayObject& window);
+    // The same for the window of a configured scroller.
+    void follow(const ScrollMOTION& scroller);
 
     std::size_t count() const { return count_; }
     double rowHeight() const { return slots_.rowStep; }
