@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "pages/Answers.h"
 #include "soap/SoapHarness.h"
 #include "soap/WebService.h"
 #include "soap/Wsdl.h"
@@ -271,6 +272,41 @@ void BM_DecodeNewsAnswer(benchmark::State& state) {
 }
 // 0: values in place; 1: every value by reference.
 BENCHMARK(BM_DecodeNewsAnswer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A league table's answer of many rows: decoded and split into records, as
+// the table page does on the frame the answer arrives.
+void BM_DecodeTableAnswerIntoRecords(benchmark::State& state) {
+    soap::OperationInfo op;
+    op.name = "GetLeagueTable";
+    op.resultKind = soap::ValueKind::Array;
+    const int rows = int(state.range(0));
+    std::string items;
+    for (int i = 0; i < rows; ++i) {
+        items += "<string>فیروزه نیشابور " + std::to_string(i) + "@@12@@" + std::to_string(i) +
+                 "@@7@@2@@3@@21@@14@@+7@@23</string>";
+    }
+    net::Response response;
+    response.status = 200;
+    response.body =
+        envelope("<GetLeagueTableResponse xmlns=\"http://tempuri.org/\"><GetLeagueTableResult>" +
+                 items + "</GetLeagueTableResult></GetLeagueTableResponse>");
+    for (auto _ : state) {
+        auto decoded = soap::decodeResponse(op, response);
+        const auto* result = std::get_if<soap::Result>(&decoded);
+        if (!result) {
+            state.SkipWithError("the answer was not decoded");
+            break;
+        }
+        auto records = pages::listRecords(*result);
+        if (records.size() != std::size_t(rows)) {
+            state.SkipWithError("not every row became a record");
+            break;
+        }
+        benchmark::DoNotOptimize(records);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * response.body.size()));
+}
+BENCHMARK(BM_DecodeTableAnswerIntoRecords)->Arg(16)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A hostile description: 80,000 operations, each with its own messages.
 void BM_ParseWsdl80000Operations(benchmark::State& state) {

@@ -38,7 +38,7 @@ void FCInfo::DisplayResult(soap::ResultEvent& e) {
     // A text taller than its field can be dragged within it.
     _clubText = &info;
     _textScroller = pages::scrollWhenTaller(info, pageContext().library());
-    showLogo(record.text(detail::LOGO));
+    showLogo(std::string(record.text(detail::LOGO)));
 }
 
 void FCInfo::showLogo(const std::string& reference) {

@@ -27,8 +27,8 @@ pages::ListBox::Row FCList::makeRow(std::size_t i) {
     // Row by row; a built-in logo settles at once, a failed download moves on.
     return {pages::makeCell(pageContext(), assets::cls::FCCell, _farsi, record,
                             {{"name_txt", club::NAME}}),
-            record.text(club::ID),
-            {{"photo_mc", record.text(club::LOGO), true}}};
+            std::string(record.text(club::ID)),
+            {{"photo_mc", std::string(record.text(club::LOGO)), true}}};
 }
 
 void FCList::runMainMenuFunction(std::size_t, double id) {

@@ -46,7 +46,9 @@ pages::ListBox::Row MatchGroups::makeRow(std::size_t i) {
                                 {{"title_txt", group::TITLE}});
     if (cell) cell->setName(kCellPrefix + std::to_string(i));
     // One icon at a time in list order; an icon that fails moves the chain on.
-    return {std::move(cell), record.text(group::ID), {{"iconLoader_mc", record.text(group::ICON)}}};
+    return {std::move(cell),
+            std::string(record.text(group::ID)),
+            {{"iconLoader_mc", std::string(record.text(group::ICON))}}};
 }
 
 void MatchGroups::runMainMenuFunction(std::size_t, double id) {

@@ -38,7 +38,7 @@ void NewsKernel::DisplayResult(soap::ResultEvent& e) {
     _articleText = &named<platform::TextField>("listLoader_mc.text_txt");
     _textScroller = pages::scrollWhenTaller(*_articleText, pageContext().library());
     const pages::Photo article = pages::photoIn(
-        &named<platform::MovieClip>("listLoader_mc.photo_mc"), record.text(f::PHOTO));
+        &named<platform::MovieClip>("listLoader_mc.photo_mc"), std::string(record.text(f::PHOTO)));
     if (article.indicator && record.has(f::PHOTO)) {
         _preloader = std::make_unique<PreloaderPhoto>(context(), pageContext().http());
         pages::loadInHolder(*_preloader, article);

@@ -29,8 +29,8 @@ pages::ListBox::Row NewsList::makeRow(std::size_t i) {
                              {"title_txt", f::TITLE},
                              {"text_txt", f::SUMMARY},
                              {"count_txt", f::COUNT}}),
-            record.text(f::ID),
-            {{"newsPhoto_mc", record.text(f::PHOTO)}}};
+            std::string(record.text(f::ID)),
+            {{"newsPhoto_mc", std::string(record.text(f::PHOTO))}}};
 }
 
 void NewsList::runMainMenuFunction(std::size_t, double id) {

@@ -1,6 +1,6 @@
 #include "pages/FarsiText.h"
 
-#include "platform/TextField.h"
+#include "text/Utf.h"
 
 namespace tandemlark::pages {
 
@@ -9,10 +9,10 @@ FarsiWriter::FarsiWriter(platform::Context& context, FarsiStyle style)
            [&context] { return context.random(); }),
       style_(style) {}
 
-std::u16string FarsiWriter::setFarsiText(const std::string& text) {
+std::u16string FarsiWriter::setFarsiText(std::string_view text) {
     _npi.MaxLineChar = style_.maxLineChar;
     // Bad UTF-8 from the service becomes U+FFFD instead of losing the text.
-    _exportFarsi = _npi.ConvertToNPI2(platform::utf8ToUtf16(text), style_.noWrap, style_.justify)
+    _exportFarsi = _npi.ConvertToNPI2(text::utf8ToUtf16Lossy(text), style_.noWrap, style_.justify)
                        .value_or(u"");
     return _exportFarsi;
 }

@@ -27,7 +27,7 @@ class FarsiWriter {
     // Converts a Unicode (UTF-8) text for the NPI font with the style; the
     // result is also kept in _exportFarsi. A text that is not valid UTF-8 is
     // shown with its bad bytes replaced.
-    std::u16string setFarsiText(const std::string& text);
+    std::u16string setFarsiText(std::string_view text);
 
     NPI _npi;
     std::u16string _exportFarsi;

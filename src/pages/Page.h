@@ -60,7 +60,7 @@ class Page : public Requester {
 
     // Converts a text with the class's converter settings; kept in
     // _farsi._exportFarsi.
-    std::u16string setFarsiText(const std::string& text) { return _farsi.setFarsiText(text); }
+    std::u16string setFarsiText(std::string_view text) { return _farsi.setFarsiText(text); }
 
     // Shows the common connection message in error_txt.
     void showConnectionError();

@@ -25,8 +25,8 @@ pages::ListBox::Row PhotoList::makeRow(std::size_t i) {
     // Thumbnails one at a time, in list order; a failed one moves the chain on.
     return {pages::makeCell(pageContext(), assets::cls::ListPhotoCell, _farsi, record,
                             {{"title_txt", f::TITLE}, {"count_txt", f::COUNT}}),
-            record.text(f::ID),
-            {{"photo_mc", record.text(f::THUMB)}}};
+            std::string(record.text(f::ID)),
+            {{"photo_mc", std::string(record.text(f::THUMB))}}};
 }
 
 void PhotoList::runMainMenuFunction(std::size_t, double id) {

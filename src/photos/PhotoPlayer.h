@@ -66,7 +66,7 @@ class PhotoPlayer : public Requester, public PhotoViewer {
     void closeThis(platform::MouseEvent& e);
     // Drops the photo clip and its download.
     void removePhoto();
-    std::u16string setFarsiText(const std::string& text) { return _farsi.setFarsiText(text); }
+    std::u16string setFarsiText(std::string_view text) { return _farsi.setFarsiText(text); }
     // The entry of one of the album's arrays for a photo ("" when the array
     // has none).
     const std::string& entry(const std::shared_ptr<std::vector<std::string>>& list,

@@ -49,10 +49,10 @@ void SmallPhotoList::answered() {
     _photos = PhotoArrays{};
     _alboumTitle.clear();
     for (const service::Record& record : _records) {
-        _photos._lanscapePortrait->push_back(record.text(f::ORIENTATION));
-        _photos._imageTitle->push_back(record.text(f::TITLE));
-        _photos._imageUrl->push_back(record.text(f::LARGE));
-        _alboumTitle.push_back(record.text(f::ALBUM_TITLE));
+        _photos._lanscapePortrait->push_back(std::string(record.text(f::ORIENTATION)));
+        _photos._imageTitle->push_back(std::string(record.text(f::TITLE)));
+        _photos._imageUrl->push_back(std::string(record.text(f::LARGE)));
+        _alboumTitle.push_back(std::string(record.text(f::ALBUM_TITLE)));
     }
     // The first photo's album titles the page; an album without photos has
     // none to show.
@@ -65,7 +65,7 @@ pages::ListBox::Row SmallPhotoList::makeRow(std::size_t i) {
     if (!cell) cell = std::make_unique<platform::MovieClip>(context());
     cell->setName(std::string(kBoxPrefix) + std::to_string(i));
     // All at once; a failed thumbnail leaves only its own box empty.
-    return {std::move(cell), {}, {{"newsPhoto_mc", _records[i].text(f::THUMB)}}};
+    return {std::move(cell), {}, {{"newsPhoto_mc", std::string(_records[i].text(f::THUMB))}}};
 }
 
 void SmallPhotoList::runMainMenuFunction(std::size_t row, double) {

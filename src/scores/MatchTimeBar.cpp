@@ -68,8 +68,8 @@ void MatchTimeBar::DisplayResult(soap::ResultEvent& e) {
     if (const auto status = service::statusText(record->text(f::STATUS)))
         _statusGame = std::string(*status);
     status_txt->setText(setFarsiText(_statusGame));
-    showLogo(host_, record->text(f::HOST_LOGO));
-    showLogo(guest_, record->text(f::GUEST_LOGO));
+    showLogo(host_, std::string(record->text(f::HOST_LOGO)));
+    showLogo(guest_, std::string(record->text(f::GUEST_LOGO)));
 }
 
 void MatchTimeBar::showLogo(LogoSlot& slot, const std::string& reference) {

@@ -49,7 +49,7 @@ class MatchTimeBar : public platform::MovieClip {
     void BuildServiceRequest(soap::LoadEvent& e);
     void DisplayResult(soap::ResultEvent& e);
     void DisplayError(soap::FaultEvent& e);
-    std::u16string setFarsiText(const std::string& text) { return _farsi.setFarsiText(text); }
+    std::u16string setFarsiText(std::string_view text) { return _farsi.setFarsiText(text); }
     // One logo holder: the downloaded picture it shows (if any) and the
     // download that will replace it. A holder shows one picture at most, so
     // a logo downloaded again every minute does not pile up.

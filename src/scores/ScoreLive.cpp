@@ -49,9 +49,9 @@ pages::ListBox::Row ScoreLive::makeRow(std::size_t i) {
     }
     // Host logos first, then guest logos, one at a time.
     return {std::move(cell),
-            record.text(f::ID),
-            {{"photoHost_mc", record.text(f::HOST_LOGO), true},
-             {"photoGuest_mc", record.text(f::GUEST_LOGO), true}}};
+            std::string(record.text(f::ID)),
+            {{"photoHost_mc", std::string(record.text(f::HOST_LOGO)), true},
+             {"photoGuest_mc", std::string(record.text(f::GUEST_LOGO)), true}}};
 }
 
 void ScoreLive::runMainMenuFunction(std::size_t, double id) {

@@ -20,21 +20,46 @@ std::vector<std::string> splitRecord(std::string_view text) {
     }
 }
 
-Record::Record(std::string_view text) : fields_(splitRecord(text)) {}
+Record::Record(std::string text) : text_(std::move(text)) {
+    // Texts past 4 GiB never reach here: answers are bounded far below.
+    const std::string_view all(text_);
+    std::size_t count = 1;
+    for (auto at = all.find(SEPARATOR); at != std::string_view::npos;
+         at = all.find(SEPARATOR, at + SEPARATOR.size()))
+        ++count;
+    starts_.reserve(count);
+    std::size_t start = 0;
+    for (;;) {
+        starts_.push_back(std::uint32_t(start));
+        const auto at = all.find(SEPARATOR, start);
+        if (at == std::string_view::npos) break;
+        start = at + SEPARATOR.size();
+    }
+}
+
+std::string_view Record::text(std::size_t i) const {
+    if (!has(i)) return {};
+    const std::string_view all(text_);
+    const std::size_t start = starts_[i];
+    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - SEPARATOR.size() : all.size();
+    return all.substr(start, end - start);
+}
 
 std::optional<std::string> Record::field(std::size_t i) const {
     if (!has(i)) return std::nullopt;
-    return fields_[i];
+    return std::string(text(i));
 }
 
-const std::string& Record::text(std::size_t i) const {
-    static const std::string empty;
-    return has(i) ? fields_[i] : empty;
+std::vector<std::string> Record::fields() const {
+    std::vector<std::string> out;
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) out.emplace_back(text(i));
+    return out;
 }
 
 double Record::number(std::size_t i) const {
     if (!has(i)) return std::numeric_limits<double>::quiet_NaN();
-    return toNumber(fields_[i]);
+    return toNumber(text(i));
 }
 
 namespace {

@@ -69,7 +69,7 @@ class Container : public platform::MovieClip {
     void closePhotoPlayer(PageRequestEvent& e);
     void optionsMenuHandler(platform::KeyboardEvent& e);
     void exitApplication();
-    std::u16string setFarsiText(const std::string& text) { return _farsi.setFarsiText(text); }
+    std::u16string setFarsiText(std::string_view text) { return _farsi.setFarsiText(text); }
     void startSplashTimer(double ms, void (Container::*handler)(platform::TimerEvent&));
 
     // Login, version and update link.
