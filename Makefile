@@ -27,9 +27,12 @@ build-run: configure
 run: build-run
 	@bash scripts/run-local $(BUILD_DIR)
 
-# Screenshots of the main screens, from a scripted tour against the reference service.
+# Screenshots of the main screens, from a scripted tour against the reference service
+# (SCALE=2: drawn at 1280 x 1920, into $(BUILD_DIR)/tour-2x).
+SCALE ?= 1
+TOUR_DIR ?= $(if $(filter 1,$(SCALE)),$(BUILD_DIR)/tour,$(BUILD_DIR)/tour-$(SCALE)x)
 screenshots: build-run
-	@bash scripts/run-local $(BUILD_DIR) --tour $(BUILD_DIR)/tour
+	@bash scripts/run-local $(BUILD_DIR) --tour $(TOUR_DIR) $(SCALE)
 
 test: build
 	@cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure --timeout 300

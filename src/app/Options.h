@@ -15,6 +15,7 @@ struct Options {
     std::string script;        // a scripted session to run (implies headless)
     bool manualClock = false;  // stage time steps only when told (scripts, tests)
     bool frameTiming = false;  // a script on the real clock, reporting frame times
+    double scale = 1;          // headless: output pixels per stage pixel
     bool help = false;
 };
 

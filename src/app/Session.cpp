@@ -62,7 +62,7 @@ Session::Session(const Options& options)
       runtime_(context_->runtime()) {
     manual_ = context_->platform().manualClock();
     if (!manual_ && options.frameTiming) timing_ = std::make_unique<FrameTiming>();
-    renderer_ = options.headless ? platform::Renderer::headless()
+    renderer_ = options.headless ? platform::Renderer::headless(options.scale)
                                  : platform::Renderer::window("Sorvan", &windowError_);
     if (renderer_) context_->platform().pictures().setDisplayScale(renderer_->outputScale());
     registerSections(*context_);
@@ -70,7 +70,8 @@ Session::Session(const Options& options)
         // Art is rasterized off the UI thread before it first shows; scripted
         // sessions on stage time make it when it shows, the same on any machine.
         const int cores = int(std::thread::hardware_concurrency());
-        context_->library().prepareInBackground(std::clamp(cores - 1, 1, 3));
+        context_->library().prepareInBackground(std::clamp(cores - 1, 1, 3),
+                                                renderer_ ? renderer_->outputScale() : 1);
     }
     shell_ = &stage().add(std::make_unique<Container>(*context_));
 }

@@ -31,8 +31,8 @@ namespace tandemlark::platform {
 // skipped. update(true) throws every strip away.
 //
 // What the picture holds is the target's children as they were when each
-// strip was captured; the target's own position and alpha are read at every
-// draw.
+// strip was captured, at the output's scale; the target's own position and
+// alpha are read at every draw.
 class BlitMask : public DisplayObject {
   public:
     static constexpr int kStripHeight = 192;
@@ -108,6 +108,9 @@ class BlitMask : public DisplayObject {
     double margin_ = -1;
 
     mutable bool stale_ = true;
+    // The output scale the strips were captured at: rows, columns and the
+    // window below are counted in the target's space times this.
+    mutable double scale_ = 1;
     // No picture could be made (no target textures): the target is drawn
     // directly, clipped, until the next forced capture.
     mutable bool direct_ = false;

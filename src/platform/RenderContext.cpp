@@ -31,8 +31,13 @@ RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Surface* surface)
 
 RenderContext::~RenderContext() = default;
 
+void RenderContext::setOutput(double scale, const Rectangle& area) {
+    scale_ = std::isfinite(scale) && scale > 0 ? scale : 1;
+    output_ = area;
+}
+
 bool RenderContext::offScreen(const Point* p, int n) const {
-    const Rectangle view = clips_.empty() ? Rectangle{0, 0, 640, 960} : clips_.back();
+    const Rectangle view = clips_.empty() ? output_ : clips_.back();
     bool left = true, right = true, above = true, below = true;
     for (int i = 0; i < n; ++i) {
         // Touching an edge from outside covers no pixel.
