@@ -2,12 +2,16 @@
 
 #include <sys/resource.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "app/Sections.h"
 #include "app/TreeDump.h"
@@ -38,6 +42,51 @@ double cpuMs() {
     getrusage(RUSAGE_SELF, &u);
     auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
     return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+std::string shortNumber(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+// The keys a script names, as the keyboard sends them.
+const std::pair<const char*, unsigned> kKeys[] = {
+    {"back", platform::Keyboard::BACK},
+    {"escape", platform::Keyboard::ESCAPE},
+    {"backspace", platform::Keyboard::BACKSPACE},
+    {"enter", platform::Keyboard::ENTER},
+    {"space", platform::Keyboard::SPACE},
+    {"pageup", platform::Keyboard::PAGE_UP},
+    {"pagedown", platform::Keyboard::PAGE_DOWN},
+    {"home", platform::Keyboard::HOME},
+    {"end", platform::Keyboard::END},
+    {"left", platform::Keyboard::LEFT},
+    {"right", platform::Keyboard::RIGHT},
+    {"up", platform::Keyboard::UP},
+    {"down", platform::Keyboard::DOWN},
+};
+
+std::string keyNames() {
+    std::string names;
+    for (const auto& [name, code] : kKeys) names += std::string(names.empty() ? "" : ", ") + name;
+    return names + ", a letter";
+}
+
+// "ctrl+q", "alt+left", "escape", "27": the key's code and its modifiers.
+std::optional<unsigned> keyNamed(std::string name, platform::KeyModifiers& mods) {
+    for (const auto& [prefix, flag] : {std::pair{"ctrl+", &mods.ctrl}, std::pair{"alt+", &mods.alt},
+                                       std::pair{"shift+", &mods.shift}}) {
+        if (name.rfind(prefix, 0) == 0) *flag = true, name.erase(0, std::strlen(prefix));
+    }
+    for (const auto& [known, code] : kKeys)
+        if (name == known) return code;
+    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
+        return unsigned(std::toupper(static_cast<unsigned char>(name[0])));
+    if (name.empty() || name.size() > 9 ||
+        name.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return static_cast<unsigned>(std::stoul(name));
 }
 
 std::string list(const std::vector<double>& v) {
@@ -176,7 +225,7 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
         std::string cmd;
         if (!(in >> cmd)) continue;
         auto bad = [&](const std::string& why) {
-            err << "script line " << number << ": " << why << "\n";
+            err << "sorvan: script line " << number << ": " << why << "\n";
             return 2;
         };
         double a = 0, b = 0, c = 0, d = 0, e = 0;
@@ -212,18 +261,19 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
         } else if (cmd == "key") {
             std::string key;
             in >> key;
-            unsigned code = 0;
-            if (key == "back") {
-                code = platform::Keyboard::BACK;
-            } else {
-                try {
-                    code = static_cast<unsigned>(std::stoul(key));
-                } catch (...) {
-                    return bad("key back|CODE");
-                }
-            }
-            stage().keyDown(code);
-            stage().keyUp(code);
+            platform::KeyModifiers mods;
+            const auto code = keyNamed(key, mods);
+            if (!code) return bad("key [ctrl+|alt+|shift+]NAME|CODE (names: " + keyNames() + ")");
+            stage().keyDown(*code, mods);
+            stage().keyUp(*code, mods);
+            frame();
+        } else if (cmd == "wheel") {
+            if (!point(in, a, b) || !readNumber(in, c, -1000, 1000) ||
+                !readNumber(in, d, -1000, 1000))
+                return bad("wheel X Y NOTCHES_ACROSS NOTCHES_DOWN (-1000 to 1000)");
+            // As a wheel turns: notches down bring the content up.
+            stage().wheel(a, b, -c * platform::WheelEvent::kNotch,
+                          -d * platform::WheelEvent::kNotch);
             frame();
         } else if (cmd == "wait") {
             if (!readNumber(in, a, 0, kMaxLineMs)) return bad("wait MS (0 to 600000)");
@@ -235,8 +285,10 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
                 std::istringstream value(given);
                 if (!readNumber(value, a, 0, kMaxLineMs)) return bad("idle [MS] (0 to 600000)");
             }
-            if (!settle(a))
-                err << "script line " << number << ": still busy after " << a << " ms\n";
+            // A session that does not settle in time would screenshot or tap
+            // something other than the script means: it stops here.
+            if (!settle(a) && !exitRequested())
+                return bad("still busy after " + shortNumber(a) + " ms of stage time");
         } else if (cmd == "until") {
             std::string cls;
             a = 10000;
@@ -248,8 +300,8 @@ int Session::runScript(std::istream& script, std::ostream& out, std::ostream& er
                    !exitRequested()) {
                 waitStep();
             }
-            if (!found)
-                err << "script line " << number << ": no " << cls << " after " << a << " ms\n";
+            if (!found && !exitRequested())
+                return bad("no " + cls + " after " + shortNumber(a) + " ms of stage time");
         } else if (cmd == "section") {
             std::string name;
             if (!(in >> name)) return bad("section NAME");

@@ -8,7 +8,10 @@
 #include "platform/Tween.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
+#include "shell/DesktopKeys.h"
 #include "shell/LineMenu.h"
+#include "widgets/ScrollMOTION.h"
+#include "widgets/ScrollSWIPE.h"
 
 namespace tandemlark {
 
@@ -73,6 +76,8 @@ platform::MovieClip* Container::currentPage() const {
 void Container::setDefualt() {
     context().stage().addEventListener(platform::KeyboardEvent::KEY_UP, this,
                                        &Container::optionsMenuHandler);
+    context().stage().addEventListener(platform::KeyboardEvent::KEY_DOWN, this,
+                                       &Container::keyDownHandler);
     updateLock_mc->setX(kOffStage);
     updateWin_mc->setX(kOffStage);
     photoPlayer_mc->setVisible(false);
@@ -198,6 +203,16 @@ void Container::listenNewEventLineMenu(PageRequestEvent& e) {
 }
 
 void Container::runBackPage(platform::MouseEvent&) {
+    goBack();
+}
+
+bool Container::backButtonShown() const {
+    // On pages 3 and above, and not under the cover of the update window or
+    // the photo viewer.
+    return back_mc->y() == kBackY && updateLock_mc->x() == kOffStage;
+}
+
+void Container::goBack() {
     // The button can only be pressed on pages 3 and above, where the history
     // holds at least two entries; a shorter one has nowhere to go back to.
     if (_backList.size() < 2 || _backListData.size() < 2) return;
@@ -253,6 +268,35 @@ void Container::closePhotoPlayer(PageRequestEvent&) {
 
 void Container::optionsMenuHandler(platform::KeyboardEvent& e) {
     if (e.keyCode == platform::Keyboard::BACK) exitApplication();
+}
+
+void Container::keyDownHandler(platform::KeyboardEvent& e) {
+    const KeyCommand command = commandFor(e);
+    if (command == KeyCommand::None) return;
+    if (command == KeyCommand::Quit) return exitApplication();
+    // The viewer lies over everything: its keys are its buttons'.
+    auto* viewer = dynamic_cast<PhotoViewer*>(photoPlayer_mc);
+    if (viewer && photoPlayer_mc->visible()) {
+        if (command == KeyCommand::Back) viewer->closeViewer();
+        if (command == KeyCommand::Forward) viewer->stepPhoto(1);
+        if (command == KeyCommand::Backward) viewer->stepPhoto(-1);
+        return;
+    }
+    // Under the update window's cover nothing else can be reached.
+    if (updateLock_mc->x() != kOffStage) return;
+    if (command == KeyCommand::Back) {
+        if (backButtonShown()) goBack();
+        return;
+    }
+    platform::MovieClip* page = currentPage();
+    if (!page) return;
+    if (command == KeyCommand::Forward || command == KeyCommand::Backward) {
+        if (ScrollSWIPE* pager = keyPager(*page))
+            pager->turnPage(command == KeyCommand::Forward ? 1 : -1);
+        return;
+    }
+    if (ScrollMOTION* scroller = keyScroller(*page, context().stage().pointer()))
+        scrollFor(command, *scroller);
 }
 
 void Container::exitApplication() {

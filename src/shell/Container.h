@@ -22,7 +22,8 @@ class LineMenu;
 // The document class: owns the screen, logs in, checks the client version,
 // runs the splash pages, and from then on is the page container with its
 // sliding page changes, back history, line menu, update window and photo
-// viewer host. The Back key ends the application.
+// viewer host. The device Back key ends the application; the desktop's keys
+// (see DesktopKeys.h) close the viewer, go back, scroll, turn pages and quit.
 class Container : public platform::MovieClip {
   public:
     // The shell of a session; the context must outlive it.
@@ -63,11 +64,15 @@ class Container : public platform::MovieClip {
     void listenNewEvent(PageRequestEvent& e);
     void listenNewEventLineMenu(PageRequestEvent& e);
     void runBackPage(platform::MouseEvent& e);
+    // The back button's step, when the button is there to be pressed.
+    void goBack();
+    bool backButtonShown() const;
     void hideSorvanFarsi(platform::TimerEvent& e);
     void hideSoftware(platform::TimerEvent& e);
     void showPhotoPlayer(PageRequestEvent& e);
     void closePhotoPlayer(PageRequestEvent& e);
     void optionsMenuHandler(platform::KeyboardEvent& e);
+    void keyDownHandler(platform::KeyboardEvent& e);
     void exitApplication();
     std::u16string setFarsiText(const std::string& text) { return _farsi.setFarsiText(text); }
     void startSplashTimer(double ms, void (Container::*handler)(platform::TimerEvent&));
