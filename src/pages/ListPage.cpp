@@ -35,6 +35,16 @@ void ListPage::showTitle(const std::string& text) {
 
 void ListPage::listReady() {
     preloaderBar_mc->setVisible(false);
+    preloaderBar_mc->stop();
+}
+
+void ListPage::showWaiting(bool on) {
+    Page::showWaiting(on);
+    preloaderBar_mc->setVisible(on);
+    if (on)
+        preloaderBar_mc->play();
+    else
+        preloaderBar_mc->stop();
 }
 
 }  // namespace tandemlark

@@ -52,6 +52,8 @@ class ListPage : public Page {
     void showTitle(const std::string& text);
     // The list is ready: the bar's spinner goes.
     void listReady();
+    // The bar's spinner turns and shows with the page's own.
+    void showWaiting(bool on) override;
 
     pages::ListBox _list;
     std::vector<service::Record> _records;

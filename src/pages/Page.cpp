@@ -1,6 +1,7 @@
 #include "pages/Page.h"
 
 #include "pages/Context.h"
+#include "platform/Context.h"
 
 namespace tandemlark {
 
@@ -14,6 +15,8 @@ Page::Page(pages::Context& context, std::string symbol, pages::FarsiStyle style,
     // The message line lies over the middle of the page, in front of the
     // lists of some pages: it must never take their touches.
     error_txt->mouseEnabled = false;
+    // A tap on the message, whatever lies there, reaches the page.
+    addEventListener(platform::MouseEvent::CLICK, this, &Page::messageTapped);
 }
 
 void Page::init() {
@@ -32,6 +35,31 @@ void Page::DisplayError(soap::FaultEvent&) {
 
 void Page::showConnectionError() {
     error_txt->setText(setFarsiText(pages::CONNECTION_ERROR));
+    // Nothing is on its way any more: a spinner turning on would say so and
+    // redraw the screen for as long as it stays.
+    showWaiting(false);
+    // Once an answer has shown (its spinner is gone) the message may lie
+    // over it, and the page asks again by itself where it refreshes.
+    askAgainOnTap_ = preloader_mc != nullptr;
+}
+
+void Page::showWaiting(bool on) {
+    if (!preloader_mc) return;
+    preloader_mc->setVisible(on);
+    if (on)
+        preloader_mc->play();
+    else
+        preloader_mc->stop();
+}
+
+void Page::messageTapped(platform::MouseEvent& e) {
+    if (!askAgainOnTap_ || error_txt->text().empty()) return;
+    const platform::Rectangle message = error_txt->getBounds(&context().stage());
+    if (!message.contains(e.stageX, e.stageY)) return;
+    askAgainOnTap_ = false;
+    error_txt->setText(std::u16string());
+    showWaiting(true);
+    Page::init();
 }
 
 void Page::removePreloader() {

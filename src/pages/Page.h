@@ -50,8 +50,13 @@ class Page : public Requester {
     // _farsi._exportFarsi.
     std::u16string setFarsiText(const std::string& text) { return _farsi.setFarsiText(text); }
 
-    // Shows the common connection message in error_txt.
+    // Shows the common connection message in error_txt; the spinners stop
+    // and go. Until the page has shown an answer, a tap on the message asks
+    // again (the spinners turning meanwhile).
     void showConnectionError();
+    // The page's spinners turn and show while an answer is awaited, or stop
+    // and go (a spinner already removed stays so).
+    virtual void showWaiting(bool on);
     // The page's spinner goes (at the end of the frame) once an answer is in.
     void removePreloader();
 
@@ -63,7 +68,10 @@ class Page : public Requester {
     platform::TextField* error_txt;
 
   private:
+    void messageTapped(platform::MouseEvent& e);
+
     Request request_;
+    bool askAgainOnTap_ = false;
 };
 
 }  // namespace tandemlark

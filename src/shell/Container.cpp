@@ -24,6 +24,9 @@ constexpr double kLineMenuY = 115;
 constexpr double kBackY = 865;
 constexpr double kLockX = -55.8;
 constexpr double kUpdateWinX = 39.3;
+// "The link did not open in a browser. Its address:", "Close".
+constexpr const char* kLinkNotOpened = "پیوند در مرورگر باز نشد. نشانی:";
+constexpr const char* kClose = "بستن";
 }  // namespace
 
 Container::Container(pages::Context& context)
@@ -89,6 +92,7 @@ void Container::setDefualt() {
     lineMenu_mc->setY(-200);
     lineMenu_mc->setAlpha(0);
     back_mc->addEventListener(platform::MouseEvent::MOUSE_UP, this, &Container::runBackPage);
+    addEventListener(platform::MouseEvent::CLICK, this, &Container::messageTapped);
     back_mc->setY(kOffStage);
     back_mc->setAlpha(0);
 }
@@ -327,6 +331,26 @@ void Container::DisplayError(soap::FaultEvent& e) {
     if (e.faultCode != soap::faultcode::DESCRIPTION)
         std::fprintf(stderr, "sorvan: login failed: %s\n", e.faultString.c_str());
     error_txt->setText(setFarsiText(pages::CONNECTION_ERROR));
+    // Nothing is on its way: the spinner stops and goes, the message stays,
+    // and a tap on it tries again.
+    preloader_mc->stop();
+    preloader_mc->setVisible(false);
+    loginFailed_ = true;
+}
+
+void Container::messageTapped(platform::MouseEvent& e) {
+    if (!loginFailed_ || updateLock_mc->x() != kOffStage) return;
+    const platform::Rectangle message = error_txt->getBounds(&context().stage());
+    if (!message.contains(e.stageX, e.stageY)) return;
+    loginFailed_ = false;
+    error_txt->setText(std::u16string());
+    preloader_mc->setVisible(true);
+    preloader_mc->play();
+    callServer();
+    if (versionFailed_) {
+        versionFailed_ = false;
+        callServerUp();
+    }
 }
 
 void Container::callServerUp() {
@@ -346,8 +370,10 @@ void Container::DisplayResultUp(soap::ResultEvent& e) {
 }
 
 void Container::DisplayErrorUp(soap::FaultEvent& e) {
+    versionFailed_ = true;
     if (e.faultCode != soap::faultcode::DESCRIPTION)
-        std::fprintf(stderr, "Error ! the version check failed: %s\n", e.faultString.c_str());
+        std::fprintf(stderr, "sorvan: Error ! the version check failed: %s\n",
+                     e.faultString.c_str());
 }
 
 void Container::callServerUpdate() {
@@ -374,8 +400,46 @@ void Container::runUpdateWin() {
 }
 
 void Container::getNewVer(platform::MouseEvent&) {
-    context().system().navigateToURL(context_.settings().makerSite);
+    const std::string site = context_.settings().makerSite;
+    context().system().navigateToURL(site, [this, life = platform::Liveness(*this), site](bool ok) {
+        if (life.alive() && !ok) showLinkNotOpened(site);
+    });
     update_btn->removeEventListener(platform::MouseEvent::CLICK, this, &Container::getNewVer);
+    updateLock_mc->setX(kOffStage);
+    updateWin_mc->setX(kOffStage);
+}
+
+namespace {
+// An address in lines that fit the window's address field, at most three.
+std::string addressLines(const std::string& address) {
+    constexpr std::size_t kPerLine = 44, kLines = 3;
+    std::string out;
+    for (std::size_t at = 0, line = 0; at < address.size(); at += kPerLine, ++line) {
+        if (line == kLines) {
+            out.replace(out.size() - 3, 3, "...");
+            break;
+        }
+        if (!out.empty()) out += '\n';
+        out += address.substr(at, kPerLine);
+    }
+    return out;
+}
+}  // namespace
+
+void Container::showLinkNotOpened(const std::string& address) {
+    children_.get<platform::TextField>("updateWin_mc.message_txt")
+        .setText(setFarsiText(kLinkNotOpened));
+    children_.get<platform::TextField>("updateWin_mc.address_txt")
+        .setText(address.empty() ? std::string("(maker_site is not set)") : addressLines(address));
+    children_.get<platform::TextField>("updateWin_mc.update_btn.label_txt")
+        .setText(setFarsiText(kClose));
+    update_btn->addEventListener(platform::MouseEvent::CLICK, this, &Container::closeUpdateWin);
+    updateLock_mc->setX(kLockX);
+    updateWin_mc->setX(kUpdateWinX);
+}
+
+void Container::closeUpdateWin(platform::MouseEvent&) {
+    update_btn->removeEventListener(platform::MouseEvent::CLICK, this, &Container::closeUpdateWin);
     updateLock_mc->setX(kOffStage);
     updateWin_mc->setX(kOffStage);
 }

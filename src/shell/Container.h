@@ -91,7 +91,13 @@ class Container : public platform::MovieClip {
     void DisplayResultUpdate(soap::ResultEvent& e);
     void DisplayErrorUpdate(soap::FaultEvent& e);
     void runUpdateWin();
+    // A tap on the login fault's message tries again.
+    void messageTapped(platform::MouseEvent& e);
     void getNewVer(platform::MouseEvent& e);
+    // No browser opened the link: the window comes back saying so, with the
+    // address, and its button closes it.
+    void showLinkNotOpened(const std::string& address);
+    void closeUpdateWin(platform::MouseEvent& e);
 
     std::string _ver = "2.0";
     std::optional<std::string> _currentVer;
@@ -106,6 +112,9 @@ class Container : public platform::MovieClip {
     std::vector<double> _backList;
     std::vector<double> _backListData;
     bool _backActive = false;
+    // The login failed (its message shows), the version check failed.
+    bool loginFailed_ = false;
+    bool versionFailed_ = false;
 
     // The login, the version check and the update link.
     pages::ServiceRequest _login;
