@@ -1,4 +1,7 @@
 # Sorvan: build, run, test and benchmark.
+# The builds below run make again inside the build tree: without saying
+# which folder they enter and leave every time.
+MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)

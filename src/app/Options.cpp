@@ -252,6 +252,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             "service_host in the config file (see --help)";
         return r;
     }
+    if (auto note = service::Settings::hostFromAddress(o.settings.host))
+        r.notes.push_back(*note + " (from " + origins.host + ")");
     if (auto bad = o.settings.hostError()) {
         r.error =
             "bad service host \"" + o.settings.host + "\" (from " + origins.host + "): " + *bad;

@@ -27,6 +27,9 @@ struct Options {
 struct ParseResult {
     Options options;
     std::string error;
+    // What was read differently from how it was given, to be told (the
+    // service host taken from an address).
+    std::vector<std::string> notes;
 };
 ParseResult parseOptions(const std::vector<std::string>& args);
 

@@ -1,5 +1,7 @@
 #include "assets/Library.h"
 
+#include "platform/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -66,8 +68,8 @@ Library::~Library() = default;
 
 void Library::reportMissingChild(const std::string& symbol, const std::string& child) {
     if (missingReported_.insert({symbol, child}).second)
-        std::fprintf(stderr, "sorvan: the symbol %s has no child %s of the kind its code uses\n",
-                     symbol.c_str(), child.c_str());
+        platform::logLine("the symbol " + symbol + " has no child " + child +
+                          " of the kind its code uses");
 }
 
 double Library::steadyRandom() {

@@ -1,5 +1,7 @@
 #include "shell/Container.h"
 
+#include "platform/Log.h"
+
 #include <cstdio>
 
 #include "assets/ClassNames.h"
@@ -42,7 +44,7 @@ Container::Container(pages::Context& context)
                           [&context] { return std::make_unique<LineMenu>(context); });
     std::string error;
     if (!library.build(assets::cls::Container, *this, &error)) {
-        std::fprintf(stderr, "stage layout: %s\n", error.c_str());
+        platform::logLine("stage layout: " + error);
     }
     back_mc = &children_.get<platform::MovieClip>("back_mc");
     photoPlayer_mc = &children_.get<platform::MovieClip>("photoPlayer_mc");
@@ -329,7 +331,7 @@ void Container::DisplayError(soap::FaultEvent& e) {
     // The fault's texts never carry the access text. A description that
     // could not be loaded has been reported by the request already.
     if (e.faultCode != soap::faultcode::DESCRIPTION)
-        std::fprintf(stderr, "sorvan: login failed: %s\n", e.faultString.c_str());
+        platform::logLine("login failed: " + e.faultString);
     error_txt->setText(setFarsiText(pages::CONNECTION_ERROR));
     // Nothing is on its way: the spinner stops and goes, the message stays,
     // and a tap on it tries again.
@@ -372,8 +374,7 @@ void Container::DisplayResultUp(soap::ResultEvent& e) {
 void Container::DisplayErrorUp(soap::FaultEvent& e) {
     versionFailed_ = true;
     if (e.faultCode != soap::faultcode::DESCRIPTION)
-        std::fprintf(stderr, "sorvan: Error ! the version check failed: %s\n",
-                     e.faultString.c_str());
+        platform::logLine("Error ! the version check failed: " + e.faultString);
 }
 
 void Container::callServerUpdate() {
