@@ -15,13 +15,19 @@
 
 #include "app/Sections.h"
 #include "app/TreeDump.h"
+#include "platform/DataPaths.h"
 #include "platform/FrameLoop.h"
+#include "platform/Picture.h"
 #include "shell/Container.h"
 
 namespace tandemlark::app {
 
 namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;
+// The window's icon: the art installed as the desktop icon (CMakeLists.txt),
+// drawn at the size window managers ask for most.
+constexpr const char* kIconArt = "art/stage/logo2.svg";
+constexpr int kIconSide = 128;
 // What one script line may ask for: ten minutes of stage time, a point well
 // off the stage. Anything else is a mistake in the script, not a session.
 constexpr double kMaxLineMs = 600000;
@@ -114,6 +120,7 @@ Session::Session(const Options& options)
     renderer_ = options.headless ? platform::Renderer::headless(options.scale)
                                  : platform::Renderer::window("Sorvan", &windowError_);
     if (renderer_) context_->platform().pictures().setDisplayScale(renderer_->outputScale());
+    if (renderer_ && renderer_->sdlWindow()) showIcon();
     registerSections(*context_);
     if (!manual_) {
         // Art is rasterized off the UI thread before it first shows; scripted
@@ -126,6 +133,15 @@ Session::Session(const Options& options)
 }
 
 Session::~Session() = default;
+
+void Session::showIcon() {
+    // The icon the installation puts in the desktop's icon theme.
+    std::ifstream in(platform::assetsDir() + "/" + kIconArt, std::ios::binary);
+    std::ostringstream svg;
+    svg << in.rdbuf();
+    if (const auto icon = platform::decodeSvg(svg.str(), kIconSide, kIconSide))
+        renderer_->setWindowIcon(*icon.picture);
+}
 
 bool Session::exitRequested() {
     return context_->platform().system().exitRequested();

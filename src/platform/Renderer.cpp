@@ -98,6 +98,10 @@ bool Renderer::fitWindow() {
     return true;
 }
 
+void Renderer::setWindowIcon(const Picture& icon) {
+    if (window_ && icon.surface()) SDL_SetWindowIcon(window_, icon.surface());
+}
+
 Point Renderer::toStage(double windowX, double windowY) const {
     // Window coordinates are points; on a HiDPI screen a point is several
     // drawable pixels.

@@ -59,6 +59,8 @@ class Renderer {
     bool screenshot(const std::string& path);
 
     SDL_Window* sdlWindow() const { return window_; }
+    // The window's icon (nothing headless).
+    void setWindowIcon(const Picture& icon);
     // Output pixels per stage pixel now: what text and art are rasterized at
     // and pictures are kept sharp enough for.
     double outputScale() const { return scale_; }
