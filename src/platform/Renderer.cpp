@@ -18,6 +18,8 @@ namespace {
 // The largest output scale drawn at: beyond it the stage is drawn at this
 // scale and shown larger.
 constexpr double kMaxScale = 4;
+// Frames drawn whole after the window's size changed.
+constexpr int kWholeFramesAfterResize = 3;
 
 int side(double stagePixels, double scale) {
     return std::max(1, int(std::lround(stagePixels * scale)));
@@ -82,6 +84,9 @@ bool Renderer::fitWindow() {
         return false;
     if (w == drawableW_ && h == drawableH_) return false;
     drawableW_ = w, drawableH_ = h;
+    // The whole drawable, whether or not SDL has heard of the new size yet
+    // (it follows a resize when its event is read).
+    SDL_RenderSetViewport(renderer_, nullptr);
     // As large as the window allows, the stage's proportions kept.
     scale_ = std::min({double(w) / Stage::kWidth, double(h) / Stage::kHeight, kMaxScale});
     outW_ = std::min(w, side(Stage::kWidth, scale_));
@@ -129,8 +134,14 @@ Renderer::~Renderer() {
 
 bool Renderer::drawIfChanged(Stage& stage) {
     if (fitWindow()) {
-        // A new size: everything again, and pictures kept sharp for it.
+        // A new size: everything again, and pictures kept sharp for it. Some
+        // drivers give the window's buffers their new size only at the
+        // present after it: the frames after it are whole again.
         stage.context().pictures().setDisplayScale(scale_);
+        wholeFrames_ = kWholeFramesAfterResize;
+    }
+    if (wholeFrames_ > 0) {
+        --wholeFrames_;
         stage.invalidateAll();
     }
     if (!stage.dirty()) return false;
@@ -141,7 +152,10 @@ bool Renderer::drawIfChanged(Stage& stage) {
 }
 
 void Renderer::draw(Stage& stage) {
-    if (fitWindow()) stage.context().pictures().setDisplayScale(scale_);
+    if (fitWindow()) {
+        stage.context().pictures().setDisplayScale(scale_);
+        wholeFrames_ = kWholeFramesAfterResize;
+    }
     stage.takeRedrawRegion();
     drawRegion(stage, {{0, 0, Stage::kWidth, Stage::kHeight}});
 }

@@ -94,6 +94,8 @@ class Renderer {
     int originX_ = 0, originY_ = 0;
     // The window's drawable size the layout was made for.
     int drawableW_ = 0, drawableH_ = 0;
+    // Frames still to be drawn whole after a change of size.
+    int wholeFrames_ = 0;
 };
 
 }  // namespace tandemlark::platform
