@@ -4,6 +4,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "refservice/HttpWorkers.h"
@@ -174,7 +175,9 @@ void RefService::installRoutes() {
         }
         const SoapCall& soap = std::get<SoapCall>(parsed);
         const auto type = std::string(contentTypeOf(soap.version));
-        if (faultPicked(call, options_.seed, options_.faultRate)) {
+        const auto& faulty = options_.faultOperations;
+        if (faultPicked(call, options_.seed, options_.faultRate) ||
+            std::find(faulty.begin(), faulty.end(), soap.operation->def->name) != faulty.end()) {
             res.status = 500;
             res.set_content(faultEnvelope(soap.version, {false, "The service is busy; try again."}),
                             type);

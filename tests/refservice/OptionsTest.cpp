@@ -28,9 +28,28 @@ TEST(RefServiceOptions, AccessTextComesFromTheFlagOrTheEnvironmentAndIsRequired)
 }
 
 TEST(RefServiceOptions, ReadsEveryFlag) {
-    auto r = parse({"--listen", "0.0.0.0:0", "--access-text", "a", "--current-version", "2.1",
-                    "--update-link", "http://example.test/get", "--delay-ms", "250", "--fault-rate",
-                    "0.25", "--db", "/tmp/x.db", "--speed", "30", "--seed", "7"});
+    auto r = parse({"--listen",
+                    "0.0.0.0:0",
+                    "--access-text",
+                    "a",
+                    "--current-version",
+                    "2.1",
+                    "--update-link",
+                    "http://example.test/get",
+                    "--delay-ms",
+                    "250",
+                    "--fault-rate",
+                    "0.25",
+                    "--db",
+                    "/tmp/x.db",
+                    "--speed",
+                    "30",
+                    "--seed",
+                    "7",
+                    "--fault-operation",
+                    "GetNews",
+                    "--fault-operation",
+                    "GetAlbums"});
     ASSERT_TRUE(std::holds_alternative<ServiceOptions>(r));
     const auto& o = std::get<ServiceOptions>(r);
     EXPECT_EQ(o.listenHost, "0.0.0.0");
@@ -42,6 +61,7 @@ TEST(RefServiceOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.dbPath, "/tmp/x.db");
     EXPECT_DOUBLE_EQ(o.speed, 30);
     EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.faultOperations, (std::vector<std::string>{"GetNews", "GetAlbums"}));
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"--help"})));
 }
 
@@ -56,6 +76,7 @@ TEST(RefServiceOptions, RejectsBadValuesWithAReason) {
         {"--speed", "fast"},
         {"--bogus", "1"},
         {"--db"},
+        {"--fault-operation", "GetNothing"},
     };
     for (auto args : bad) {
         args.insert(args.begin(), {"--access-text", "a"});
