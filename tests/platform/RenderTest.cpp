@@ -365,3 +365,89 @@ TEST_F(RenderTest, SceneWithPersianTextPictureAndShapes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rectangle holding every non-white pixel of a picture.
+SDL_Rect inkBox(const Picture& p) {
+    int l = p.width(), t = p.height(), r = -1, b = -1;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (pixel(p, x, y) != 0xffffff)
+                l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+    return {l, t, r - l + 1, b - t + 1};
+}
+
+// Pixels of a picture that are neither white nor black: the soft edges of
+// black text on white.
+int greyPixels(const Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const Uint32 c = pixel(p, x, y) & 0xff;
+            n += c > 25 && c < 230;
+        }
+    return n;
+}
+
+}  // namespace
+
+// Drawn at twice the stage's size, text comes from the font at twice its
+// size: twice as large, its edges as thin as at 1x (a 1x picture scaled up
+// would have twice as many soft pixels along every edge, four times in all).
+TEST_F(RenderTest, TextIsDrawnFromTheFontAtTheOutputsScale) {
+    auto& field = stage->add(std::make_unique<TextField>(ctx, 400, 60));
+    field.setFormat({Font::ARIAL, 30, 0x000000, TextAlign::Left});
+    field.setText("Sorvan 2.0 HOLM");
+    field.setX(20);
+    field.setY(20);
+    renderer->draw(*stage);
+    const auto one = renderer->snapshot();
+    auto twice = Renderer::headless(2);
+    ASSERT_NE(twice, nullptr);
+    twice->draw(*stage);
+    const auto two = twice->snapshot();
+    ASSERT_EQ(two->width(), 1280);
+    ASSERT_EQ(two->height(), 1920);
+
+    const SDL_Rect a = inkBox(*one), b = inkBox(*two);
+    EXPECT_NEAR(b.x, 2 * a.x, 2);
+    EXPECT_NEAR(b.y, 2 * a.y, 2);
+    EXPECT_NEAR(b.w, 2 * a.w, 6);
+    EXPECT_NEAR(b.h, 2 * a.h, 3);
+    // Edges as long again on each side as at 1x: about twice the soft pixels.
+    const int greyOne = greyPixels(*one), greyTwo = greyPixels(*two);
+    EXPECT_GT(greyOne, 0);
+    EXPECT_LT(greyTwo, 3 * greyOne) << "1x: " << greyOne << ", 2x: " << greyTwo;
+}
+
+// Art given as a source is made for the scale it is drawn at, on the same
+// box of the stage.
+TEST_F(RenderTest, ArtIsMadeForTheScaleItIsDrawnAt) {
+    std::vector<double> asked;
+    auto& art = stage->add(std::make_unique<Bitmap>(ctx));
+    art.setPictureSource(
+        [&](double scale) {
+            asked.push_back(scale);
+            const int side = int(50 * scale);
+            SDL_Surface* s =
+                SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillRect(s, nullptr, 0xff2050a0);
+            return std::make_shared<Picture>(s);
+        },
+        50, 50);
+    art.setX(100);
+    art.setY(100);
+    renderer->draw(*stage);
+    renderer->draw(*stage);
+    auto twice = Renderer::headless(2);
+    twice->draw(*stage);
+    EXPECT_EQ(asked, (std::vector<double>{1, 2}));
+    EXPECT_EQ(art.picture()->width(), 100);
+    EXPECT_EQ(art.localBounds().width, 50) << "the same box on the stage";
+    const SDL_Rect box = inkBox(*twice->snapshot());
+    EXPECT_EQ(box.x, 200);
+    EXPECT_EQ(box.y, 200);
+    EXPECT_EQ(box.w, 100);
+    EXPECT_EQ(box.h, 100);
+}
