@@ -451,3 +451,38 @@ TEST_F(RenderTest, ArtIsMadeForTheScaleItIsDrawnAt) {
     EXPECT_EQ(box.w, 100);
     EXPECT_EQ(box.h, 100);
 }
+
+// At twice the size only what changed is drawn again, and the frame is what
+// a whole redraw gives.
+TEST_F(RenderTest, AtTwiceTheSizeOnlyTheChangedAreaIsDrawnAgain) {
+    auto twice = Renderer::headless(2);
+    ASSERT_NE(twice, nullptr);
+    auto& back = stage->add(std::make_unique<Shape>(ctx));
+    back.addRect({0, 0, 640, 960}, 0x204080);
+    auto& dot = stage->add(std::make_unique<Shape>(ctx));
+    dot.addEllipse({0, 0, 30, 30}, 0xff8000);
+    dot.setX(100.5);
+    dot.setY(200.25);
+    auto& label = stage->add(std::make_unique<TextField>(ctx, 200, 40));
+    label.setFormat({Font::ARIAL, 20, 0xffffff, TextAlign::Left});
+    label.setText("12:34");
+    label.setX(300);
+    label.setY(500);
+    EXPECT_TRUE(twice->drawIfChanged(*stage));
+    EXPECT_FALSE(twice->drawIfChanged(*stage)) << "nothing changed";
+    dot.setX(140.75);
+    label.setText("12:35");
+    EXPECT_TRUE(twice->drawIfChanged(*stage));
+    EXPECT_LT(twice->lastDrawnArea(), 640 * 960 / 10) << "stage pixels drawn again";
+    const auto partial = twice->snapshot();
+    twice->draw(*stage);
+    const auto whole = twice->snapshot();
+    int differing = 0;
+    for (int y = 0; y < whole->height(); ++y)
+        differing += std::memcmp(static_cast<const Uint8*>(partial->surface()->pixels) +
+                                     y * partial->surface()->pitch,
+                                 static_cast<const Uint8*>(whole->surface()->pixels) +
+                                     y * whole->surface()->pitch,
+                                 std::size_t(whole->width()) * 4) != 0;
+    EXPECT_EQ(differing, 0) << "rows that differ from a whole redraw";
+}
