@@ -486,3 +486,37 @@ TEST_F(RenderTest, AtTwiceTheSizeOnlyTheChangedAreaIsDrawnAgain) {
                                  std::size_t(whole->width()) * 4) != 0;
     EXPECT_EQ(differing, 0) << "rows that differ from a whole redraw";
 }
+
+// A picture turned a quarter turn (the viewer's landscape photos) lands on
+// the turned box, its first columns on top, at 1x and at 2x. (Such pictures
+// are drawn as turned copies: SDL's software triangles read past a large
+// texture's memory and, when it ends at the end of a page, crash.)
+TEST_F(RenderTest, AQuarterTurnedPictureLandsOnItsTurnedBox) {
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        stage->removeAllChildren();
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0xff204080);
+        // The picture's first columns red: turned clockwise they are the top
+        // rows.
+        const SDL_Rect firstColumn{0, 0, 8, 640};
+        SDL_FillRect(s, &firstColumn, 0xffff0000);
+        auto& holder = stage->add(std::make_unique<Sprite>(ctx));
+        auto& photo = holder.add(std::make_unique<Bitmap>(ctx, std::make_shared<Picture>(s)));
+        photo.setScaleX(0.5);
+        photo.setScaleY(0.5);
+        holder.setX(515);
+        holder.setY(77);
+        holder.setRotation(90);
+        auto r = Renderer::headless(scale);
+        r->draw(*stage);
+        const auto shot = r->snapshot();
+        const SDL_Rect box = inkBox(*shot);
+        EXPECT_NEAR(box.x, (515 - 320) * scale, 1);
+        EXPECT_NEAR(box.y, 77 * scale, 1);
+        EXPECT_NEAR(box.w, 320 * scale, 1);
+        EXPECT_NEAR(box.h, 480 * scale, 1);
+        EXPECT_EQ(pixel(*shot, int(400 * scale), int(78 * scale)), 0xff0000u) << "the top rows";
+        EXPECT_EQ(pixel(*shot, int(400 * scale), int(300 * scale)), 0x204080u);
+    }
+}
