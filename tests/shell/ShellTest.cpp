@@ -17,6 +17,7 @@
 #include "pages/FarsiText.h"
 #include "pages/PageTable.h"
 #include "pages/Requester.h"
+#include "shell/DesktopKeys.h"
 #include "shell/LineMenu.h"
 #include "support/LiveFixture.h"
 
@@ -394,6 +395,43 @@ TEST_F(ShellTest, BackKeyEndsTheApplicationFromAnyState) {
     session->stage().keyUp(platform::Keyboard::BACK);
     EXPECT_TRUE(system.exitRequested());
     EXPECT_EQ(system.exitCode(), 0);
+}
+
+// What each desktop key asks of the shell, modifiers included.
+TEST(DesktopKeysTest, KeysAndTheirCommands) {
+    namespace K = platform::Keyboard;
+    struct Case {
+        unsigned key;
+        platform::KeyModifiers mods;
+        KeyCommand command;
+    };
+    const Case cases[] = {
+        {K::ESCAPE, {}, KeyCommand::Back},
+        {K::BACKSPACE, {}, KeyCommand::Back},
+        {K::LEFT, {.alt = true}, KeyCommand::Back},
+        {K::Q, {.ctrl = true}, KeyCommand::Quit},
+        {K::Q, {}, KeyCommand::None},
+        {K::Q, {.ctrl = true, .alt = true}, KeyCommand::None},
+        {K::UP, {}, KeyCommand::LineUp},
+        {K::DOWN, {}, KeyCommand::LineDown},
+        {K::PAGE_UP, {}, KeyCommand::PageUp},
+        {K::PAGE_DOWN, {}, KeyCommand::PageDown},
+        {K::SPACE, {}, KeyCommand::PageDown},
+        {K::SPACE, {.shift = true}, KeyCommand::PageUp},
+        {K::HOME, {}, KeyCommand::ToStart},
+        {K::END, {}, KeyCommand::ToEnd},
+        {K::LEFT, {}, KeyCommand::Forward},
+        {K::RIGHT, {}, KeyCommand::Backward},
+        {K::RIGHT, {.alt = true}, KeyCommand::None},
+        {K::DOWN, {.ctrl = true}, KeyCommand::None},
+        {K::ENTER, {}, KeyCommand::None},
+        {K::BACK, {}, KeyCommand::None},  // ends the client on its release
+    };
+    for (const Case& c : cases) {
+        platform::KeyboardEvent e(platform::KeyboardEvent::KEY_DOWN, c.key, c.mods);
+        EXPECT_EQ(commandFor(e), c.command) << c.key << " ctrl " << c.mods.ctrl << " alt "
+                                            << c.mods.alt << " shift " << c.mods.shift;
+    }
 }
 
 }  // namespace
