@@ -1,4 +1,7 @@
 # Sorvan: build, run, test and benchmark.
+# The builds below run make again inside the build tree: without saying
+# which folder they enter and leave every time.
+MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
@@ -27,9 +30,12 @@ build-run: configure
 run: build-run
 	@bash scripts/run-local $(BUILD_DIR)
 
-# Screenshots of the main screens, from a scripted tour against the reference service.
+# Screenshots of the main screens, from a scripted tour against the reference service
+# (SCALE=2: drawn at 1280 x 1920, into $(BUILD_DIR)/tour-2x).
+SCALE ?= 1
+TOUR_DIR ?= $(if $(filter 1,$(SCALE)),$(BUILD_DIR)/tour,$(BUILD_DIR)/tour-$(SCALE)x)
 screenshots: build-run
-	@bash scripts/run-local $(BUILD_DIR) --tour $(BUILD_DIR)/tour
+	@bash scripts/run-local $(BUILD_DIR) --tour $(TOUR_DIR) $(SCALE)
 
 test: build
 	@cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure --timeout 300

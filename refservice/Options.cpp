@@ -1,7 +1,10 @@
 #include "refservice/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "refservice/Records.h"
 
 namespace tandemlark::refservice {
 
@@ -53,6 +56,8 @@ Usage: sorvan-refservice [options]
                           own /download page)
   --delay-ms N            wait N milliseconds before every SOAP answer
   --fault-rate P          answer a share P (0 to 1) of SOAP calls with a fault
+  --fault-operation NAME  answer every call of the operation NAME with a fault
+                          (may be given more than once)
   --db PATH               a SQLite file to use (seeded when empty); default is a
                           fresh in-memory copy of the built-in seed
   --speed N               play live matches N times faster than wall time
@@ -90,6 +95,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
         } else if (flag == "--fault-rate") {
             if (!parseNumber(value, o.faultRate) || !(o.faultRate >= 0.0 && o.faultRate <= 1.0))
                 return "--fault-rate wants a number from 0 to 1";
+        } else if (flag == "--fault-operation") {
+            const bool known = std::any_of(contract().begin(), contract().end(),
+                                           [&](const auto& op) { return op.def->name == value; });
+            if (!known) return "--fault-operation: no operation is called " + value;
+            o.faultOperations.push_back(value);
         } else if (flag == "--db") {
             o.dbPath = value;
         } else if (flag == "--speed") {

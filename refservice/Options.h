@@ -15,9 +15,11 @@ struct ServiceOptions {
     int listenPort = 8080;   // 0 picks a free port
     std::string accessText;  // secret; never logged
     std::string currentVersion = "2.0";
-    std::string updateLink;     // empty: the service's own download page
-    int delayMs = 0;            // added before every SOAP answer
-    double faultRate = 0.0;     // share of SOAP calls answered with a fault
+    std::string updateLink;  // empty: the service's own download page
+    int delayMs = 0;         // added before every SOAP answer
+    double faultRate = 0.0;  // share of SOAP calls answered with a fault
+    // Operations whose every call is answered with a fault.
+    std::vector<std::string> faultOperations;
     std::string dbPath;         // empty: a fresh in-memory store from the seed
     double speed = 1.0;         // how much faster than wall time matches play
     std::uint64_t seed = 1404;  // what the live match reports are drawn from

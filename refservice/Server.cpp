@@ -187,7 +187,9 @@ HttpAnswer RefService::soapCall(const HttpRequest& request) {
         if (auto* error = std::get_if<SoapError>(&parsed))
             return soapAnswer(500, error->version, faultEnvelope(error->version, error->fault));
         const SoapCall& soap = std::get<SoapCall>(parsed);
-        if (faultPicked(call, options_.seed, options_.faultRate))
+        const auto& faulty = options_.faultOperations;
+        if (faultPicked(call, options_.seed, options_.faultRate) ||
+            std::find(faulty.begin(), faulty.end(), soap.operation->def->name) != faulty.end())
             return soapAnswer(
                 500, soap.version,
                 faultEnvelope(soap.version, {false, "The service is busy; try again."}));

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "sorvan-refservice: " << *error << "\n(see --help)\n";
+        std::cerr << "sorvan-refservice: " << *error << " (see --help)\n";
         return 2;
     }
     RefService service(std::get<ServiceOptions>(parsed));

@@ -66,11 +66,12 @@ struct ClientRun {
     double spawnedAtMs = 0;
 };
 
-ClientRun runClient(const std::string& host, const std::string& script) {
+ClientRun runClient(const std::string& host, const std::string& script,
+                    const std::string& access = kAccess) {
     ClientRun r;
     const std::string out = "/tmp/sorvan-bench-client-" + std::to_string(getpid()) + ".txt";
     r.spawnedAtMs = steadyMs();
-    const pid_t pid = spawnTo({SORVAN_BINARY, "--service-host", host, "--access-text", kAccess,
+    const pid_t pid = spawnTo({SORVAN_BINARY, "--service-host", host, "--access-text", access,
                                "--script", script, "--frame-timing"},
                               out);
     if (!pid) return r;
@@ -193,6 +194,81 @@ BENCHMARK(BM_IdleClient)
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// Every screen at rest, three seconds each: the main screens, the photo
+// viewer with its photo shown, and the three fault screens (the login
+// refused, the service down at start, a page whose request fails). Counters
+// "<screen>_redraws_per_s".
+void BM_IdleEveryScreen(benchmark::State& state) {
+    bench::ServiceProcess service{kAccess};
+    bench::ServiceProcess failing{kAccess, {"--fault-operation", "GetNews"}};
+    if (!service.start() || !failing.start()) {
+        state.SkipWithError("cannot start the reference service");
+        return;
+    }
+    const std::string base = "/tmp/sorvan-bench-screens-" + std::to_string(getpid());
+    // Each screen: how to get there from the one before; then whatever
+    // moves comes to rest (pages slide in, lists fade in after their
+    // pictures), and three seconds of it are measured (a section lasts until
+    // the next begins).
+    const std::pair<const char*, const char*> screens[] = {
+        {"main-menu", ""},
+        {"news-list", "tap 180 516"},
+        {"news-article", "tap 320 560"},
+        {"match-groups", "tap 39 889\nidle\nwait 1100\ntap 585 152"},
+        {"live-matches", "tap 320 330"},
+        {"match-details", "tap 320 330"},
+        {"league-table", "tap 315 152"},
+        {"clubs", "tap 450 152"},
+        {"club-details", "tap 320 300"},
+        {"photo-albums", "tap 128 152"},
+        {"album-photos", "tap 320 330"},
+        {"photo-viewer", "tap 165 405"},
+        {"about", "key escape\ntap 45 152"},
+    };
+    const std::string rest = "idle\nwait 2000\nidle\nwait 1000\n";
+    std::string tour;
+    for (const auto& [name, way] : screens)
+        tour += std::string(way) + "\n" + rest + "section idle-" + name +
+                "\nwait 3000\nsection moving\n";
+    struct Run {
+        std::string host, access, script;
+    };
+    const Run runs[] = {
+        {service.hostPort(), kAccess, tour},
+        {service.hostPort(), "not-the-bench-access-text-000",
+         rest + "section idle-login-fault\nwait 3000\n"},
+        // Nothing listens on port 1 of the loopback address.
+        {"127.0.0.1:1", kAccess, rest + "section idle-service-down\nwait 3000\n"},
+        {failing.hostPort(), kAccess,
+         rest + "tap 180 516\n" + rest + "section idle-page-fault\nwait 3000\n"},
+    };
+    std::map<std::string, std::map<std::string, double>> s;
+    for (auto _ : state) {
+        for (const Run& run : runs) {
+            std::ofstream(base + ".txt") << run.script;
+            const ClientRun done = runClient(run.host, base + ".txt", run.access);
+            if (!done.ok) {
+                std::remove((base + ".txt").c_str());
+                state.SkipWithError("sorvan failed");
+                return;
+            }
+            for (const auto& [name, values] : sections(done.out)) s[name] = values;
+        }
+    }
+    std::remove((base + ".txt").c_str());
+    for (const auto& [name, v] : s) {
+        if (name.rfind("idle-", 0) != 0) continue;
+        const double seconds = v.at("elapsed_ms") / 1000;
+        state.counters[name.substr(5) + "_redraws_per_s"] =
+            seconds > 0 ? v.at("redraws") / seconds : -1;
+    }
+}
+BENCHMARK(BM_IdleEveryScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(1);
 
 // Fifty round trips on stage time, every changed frame drawn; the service
 // runs in its own process, so only the client's memory is counted.

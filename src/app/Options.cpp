@@ -127,6 +127,8 @@ Options:
   --frame-timing              run the script on the real clock at 60 frames a
                               second, drawing every frame that changed, and
                               report frame times per script section
+  --scale N                   without a window: draw N pixels per stage pixel
+                              (0.5 to 4; 2 draws 1280 x 1920 screenshots)
   --help                      show this text
 
 A value may also follow its option after '=' (--service-host=HOST); write it
@@ -207,13 +209,30 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.headless = true;
             o.manualClock = true;
         } else if (flag == "--frame-timing") {
+            if (!noValue()) return r;
             o.frameTiming = true;
+        } else if (flag == "--scale") {
+            std::string text;
+            if (!value(text)) return r;
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !(v >= 0.5 && v <= 4)) {
+                r.error = "--scale needs a number from 0.5 to 4 (given \"" + text + "\")";
+                return r;
+            }
+            o.scale = v;
         } else {
             r.error = "unknown option " + flag + " (see --help)";
             return r;
         }
     }
     if (o.help) return r;
+    if (o.scale != 1 && !o.headless) {
+        r.error =
+            "--scale is for a run without a window (--headless or --script FILE); a "
+            "window draws at its own size";
+        return r;
+    }
     if (o.frameTiming) {
         if (o.script.empty()) {
             r.error = "--frame-timing needs --script FILE";
@@ -233,6 +252,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             "service_host in the config file (see --help)";
         return r;
     }
+    if (auto note = service::Settings::hostFromAddress(o.settings.host))
+        r.notes.push_back(*note + " (from " + origins.host + ")");
     if (auto bad = o.settings.hostError()) {
         r.error =
             "bad service host \"" + o.settings.host + "\" (from " + origins.host + "): " + *bad;

@@ -15,6 +15,7 @@ struct Options {
     std::string script;        // a scripted session to run (implies headless)
     bool manualClock = false;  // stage time steps only when told (scripts, tests)
     bool frameTiming = false;  // a script on the real clock, reporting frame times
+    double scale = 1;          // headless: output pixels per stage pixel
     bool help = false;
 };
 
@@ -26,6 +27,9 @@ struct Options {
 struct ParseResult {
     Options options;
     std::string error;
+    // What was read differently from how it was given, to be told (the
+    // service host taken from an address).
+    std::vector<std::string> notes;
 };
 ParseResult parseOptions(const std::vector<std::string>& args);
 

@@ -1,10 +1,14 @@
 #include "app/Script.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "app/Session.h"
 #include "app/TreeDump.h"
@@ -36,6 +40,51 @@ bool optionalNumber(std::istream& in, double& v, double lo, double hi) {
     return readNumber(value, v, lo, hi);
 }
 
+std::string shortNumber(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+// The keys a script names, as the keyboard sends them.
+const std::pair<const char*, unsigned> kKeys[] = {
+    {"back", platform::Keyboard::BACK},
+    {"escape", platform::Keyboard::ESCAPE},
+    {"backspace", platform::Keyboard::BACKSPACE},
+    {"enter", platform::Keyboard::ENTER},
+    {"space", platform::Keyboard::SPACE},
+    {"pageup", platform::Keyboard::PAGE_UP},
+    {"pagedown", platform::Keyboard::PAGE_DOWN},
+    {"home", platform::Keyboard::HOME},
+    {"end", platform::Keyboard::END},
+    {"left", platform::Keyboard::LEFT},
+    {"right", platform::Keyboard::RIGHT},
+    {"up", platform::Keyboard::UP},
+    {"down", platform::Keyboard::DOWN},
+};
+
+std::string keyNames() {
+    std::string names;
+    for (const auto& [name, code] : kKeys) names += std::string(names.empty() ? "" : ", ") + name;
+    return names + ", a letter";
+}
+
+// "ctrl+q", "alt+left", "escape", "27": the key's code and its modifiers.
+std::optional<unsigned> keyNamed(std::string name, platform::KeyModifiers& mods) {
+    for (const auto& [prefix, flag] : {std::pair{"ctrl+", &mods.ctrl}, std::pair{"alt+", &mods.alt},
+                                       std::pair{"shift+", &mods.shift}}) {
+        if (name.rfind(prefix, 0) == 0) *flag = true, name.erase(0, std::strlen(prefix));
+    }
+    for (const auto& [known, code] : kKeys)
+        if (name == known) return code;
+    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
+        return unsigned(std::toupper(static_cast<unsigned char>(name[0])));
+    if (name.empty() || name.size() > 9 ||
+        name.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return static_cast<unsigned>(std::stoul(name));
+}
+
 std::string list(const std::vector<double>& v) {
     std::ostringstream s;
     s << "[";
@@ -58,7 +107,8 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"up", "up X Y", &ScriptRunner::up},
     {"drag", "drag X1 Y1 X2 Y2 MS (MS at most 600000)", &ScriptRunner::drag},
     {"swipe", "swipe left|right", &ScriptRunner::swipe},
-    {"key", "key back|CODE", &ScriptRunner::key},
+    {"key", "key [ctrl+|alt+|shift+]NAME|CODE", &ScriptRunner::key},
+    {"wheel", "wheel X Y NOTCHES_ACROSS NOTCHES_DOWN (-1000 to 1000)", &ScriptRunner::wheel},
     {"wait", "wait MS (0 to 600000)", &ScriptRunner::wait},
     {"idle", "idle [MS] (0 to 600000)", &ScriptRunner::idle},
     {"until", "until CLASS [MS]", &ScriptRunner::until},
@@ -82,12 +132,12 @@ int ScriptRunner::run(std::istream& script) {
             if (c.name == name) command = &c;
         }
         if (!command) {
-            err_ << "script line " << line_ << ": unknown command " << name << "\n";
+            err_ << "sorvan: script line " << line_ << ": unknown command " << name << "\n";
             return 2;
         }
         problem_.clear();
         if (!(this->*command->run)(in)) {
-            err_ << "script line " << line_ << ": "
+            err_ << "sorvan: script line " << line_ << ": "
                  << (problem_.empty() ? std::string(command->usage) : problem_) << "\n";
             return 2;
         }
@@ -96,10 +146,6 @@ int ScriptRunner::run(std::istream& script) {
     session_.reportTiming(out_);
     out_.flush();
     return session_.exitCode();
-}
-
-void ScriptRunner::warn(const std::string& what) {
-    err_ << "script line " << line_ << ": " << what << "\n";
 }
 
 bool ScriptRunner::tap(std::istream& args) {
@@ -164,18 +210,26 @@ bool ScriptRunner::swipe(std::istream& args) {
 bool ScriptRunner::key(std::istream& args) {
     std::string key;
     args >> key;
-    unsigned code = 0;
-    if (key == "back") {
-        code = platform::Keyboard::BACK;
-    } else {
-        try {
-            code = static_cast<unsigned>(std::stoul(key));
-        } catch (...) {
-            return false;
-        }
+    platform::KeyModifiers mods;
+    const auto code = keyNamed(key, mods);
+    if (!code) {
+        problem_ = "key [ctrl+|alt+|shift+]NAME|CODE (names: " + keyNames() + ")";
+        return false;
     }
-    session_.stage().keyDown(code);
-    session_.stage().keyUp(code);
+    session_.stage().keyDown(*code, mods);
+    session_.stage().keyUp(*code, mods);
+    session_.frame();
+    return true;
+}
+
+bool ScriptRunner::wheel(std::istream& args) {
+    double x = 0, y = 0, across = 0, down = 0;
+    if (!point(args, x, y) || !readNumber(args, across, -1000, 1000) ||
+        !readNumber(args, down, -1000, 1000))
+        return false;
+    // As a wheel turns: notches down bring the content up.
+    session_.stage().wheel(x, y, -across * platform::WheelEvent::kNotch,
+                           -down * platform::WheelEvent::kNotch);
     session_.frame();
     return true;
 }
@@ -190,10 +244,11 @@ bool ScriptRunner::wait(std::istream& args) {
 bool ScriptRunner::idle(std::istream& args) {
     double ms = kDefaultWaitMs;
     if (!optionalNumber(args, ms, 0, kMaxLineMs)) return false;
-    if (!session_.settle(ms)) {
-        std::ostringstream why;
-        why << "still busy after " << ms << " ms";
-        warn(why.str());
+    // A session that does not settle in time would screenshot or tap
+    // something other than the script means: it stops here.
+    if (!session_.settle(ms) && !exitRequested()) {
+        problem_ = "still busy after " + shortNumber(ms) + " ms of stage time";
+        return false;
     }
     return true;
 }
@@ -204,12 +259,15 @@ bool ScriptRunner::until(std::istream& args) {
     if (!(args >> cls)) return false;
     args >> ms;
     platform::Stage& stage = session_.stage();
-    if (!session_.runUntil([&] { return holdsClass(stage, cls); }, ms)) {
-        std::ostringstream why;
-        why << "no " << cls << " after " << ms << " ms";
-        warn(why.str());
+    if (!session_.runUntil([&] { return holdsClass(stage, cls); }, ms) && !exitRequested()) {
+        problem_ = "no " + cls + " after " + shortNumber(ms) + " ms of stage time";
+        return false;
     }
     return true;
+}
+
+bool ScriptRunner::exitRequested() {
+    return session_.context().platform().system().exitRequested();
 }
 
 bool ScriptRunner::section(std::istream& args) {

@@ -36,6 +36,7 @@ class ScriptRunner {
     bool drag(std::istream& args);
     bool swipe(std::istream& args);
     bool key(std::istream& args);
+    bool wheel(std::istream& args);
     bool wait(std::istream& args);
     bool idle(std::istream& args);
     bool until(std::istream& args);
@@ -46,7 +47,7 @@ class ScriptRunner {
     bool state(std::istream& args);
     // Where `dump` and `state` write: the named file, else standard output.
     bool writeTo(std::istream& args, const std::function<void(std::ostream&)>& write);
-    void warn(const std::string& what);
+    bool exitRequested();
 
     Session& session_;
     std::ostream& out_;

@@ -11,13 +11,19 @@
 
 #include "app/Script.h"
 #include "app/Sections.h"
+#include "platform/DataPaths.h"
 #include "platform/FrameLoop.h"
+#include "platform/Picture.h"
 #include "shell/Container.h"
 
 namespace tandemlark::app {
 
 namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;
+// The window's icon: the art installed as the desktop icon (CMakeLists.txt),
+// drawn at the size window managers ask for most.
+constexpr const char* kIconArt = "art/stage/logo2.svg";
+constexpr int kIconSide = 128;
 // Processor time of the process so far.
 double cpuMs() {
     rusage u{};
@@ -40,20 +46,31 @@ Session::Session(const Options& options)
       runtime_(context_->runtime()) {
     manual_ = context_->platform().manualClock();
     if (!manual_ && options.frameTiming) timing_ = std::make_unique<FrameTiming>();
-    renderer_ = options.headless ? platform::Renderer::headless()
+    renderer_ = options.headless ? platform::Renderer::headless(options.scale)
                                  : platform::Renderer::window("Sorvan", &windowError_);
     if (renderer_) context_->platform().pictures().setDisplayScale(renderer_->outputScale());
+    if (renderer_ && renderer_->sdlWindow()) showIcon();
     registerSections(*context_);
     if (!manual_) {
         // Art is rasterized off the UI thread before it first shows; scripted
         // sessions on stage time make it when it shows, the same on any machine.
         const int cores = int(std::thread::hardware_concurrency());
-        context_->library().prepareInBackground(std::clamp(cores - 1, 1, 3));
+        context_->library().prepareInBackground(std::clamp(cores - 1, 1, 3),
+                                                renderer_ ? renderer_->outputScale() : 1);
     }
     shell_ = &stage().add(std::make_unique<Container>(*context_));
 }
 
 Session::~Session() = default;
+
+void Session::showIcon() {
+    // The icon the installation puts in the desktop's icon theme.
+    std::ifstream in(platform::assetsDir() + "/" + kIconArt, std::ios::binary);
+    std::ostringstream svg;
+    svg << in.rdbuf();
+    if (const auto icon = platform::decodeSvg(svg.str(), kIconSide, kIconSide))
+        renderer_->setWindowIcon(*icon.picture);
+}
 
 bool Session::exitRequested() {
     return context_->platform().system().exitRequested();

@@ -77,6 +77,7 @@ class Session {
 
   private:
     bool exitRequested();
+    void showIcon();
     // Waits a little for network activity and runs a frame without moving
     // stage time.
     void pollNetwork();

@@ -1,5 +1,7 @@
 #include "assets/Library.h"
 
+#include "platform/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -66,8 +68,8 @@ Library::~Library() = default;
 
 void Library::reportMissingChild(const std::string& symbol, const std::string& child) {
     if (missingReported_.insert({symbol, child}).second)
-        std::fprintf(stderr, "sorvan: the symbol %s has no child %s of the kind its code uses\n",
-                     symbol.c_str(), child.c_str());
+        platform::logLine("the symbol " + symbol + " has no child " + child +
+                          " of the kind its code uses");
 }
 
 double Library::steadyRandom() {
@@ -213,14 +215,11 @@ std::unique_ptr<DisplayObject> Library::makeElement(const ElementDef& e, std::st
                     shape->addRect(r, e.color, e.fill);
                 inner = std::move(shape);
             } else {
-                // Drawn from its art the first time it shows on screen.
+                // Drawn from its art the first time it shows on screen, at
+                // the scale it shows at.
                 auto bmp = std::make_unique<platform::Bitmap>(context_);
-                if (e.pictureTried) {
-                    bmp->setPicture(e.picture);
-                } else {
-                    bmp->setPictureSource([this, &e] { return elementPicture(e); }, rasterSide(e.w),
-                                          rasterSide(e.h));
-                }
+                bmp->setPictureSource([this, &e](double scale) { return elementPicture(e, scale); },
+                                      rasterSide(e.w), rasterSide(e.h));
                 const double kx = e.w / rasterSide(e.w), ky = e.h / rasterSide(e.h);
                 if (kx != 1) bmp->setScaleX(kx);
                 if (ky != 1) bmp->setScaleY(ky);
@@ -245,6 +244,25 @@ std::unique_ptr<DisplayObject> Library::makeElement(const ElementDef& e, std::st
     }
     place(*obj, e);
     return obj;
+}
+
+platform::PicturePtr Library::elementPicture(const ElementDef& e, double scale) {
+    if (scale == 1) return elementPicture(e);
+    // The art's own size times the scale: shown without being scaled again.
+    const int w = rasterSide(e.w * scale), h = rasterSide(e.h * scale);
+    if (scale != scaledFor_) {
+        // A window being resized asks for a new scale every frame: only the
+        // pictures of the latest are kept (those on show hold their own).
+        scaled_.clear();
+        scaledFor_ = scale;
+    }
+    const std::string key = pictureKey(e.src, w, h);
+    if (auto it = scaled_.find(key); it != scaled_.end()) return it->second;
+    if (preparer_) {
+        if (auto prepared = preparer_->take(key)) return scaled_[key] = prepared->picture;
+    }
+    platform::initMedia();
+    return scaled_[key] = platform::decodeSvg(svgText(e.src), w, h).picture;
 }
 
 platform::PicturePtr Library::elementPicture(const ElementDef& e, std::string* error) {
@@ -286,7 +304,7 @@ const std::string& Library::svgText(const std::string& src) {
     return text->second;
 }
 
-void Library::prepareInBackground(int threads) {
+void Library::prepareInBackground(int threads, double scale) {
     if (preparer_ || !ok()) return;
     platform::initMedia();
     std::vector<ArtPreparer::Job> jobs;
@@ -294,7 +312,8 @@ void Library::prepareInBackground(int threads) {
     for (const auto& name : catalogue_.names()) {
         for (const auto& e : catalogue_.find(name)->elements) {
             if (e.kind != ElementKind::Art) continue;
-            const int w = rasterSide(e.w), h = rasterSide(e.h);
+            const int w = rasterSide(scale == 1 ? e.w : e.w * scale);
+            const int h = rasterSide(scale == 1 ? e.h : e.h * scale);
             const std::string key = pictureKey(e.src, w, h);
             if (pictures_.count(key) || !seen.insert(key).second) continue;
             jobs.push_back({key, svgText(e.src), w, h});

@@ -79,8 +79,9 @@ class Library {
     bool preloadPictures(std::string* error = nullptr);
     // Starts rasterizing every picture of the catalogue on background
     // threads, the largest first, so that art is ready before it first
-    // shows; picture() takes them from there. Once per library.
-    void prepareInBackground(int threads);
+    // shows; picture() takes them from there. Once per library, for the
+    // output scale the stage is drawn at.
+    void prepareInBackground(int threads, double scale = 1);
     const ArtPreparer* preparer() const { return preparer_.get(); }
 
   private:
@@ -91,6 +92,8 @@ class Library {
     bool buildInto(const SymbolDef& s, platform::DisplayObjectContainer& into, std::string& error,
                    int nesting);
     platform::PicturePtr elementPicture(const ElementDef& e, std::string* error = nullptr);
+    // The element's art rasterized for an output scale.
+    platform::PicturePtr elementPicture(const ElementDef& e, double scale);
     const std::u16string& shownText(const ElementDef& e);
     const std::string& svgText(const std::string& src);
     // Kashida placement needs random numbers; the library's own captions get
@@ -109,6 +112,9 @@ class Library {
     std::set<std::pair<std::string, std::string>> missingReported_;
     std::unordered_map<std::string, std::string> svgText_;
     std::unordered_map<std::string, platform::PicturePtr> pictures_;
+    // Art rasterized for the latest output scale other than 1.
+    std::unordered_map<std::string, platform::PicturePtr> scaled_;
+    double scaledFor_ = 1;
     std::unique_ptr<NPI> npi_;
     std::unique_ptr<ArtPreparer> preparer_;
 };

@@ -1,14 +1,14 @@
 #include "pages/Context.h"
 
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace tandemlark::pages {
 
 void UnreachableReport::report(const std::string& url, const std::string& why) {
-    const std::string line = "sorvan: the service at " + url + " cannot be reached: " + why;
+    const std::string line = "the service at " + url + " cannot be reached: " + why;
     if (line == last_) return;
     last_ = line;
-    std::fprintf(stderr, "%s\n", line.c_str());
+    platform::logLine(line);
 }
 
 Context::Context(service::Settings settings, std::shared_ptr<platform::Clock> clock,

@@ -37,7 +37,19 @@ void ListPage::showTitle(const std::string& text) {
 }
 
 void ListPage::listReady() {
-    if (preloaderBar_mc) preloaderBar_mc->setVisible(false);
+    if (!preloaderBar_mc) return;
+    preloaderBar_mc->setVisible(false);
+    preloaderBar_mc->stop();
+}
+
+void ListPage::showWaiting(bool on) {
+    Page::showWaiting(on);
+    if (!preloaderBar_mc) return;
+    preloaderBar_mc->setVisible(on);
+    if (on)
+        preloaderBar_mc->play();
+    else
+        preloaderBar_mc->stop();
 }
 
 }  // namespace tandemlark

@@ -58,6 +58,8 @@ class ListPage : public Page {
     void showTitle(const std::string& text);
     // The list is ready: the bar's spinner goes.
     void listReady();
+    // The bar's spinner turns and shows with the page's own.
+    void showWaiting(bool on) override;
 
     // The title bar and its spinner (null when the page has none).
     platform::MovieClip* extraNote_mc;

@@ -1,6 +1,7 @@
 #include "pages/Page.h"
 
 #include "pages/Context.h"
+#include "platform/Context.h"
 #include "platform/Tween.h"
 
 namespace tandemlark {
@@ -20,6 +21,8 @@ Page::Page(pages::Context& context, std::string symbol, pages::FarsiStyle style,
         panel_ = &named<platform::MovieClip>(request_.panel);
         panel_->setAlpha(0);
     }
+    // A tap on the message, whatever lies there, reaches the page.
+    addEventListener(platform::MouseEvent::CLICK, this, &Page::messageTapped);
 }
 
 void Page::init() {
@@ -48,6 +51,31 @@ void Page::DisplayError(soap::FaultEvent&) {
 
 void Page::showConnectionError() {
     error_txt->setText(setFarsiText(pages::CONNECTION_ERROR));
+    // Nothing is on its way any more: a spinner turning on would say so and
+    // redraw the screen for as long as it stays.
+    showWaiting(false);
+    // Once an answer has shown (its spinner is gone) the message may lie
+    // over it, and the page asks again by itself where it refreshes.
+    askAgainOnTap_ = preloader_mc != nullptr;
+}
+
+void Page::showWaiting(bool on) {
+    if (!preloader_mc) return;
+    preloader_mc->setVisible(on);
+    if (on)
+        preloader_mc->play();
+    else
+        preloader_mc->stop();
+}
+
+void Page::messageTapped(platform::MouseEvent& e) {
+    if (!askAgainOnTap_ || error_txt->text().empty()) return;
+    const platform::Rectangle message = error_txt->getBounds(&context().stage());
+    if (!message.contains(e.stageX, e.stageY)) return;
+    askAgainOnTap_ = false;
+    error_txt->setText(std::u16string());
+    showWaiting(true);
+    Page::init();
 }
 
 void Page::removePreloader() {

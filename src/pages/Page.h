@@ -62,8 +62,13 @@ class Page : public Requester {
     // _farsi._exportFarsi.
     std::u16string setFarsiText(std::string_view text) { return _farsi.setFarsiText(text); }
 
-    // Shows the common connection message in error_txt.
+    // Shows the common connection message in error_txt; the spinners stop
+    // and go. Until the page has shown an answer, a tap on the message asks
+    // again (the spinners turning meanwhile).
     void showConnectionError();
+    // The page's spinners turn and show while an answer is awaited, or stop
+    // and go (a spinner already removed stays so).
+    virtual void showWaiting(bool on);
     // The page's spinner goes (at the end of the frame) once an answer is in.
     void removePreloader();
 
@@ -77,9 +82,11 @@ class Page : public Requester {
 
   private:
     void answered(soap::ResultEvent& e);
+    void messageTapped(platform::MouseEvent& e);
 
     Request request_;
     platform::MovieClip* panel_ = nullptr;
+    bool askAgainOnTap_ = false;
 };
 
 }  // namespace tandemlark

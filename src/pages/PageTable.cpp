@@ -1,5 +1,7 @@
 #include "pages/PageTable.h"
 
+#include "platform/Log.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -13,7 +15,7 @@ bool PageTable::add(int number, PageEntry entry, std::string* error) {
         if (error)
             *error = why;
         else
-            std::fprintf(stderr, "sorvan: %s\n", why.c_str());
+            platform::logLine(why);
         return false;
     }
     pages_[number] = std::move(entry);

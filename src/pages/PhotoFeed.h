@@ -32,6 +32,10 @@ class PhotoViewer {
     double _currentId = 0;
     PhotoArrays feed;
     virtual void playPhoto() = 0;
+    // What its buttons do, for keys: +1 the next photo (next_btn), -1 the
+    // previous one (pre_btn); close as the close button does.
+    virtual void stepPhoto(int direction) = 0;
+    virtual void closeViewer() = 0;
 };
 
 }  // namespace tandemlark

@@ -1,5 +1,7 @@
 #include "pages/Requester.h"
 
+#include "platform/Log.h"
+
 #include <cstdio>
 
 #include "pages/Context.h"
@@ -13,7 +15,7 @@ Requester::Requester(pages::Context& context, std::string symbol)
       children_(context.library(), *this, symbol_) {
     std::string error;
     if (!context_.library().build(symbol_, *this, &error)) {
-        std::fprintf(stderr, "symbol %s: %s\n", symbol_.c_str(), error.c_str());
+        platform::logLine("symbol " + symbol_ + ": " + error);
     }
 }
 

@@ -53,7 +53,7 @@ void PhotoPlayer::createSpritPhoto() {
     const std::string& title = entry(feed._imageTitle, _currentId);
     named<platform::TextField>("bar_mc.bar_txt")
         .setText(title == "-" ? std::u16string() : setFarsiText(title));
-    loading_mc->setVisible(true);
+    showLoading(true);
     failed_mc->setVisible(false);
 
     auto clip = pageContext().library().create(assets::cls::PhotoLargeLoader);
@@ -95,11 +95,32 @@ void PhotoPlayer::setPhoto(platform::Event&) {
     _photoLargeLoader->setX(landscape ? kLandscapeX : kPortraitX);
     _photoLargeLoader->setRotation(landscape ? 90 : 0);
     _photoLargeLoader->setAlpha(1);
+    // The photo covers the spinner: turning on behind it would only redraw.
+    showLoading(false);
 }
 
 void PhotoPlayer::photoFailed(platform::Event&) {
-    loading_mc->setVisible(false);
+    showLoading(false);
     failed_mc->setVisible(true);
+}
+
+void PhotoPlayer::showLoading(bool on) {
+    loading_mc->setVisible(on);
+    if (on)
+        loading_mc->play();
+    else
+        loading_mc->stop();
+}
+
+void PhotoPlayer::stepPhoto(int direction) {
+    platform::MouseEvent press(platform::MouseEvent::CLICK, 0, 0);
+    if (direction > 0) nextPhoto(press);
+    if (direction < 0) prePhoto(press);
+}
+
+void PhotoPlayer::closeViewer() {
+    platform::MouseEvent press(platform::MouseEvent::CLICK, 0, 0);
+    closeThis(press);
 }
 
 void PhotoPlayer::nextPhoto(platform::MouseEvent&) {
@@ -116,6 +137,7 @@ void PhotoPlayer::prePhoto(platform::MouseEvent&) {
 
 void PhotoPlayer::closeThis(platform::MouseEvent&) {
     removePhoto();
+    showLoading(false);
     dispatchRequest();
 }
 

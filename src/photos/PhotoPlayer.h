@@ -21,8 +21,9 @@ namespace tandemlark {
 //
 // Each photo loads into a new clip of kernel_mc, invisible until the picture
 // is in. Stepping or closing drops the clip and cancels its download, so a
-// late picture never reaches the photo shown after it. A photo that cannot be
-// loaded replaces the spinner with a sign; the buttons keep working.
+// late picture never reaches the photo shown after it. The viewer's spinner
+// turns while a photo loads and stops and goes once it shows; a photo that
+// cannot be loaded replaces the spinner with a sign; the buttons keep working.
 class PhotoPlayer : public Requester, public PhotoViewer {
   public:
     // The photo band of kernel_mc: a portrait photo stands in it from x 35, a
@@ -36,6 +37,8 @@ class PhotoPlayer : public Requester, public PhotoViewer {
     explicit PhotoPlayer(pages::Context& context);
 
     void playPhoto() override;
+    void stepPhoto(int direction) override;
+    void closeViewer() override;
 
     // Named children of the symbol.
     platform::MovieClip* kernel_mc;
@@ -66,6 +69,8 @@ class PhotoPlayer : public Requester, public PhotoViewer {
     void closeThis(platform::MouseEvent& e);
     // Drops the photo clip and its download.
     void removePhoto();
+    // The viewer's spinner turns (while a photo loads) or is stopped and gone.
+    void showLoading(bool on);
     std::u16string setFarsiText(std::string_view text) { return _farsi.setFarsiText(text); }
     // The entry of one of the album's arrays for a photo ("" when the array
     // has none).

@@ -12,20 +12,22 @@ void Bitmap::setPicture(PicturePtr p) {
     invalidate();
     picture_ = std::move(p);
     source_ = nullptr;
+    madeAt_ = 0;
 }
 
-void Bitmap::setPictureSource(std::function<PicturePtr()> source, int width, int height) {
+void Bitmap::setPictureSource(PictureSource source, int width, int height) {
     invalidate();
     picture_.reset();
     source_ = std::move(source);
+    madeAt_ = 0;
     sourceWidth_ = std::max(0, width);
     sourceHeight_ = std::max(0, height);
 }
 
 const PicturePtr& Bitmap::picture() const {
-    if (source_) {
-        picture_ = source_();
-        source_ = nullptr;
+    if (source_ && madeAt_ == 0) {
+        picture_ = source_(1);
+        madeAt_ = 1;
     }
     return picture_;
 }
@@ -38,9 +40,16 @@ Rectangle Bitmap::localBounds() const {
 
 void Bitmap::render(RenderContext& ctx, const Matrix& world, double alpha, const Tint& tint) const {
     const Rectangle r = localBounds();
-    if (source_ && !ctx.onScreen(r, world)) return;  // not made until it shows
-    if (!picture()) return;
-    ctx.drawPicture(*picture_, r, r, world, alpha, tint);
+    if (source_) {
+        if (!ctx.onScreen(r, world)) return;  // not made until it shows
+        if (madeAt_ != ctx.scale()) {
+            picture_ = source_(ctx.scale());
+            madeAt_ = ctx.scale();
+        }
+    }
+    if (!picture_) return;
+    const Rectangle pixels{0, 0, double(picture_->width()), double(picture_->height())};
+    ctx.drawPicture(*picture_, pixels, r, world, alpha, tint);
 }
 
 void Shape::addPolygon(std::vector<Point> points, unsigned rgb, double alpha) {

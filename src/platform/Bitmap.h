@@ -8,19 +8,24 @@
 namespace tandemlark::platform {
 
 // Shows a picture at its pixel size from the origin (scale it with
-// width/height or scaleX/scaleY). Touches hit its whole rectangle.
+// width/height or scaleX/scaleY), or a picture made on demand for a box of a
+// given size at the output's scale (art). Touches hit its whole rectangle.
 class Bitmap : public DisplayObject {
   public:
     explicit Bitmap(Context& context) : DisplayObject(context) {}
     Bitmap(Context& context, PicturePtr picture)
         : DisplayObject(context), picture_(std::move(picture)) {}
 
-    // The picture, made now if it was given as a source.
+    // The picture (one given as a source: the one made last, made now at
+    // scale 1 if none has been).
     const PicturePtr& picture() const;
     void setPicture(PicturePtr p);
-    // A picture made only when first needed (drawn or asked for), with the
-    // pixel size it will have: art that is never on screen costs nothing.
-    void setPictureSource(std::function<PicturePtr()> source, int width, int height);
+    // A picture made only when first needed (drawn or asked for), shown on a
+    // box of width x height: art that is never on screen costs nothing. The
+    // source makes it for an output scale (its pixels are the box's size
+    // times the scale), again whenever the scale it is drawn at changes.
+    using PictureSource = std::function<PicturePtr(double scale)>;
+    void setPictureSource(PictureSource source, int width, int height);
     // Smooth scaling is what the renderer does anyway; kept for callers.
     bool smoothing = true;
 
@@ -30,7 +35,9 @@ class Bitmap : public DisplayObject {
 
   private:
     mutable PicturePtr picture_;
-    mutable std::function<PicturePtr()> source_;
+    PictureSource source_;
+    // The scale the source's picture was made at (0: none made yet).
+    mutable double madeAt_ = 0;
     int sourceWidth_ = 0, sourceHeight_ = 0;
 };
 

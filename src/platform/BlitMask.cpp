@@ -14,6 +14,10 @@ namespace tandemlark::platform {
 
 namespace {
 
+Rectangle scaled(const Rectangle& r, double k) {
+    return k == 1 ? r : Rectangle{r.x * k, r.y * k, r.width * k, r.height * k};
+}
+
 bool inside(const Rectangle& inner, const Rectangle& outer) {
     constexpr double eps = 1e-6;
     return inner.x >= outer.x - eps && inner.y >= outer.y - eps &&
@@ -204,7 +208,7 @@ void BlitMask::reset(SDL_Renderer* r, const Rectangle& win) const {
     lastTop_ = win.y;
     for (Strip& s : strips_) s.held = false;
 
-    const Rectangle bounds = target_->localBounds();
+    const Rectangle bounds = scaled(target_->localBounds(), scale_);
     contentLeft_ = bounds.x;
     contentRight_ = bounds.right();
     rowTop_ = std::floor(bounds.y);
@@ -221,7 +225,7 @@ void BlitMask::reset(SDL_Renderer* r, const Rectangle& win) const {
     texW_ = colW_;
 
     // The margin is bounded so the ring's memory is, whatever is asked.
-    double margin = margin_ >= 0 ? margin_ : win.height;
+    double margin = margin_ >= 0 ? margin_ * scale_ : win.height;
     margin = std::clamp(margin, 0.0, double(Picture::kMaxSide));
     const std::int64_t contentStrips = stripOf(rowBottom_ - 1) - stripOf(rowTop_) + 1;
     // Short targets are kept whole: moving the window never captures again.
@@ -302,7 +306,7 @@ bool BlitMask::capture(RenderContext& ctx, std::int64_t index, double focus) con
     const double shift = viewport ? kGuard : 0;
     const Rectangle strip{shift, shift, double(colW_), kStripHeight};
     ctx.pushClip(strip);
-    const Matrix origin{1, 0, 0, 1, shift - colX_, shift - top};
+    const Matrix origin{scale_, 0, 0, scale_, shift - colX_, shift - top};
     drawCulled(ctx, *target_, origin, 1.0, target_->tint(), strip);
     ctx.popClip();
     if (viewport) SDL_RenderSetViewport(r, nullptr);
@@ -395,7 +399,15 @@ void BlitMask::render(RenderContext& ctx, const Matrix& world, double alpha, con
     const Matrix rel = worldMatrix().inverted() * (alive ? target_->worldMatrix() : Matrix{});
     const double det = rel.a * rel.d - rel.b * rel.c;
     const bool drawable = alive && det != 0 && std::isfinite(det) && target_->alpha() > 0;
-    const Rectangle win = drawable ? rel.inverted().transform(window) : Rectangle{};
+    // The strips hold the target at the output's scale: its space, scaled,
+    // is where rows and columns are counted.
+    if (ctx.scale() != scale_) {
+        scale_ = ctx.scale();
+        stale_ = true;
+    }
+    const Rectangle win = drawable ? scaled(rel.inverted().transform(window), scale_) : Rectangle{};
+    const Matrix unscale{1 / scale_, 0, 0, 1 / scale_, 0, 0};
+    const Matrix stripsToOutput = scale_ == 1 ? world * rel : world * rel * unscale;
     if (drawable) {
         if (!tie_.madeFor(ctx)) {
             // Textures of another renderer are of no use here.
@@ -451,7 +463,7 @@ void BlitMask::render(RenderContext& ctx, const Matrix& world, double alpha, con
         // No picture could be made: draw the target itself, clipped.
         drawCulled(ctx, *target_, world * rel, a, target_->tint(), onStage);
     } else if (colW_ > 0) {
-        drawStrips(ctx, win.intersected(held), world * rel, a);
+        drawStrips(ctx, win.intersected(held), stripsToOutput, a);
     }
     ctx.popClip();
 }

@@ -30,10 +30,11 @@ namespace tandemlark::platform {
 // capturing, the children of plain containers that lie outside the strip are
 // skipped. update(true) throws every strip away.
 //
-// The picture follows the target's children: a change inside the target (a
-// picture arriving in a cell, a spinner's frame, a row made or dropped)
-// drops the strips it touches, and those that show are captured again at the
-// next draw. The target's own position and alpha are read at every draw.
+// The picture is captured at the output's scale and follows the target's
+// children: a change inside the target (a picture arriving in a cell, a
+// spinner's frame, a row made or dropped) drops the strips it touches, and
+// those that show are captured again at the next draw. The target's own
+// position and alpha are read at every draw.
 class BlitMask : public DisplayObject {
   public:
     static constexpr int kStripHeight = 192;
@@ -114,6 +115,9 @@ class BlitMask : public DisplayObject {
     double margin_ = -1;
 
     mutable bool stale_ = true;
+    // The output scale the strips were captured at: rows, columns and the
+    // window below are counted in the target's space times this.
+    mutable double scale_ = 1;
     // No picture could be made (no target textures): the target is drawn
     // directly, clipped, until the next forced capture.
     mutable bool direct_ = false;

@@ -2,8 +2,20 @@
 
 #include <SDL.h>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/Log.h"
 
 #include "platform/System.h"
 
@@ -13,19 +25,73 @@ namespace {
 std::string withoutQuery(const std::string& url) {
     return url.substr(0, std::min(url.find('?'), url.find('#')));
 }
+
+#if defined(__linux__) && !defined(__ANDROID__)
+// Starts a program found on PATH with its input, output and errors on
+// /dev/null; its process id, or -1.
+pid_t spawnQuietly(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                         0);
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+#endif
 }  // namespace
 
-bool System::navigateToURL(const std::string& url) {
+System::~System() = default;
+
+void System::tell(Opened done, bool opened) {
+    if (!done) return;
+    runtime_.callLater(*this, [done = std::move(done), opened] { done(opened); });
+}
+
+void System::navigateToURL(const std::string& url, Opened done) {
     if (!isWebUrl(url)) {
-        std::fprintf(stderr, "refused to open a non-web address: %s\n", withoutQuery(url).c_str());
-        return false;
+        logLine("refused to open a non-web address: " + withoutQuery(url));
+        return tell(std::move(done), false);
     }
-    if (opener_) return opener_(url);
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        std::fprintf(stderr, "could not open %s: %s\n", withoutQuery(url).c_str(), SDL_GetError());
-        return false;
+    if (opener_) return tell(std::move(done), opener_(url));
+#if defined(__linux__) && !defined(__ANDROID__)
+    // xdg-open finds the browser; what it and its helpers print when there
+    // is none is of no use on the terminal: the window says it instead.
+    const pid_t pid = spawnQuietly({"xdg-open", url});
+    if (pid <= 0) {
+        logLine("could not open " + withoutQuery(url) + ": xdg-open could not be started");
+        return tell(std::move(done), false);
     }
-    return true;
+    const double until = runtime_.now() + kOpenerWaitMs;
+    auto ticker = std::make_shared<Runtime::TickerId>(0);
+    *ticker = runtime_.addTicker(
+        Phase::Timers, *this,
+        [this, ticker, pid, until, shown = withoutQuery(url), done = std::move(done)] {
+            int status = 0;
+            const pid_t ended = waitpid(pid, &status, WNOHANG);
+            const bool waited = ended == 0 && runtime_.now() < until;
+            if (waited) return;
+            runtime_.removeTicker(*ticker);
+            const bool opened =
+                ended == 0 || (ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            if (!opened)
+                logLine("could not open " + shown + ": no browser answered (xdg-open ended " +
+                        (ended == pid && WIFEXITED(status)
+                             ? "with status " + std::to_string(WEXITSTATUS(status))
+                             : std::string("abnormally")) +
+                        ")");
+            if (done) done(opened);
+        });
+#else
+    const bool opened = SDL_OpenURL(url.c_str()) == 0;
+    if (!opened) logLine("could not open " + withoutQuery(url) + ": " + SDL_GetError());
+    tell(std::move(done), opened);
+#endif
 }
 
 Context::Context(std::shared_ptr<Clock> clock)
@@ -33,6 +99,7 @@ Context::Context(std::shared_ptr<Clock> clock)
       manual_(dynamic_cast<ManualClock*>(clock_.get())),
       runtime_(clock_),
       tweens_(runtime_),
+      system_(runtime_),
       random_(std::random_device{}()),
       stage_(*this) {}
 

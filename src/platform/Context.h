@@ -18,8 +18,14 @@ namespace tandemlark::platform {
 
 // What a session asks of the system: to end, and to open an address in the
 // browser.
-class System {
+class System : public Tracked {
   public:
+    // Polls what it started on the session's scheduler, which must outlive it.
+    explicit System(Runtime& runtime) : runtime_(runtime) {}
+    ~System() override;
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+
     // Asks the frame loop to end the session with this exit code.
     void exitApplication(int code = 0) { exit_ = true, code_ = code; }
     bool exitRequested() const { return exit_; }
@@ -27,14 +33,26 @@ class System {
 
     // Opens an http or https address in the system browser, without a shell;
     // anything else is refused (and logged without the address's query).
-    bool navigateToURL(const std::string& url);
+    // `done` hears whether it opened, on a later frame (never inside this
+    // call): at once when the address is refused or no opener starts, else
+    // when the opener ends (on Linux xdg-open, whose exit status tells; its
+    // output goes nowhere, never to the terminal). An opener still running
+    // after kOpenerWaitMs is taken to have opened it.
+    using Opened = std::function<void(bool opened)>;
+    void navigateToURL(const std::string& url, Opened done = {});
+    static constexpr double kOpenerWaitMs = 20000;
     // Replaces how a checked address is opened (tests record it instead of
-    // starting a browser); an empty function restores the system browser.
+    // starting a browser; the result is whether it opened); an empty
+    // function restores the system browser.
     void setUrlOpener(std::function<bool(const std::string&)> opener) {
         opener_ = std::move(opener);
     }
 
   private:
+    // Tells `done` on the next frame.
+    void tell(Opened done, bool opened);
+
+    Runtime& runtime_;
     bool exit_ = false;
     int code_ = 0;
     std::function<bool(const std::string&)> opener_;

@@ -70,18 +70,65 @@ struct MouseEvent : Event {
     double localY = 0;
 };
 
+// A turn of the mouse wheel or a touchpad's two-finger stroke over a point of
+// the stage, as the distance in stage pixels that the content under it is
+// asked to move: deltaY > 0 shows what lies above (the wheel turned away
+// from the user), deltaX > 0 what lies to the left. Bubbles from the object
+// under the point; a listener that moves something for it marks it handled.
+struct WheelEvent : Event {
+    static constexpr EventType<WheelEvent> MOUSE_WHEEL{"mouseWheel"};
+    // Stage pixels that one notch of a wheel asks for.
+    static constexpr double kNotch = 80;
+
+    WheelEvent(const EventType<WheelEvent>& t, double sx, double sy, double dx, double dy)
+        : Event(t, true, this), stageX(sx), stageY(sy), deltaX(dx), deltaY(dy) {}
+    double stageX;
+    double stageY;
+    double deltaX;
+    double deltaY;
+    bool handled = false;
+};
+
+// Which modifier keys were held with a key.
+struct KeyModifiers {
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+};
+
 struct KeyboardEvent : Event {
     static constexpr EventType<KeyboardEvent> KEY_DOWN{"keyDown"};
     static constexpr EventType<KeyboardEvent> KEY_UP{"keyUp"};
 
-    KeyboardEvent(const EventType<KeyboardEvent>& t, unsigned code)
-        : Event(t, false, this), keyCode(code) {}
+    KeyboardEvent(const EventType<KeyboardEvent>& t, unsigned code, KeyModifiers mods = {})
+        : Event(t, false, this),
+          keyCode(code),
+          ctrlKey(mods.ctrl),
+          altKey(mods.alt),
+          shiftKey(mods.shift) {}
     unsigned keyCode;
+    bool ctrlKey;
+    bool altKey;
+    bool shiftKey;
 };
 
+// Key codes of KeyboardEvent: the device Back key, and the desktop keys by
+// their usual numbers (letters by their capital's code).
 namespace Keyboard {
-// The device Back key.
 inline constexpr unsigned BACK = 16777238;
+inline constexpr unsigned BACKSPACE = 8;
+inline constexpr unsigned ENTER = 13;
+inline constexpr unsigned ESCAPE = 27;
+inline constexpr unsigned SPACE = 32;
+inline constexpr unsigned PAGE_UP = 33;
+inline constexpr unsigned PAGE_DOWN = 34;
+inline constexpr unsigned END = 35;
+inline constexpr unsigned HOME = 36;
+inline constexpr unsigned LEFT = 37;
+inline constexpr unsigned UP = 38;
+inline constexpr unsigned RIGHT = 39;
+inline constexpr unsigned DOWN = 40;
+inline constexpr unsigned Q = 81;
 }  // namespace Keyboard
 
 // A swipe: offsetX is -1, 0 or 1 (the horizontal direction), offsetY likewise.

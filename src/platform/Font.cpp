@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/DataPaths.h"
+#include "platform/Log.h"
 #include "text/GlyphMap.h"
 
 namespace tandemlark::platform {
@@ -59,7 +60,7 @@ Fonts::Fonts() {
     // The engine counts its starts: each session's start is matched by its
     // own stop.
     started_ = TTF_Init() == 0;
-    if (!started_) std::fprintf(stderr, "font engine: %s\n", TTF_GetError());
+    if (!started_) logLine(std::string("font engine: ") + TTF_GetError());
 }
 
 Fonts::~Fonts() {
@@ -72,7 +73,7 @@ const GlyphMap* Fonts::npiGlyphMap() {
     if (!map_) {
         std::string error;
         map_.emplace(GlyphMap::load(assetsDir() + "/fonts/npi-glyphmap.txt", &error));
-        if (!*map_) std::fprintf(stderr, "glyph map: %s\n", error.c_str());
+        if (!*map_) logLine("glyph map: " + error);
     }
     return *map_ ? &**map_ : nullptr;
 }
@@ -100,7 +101,7 @@ Font::Font(std::string face, int size, const GlyphMap* map)
     ttf_ = TTF_OpenFont(fontPath(face_).c_str(), size_);
     fallback_ = TTF_OpenFont(fontPath(TAHOMA).c_str(), size_);
     if (!ttf_) {
-        std::fprintf(stderr, "font %s: %s\n", face_.c_str(), TTF_GetError());
+        logLine("font " + face_ + ": " + TTF_GetError());
         ttf_ = fallback_;
         fallback_ = nullptr;
     }

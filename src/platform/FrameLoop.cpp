@@ -2,17 +2,61 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "platform/Context.h"
 
 namespace tandemlark::platform {
 
 namespace {
 unsigned keyCodeOf(SDL_Keycode k) {
-    // Escape on a desktop and the Android Back key are the device Back key.
-    if (k == SDLK_AC_BACK || k == SDLK_ESCAPE) return Keyboard::BACK;
-    return static_cast<unsigned>(k);
+    switch (k) {
+        case SDLK_AC_BACK:
+            return Keyboard::BACK;  // the Android Back key
+        case SDLK_ESCAPE:
+            return Keyboard::ESCAPE;
+        case SDLK_BACKSPACE:
+            return Keyboard::BACKSPACE;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Keyboard::ENTER;
+        case SDLK_SPACE:
+            return Keyboard::SPACE;
+        case SDLK_PAGEUP:
+            return Keyboard::PAGE_UP;
+        case SDLK_PAGEDOWN:
+            return Keyboard::PAGE_DOWN;
+        case SDLK_END:
+            return Keyboard::END;
+        case SDLK_HOME:
+            return Keyboard::HOME;
+        case SDLK_LEFT:
+            return Keyboard::LEFT;
+        case SDLK_UP:
+            return Keyboard::UP;
+        case SDLK_RIGHT:
+            return Keyboard::RIGHT;
+        case SDLK_DOWN:
+            return Keyboard::DOWN;
+        default:
+            break;
+    }
+    // Letters by their capital; other keys pass as SDL names them, except
+    // the characters whose codes stand for the keys above (a layout may
+    // type one of them without Shift).
+    if (k >= SDLK_a && k <= SDLK_z) return unsigned(k - SDLK_a) + 'A';
+    if (k >= '!' && k <= '(') return 0;
+    return unsigned(k);
+}
+
+KeyModifiers modifiersOf(Uint16 mod) {
+    return {(mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0};
 }
 }  // namespace
+
+Point FrameLoop::stagePoint(double x, double y) const {
+    return renderer_ && renderer_->sdlWindow() ? renderer_->toStage(x, y) : Point{x, y};
+}
 
 bool FrameLoop::pumpEvents() {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return true;
@@ -22,19 +66,39 @@ bool FrameLoop::pumpEvents() {
             case SDL_QUIT:
                 return false;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) stage_.pointerDown(e.button.x, e.button.y);
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    const Point p = stagePoint(e.button.x, e.button.y);
+                    stage_.pointerDown(p.x, p.y);
+                }
                 break;
-            case SDL_MOUSEMOTION:
-                stage_.pointerMove(e.motion.x, e.motion.y);
+            case SDL_MOUSEMOTION: {
+                const Point p = stagePoint(e.motion.x, e.motion.y);
+                stage_.pointerMove(p.x, p.y);
                 break;
+            }
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) stage_.pointerUp(e.button.x, e.button.y);
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    const Point p = stagePoint(e.button.x, e.button.y);
+                    stage_.pointerUp(p.x, p.y);
+                }
                 break;
+            case SDL_MOUSEWHEEL: {
+                // Turned away from the user (y > 0) the content comes down;
+                // to the right (x > 0) it goes left. With Shift a wheel that
+                // only turns one way moves the content sideways.
+                double dx = -e.wheel.preciseX, dy = e.wheel.preciseY;
+                if ((SDL_GetModState() & KMOD_SHIFT) && dx == 0) std::swap(dx, dy);
+                const Point p = stagePoint(e.wheel.mouseX, e.wheel.mouseY);
+                stage_.wheel(p.x, p.y, dx * WheelEvent::kNotch, dy * WheelEvent::kNotch);
+                break;
+            }
             case SDL_KEYDOWN:
-                stage_.keyDown(keyCodeOf(e.key.keysym.sym));
+                if (const unsigned code = keyCodeOf(e.key.keysym.sym))
+                    stage_.keyDown(code, modifiersOf(e.key.keysym.mod));
                 break;
             case SDL_KEYUP:
-                stage_.keyUp(keyCodeOf(e.key.keysym.sym));
+                if (const unsigned code = keyCodeOf(e.key.keysym.sym))
+                    stage_.keyUp(code, modifiersOf(e.key.keysym.mod));
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||

@@ -6,7 +6,9 @@
 namespace tandemlark::platform {
 
 // Runs frames: input from SDL, then the runtime's phases (network, timers,
-// tweens, ENTER_FRAME), then a redraw when something changed.
+// tweens, ENTER_FRAME), then a redraw when something changed. Input in a
+// window's coordinates reaches the stage in stage coordinates; keys arrive
+// with the codes of Keyboard, the wheel as WheelEvent distances.
 class FrameLoop {
   public:
     FrameLoop(Stage& stage, Renderer* renderer) : stage_(stage), renderer_(renderer) {}
@@ -20,6 +22,8 @@ class FrameLoop {
     int run();
 
   private:
+    Point stagePoint(double x, double y) const;
+
     Stage& stage_;
     Renderer* renderer_;
 };

@@ -31,8 +31,13 @@ RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Surface* surface)
 
 RenderContext::~RenderContext() = default;
 
+void RenderContext::setOutput(double scale, const Rectangle& area) {
+    scale_ = std::isfinite(scale) && scale > 0 ? scale : 1;
+    output_ = area;
+}
+
 bool RenderContext::offScreen(const Point* p, int n) const {
-    const Rectangle view = clips_.empty() ? Rectangle{0, 0, 640, 960} : clips_.back();
+    const Rectangle view = clips_.empty() ? output_ : clips_.back();
     bool left = true, right = true, above = true, below = true;
     for (int i = 0; i < n; ++i) {
         // Touching an edge from outside covers no pixel.
@@ -72,6 +77,28 @@ void RenderContext::drawQuad(SDL_Texture* tex, float u0, float v0, float u1, flo
             SDL_SetTextureAlphaMod(tex, 255);
             return;
         }
+    }
+    const double turn = std::abs(world.b);
+    if (tex && turn > 0 && std::abs(world.a) < 1e-9 * turn && std::abs(world.d) < 1e-9 * turn &&
+        std::abs(std::abs(world.c) - turn) < 1e-9 * turn && (world.b > 0) != (world.c > 0)) {
+        // A quarter turn (photos and texts turned for a device held
+        // sideways): a rotated copy. The software renderer's textured
+        // triangles read past a texture's last rows at some sizes.
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        const double k = turn;
+        const Point centre = world.apply({dst.x + dst.width / 2, dst.y + dst.height / 2});
+        const double w = dst.width * k, h = dst.height * k;
+        const SDL_Rect s{int(std::lround(u0 * tw)), int(std::lround(v0 * th)),
+                         int(std::lround((u1 - u0) * tw)), int(std::lround((v1 - v0) * th))};
+        const SDL_FRect d{float(centre.x - w / 2), float(centre.y - h / 2), float(w), float(h)};
+        const SDL_Color c = color(rgb, alpha);
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_RenderCopyExF(renderer_, tex, &s, &d, world.b > 0 ? 90 : -90, nullptr, SDL_FLIP_NONE);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        return;
     }
     const Point p[4] = {world.apply({dst.x, dst.y}), world.apply({dst.right(), dst.y}),
                         world.apply({dst.right(), dst.bottom()}),

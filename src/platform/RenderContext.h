@@ -14,10 +14,11 @@ namespace tandemlark::platform {
 
 class Picture;
 
-// Drawing primitives over an SDL renderer, in stage coordinates through a
-// world transform. Every primitive is a textured or filled triangle list, so
-// rotation and scaling cost nothing extra. GPU copies (textures) are made for
-// one render context and go with its renderer (see TextureTie).
+// Drawing primitives over an SDL renderer, in output pixels through a world
+// transform (the stage's transform starts with the output scale). Every
+// primitive is a textured or filled triangle list, so rotation and scaling
+// cost nothing extra. GPU copies (textures) are made for one render context
+// and go with its renderer (see TextureTie).
 class RenderContext : public Tracked {
   public:
     // `surface`: the memory the renderer draws into, when it is the software
@@ -28,6 +29,14 @@ class RenderContext : public Tracked {
     RenderContext& operator=(const RenderContext&) = delete;
 
     SDL_Renderer* sdl() const { return renderer_; }
+
+    // Output pixels per stage pixel, and the output area the stage covers
+    // (the visible area when no clip is pushed). Whatever is rasterized for
+    // drawing (text, art, captured strips) is made at this scale, so it is
+    // copied to the output without being scaled again. Set by the renderer
+    // before each draw; 1 and the 640 x 960 stage until then.
+    void setOutput(double scale, const Rectangle& area);
+    double scale() const { return scale_; }
 
     // Draws the picture's pixels `src` (in picture pixels) onto the local
     // rectangle `dst`, through `world`.
@@ -62,7 +71,8 @@ class RenderContext : public Tracked {
     // Whether a local rectangle drawn through `world` reaches the visible area.
     bool onScreen(const Rectangle& local, const Matrix& world) const;
 
-    // Restricts drawing to a stage rectangle (nested clips intersect).
+    // Restricts drawing to a rectangle of output pixels (nested clips
+    // intersect).
     void pushClip(const Rectangle& stageRect);
     void popClip();
 
@@ -75,6 +85,8 @@ class RenderContext : public Tracked {
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
+    double scale_ = 1;
+    Rectangle output_{0, 0, 640, 960};
     std::vector<Rectangle> clips_;
     struct SavedTarget {
         SDL_Texture* target;

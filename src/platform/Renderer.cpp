@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Context.h"
@@ -13,11 +14,26 @@
 
 namespace tandemlark::platform {
 
-std::unique_ptr<Renderer> Renderer::headless() {
+namespace {
+// The largest output scale drawn at: beyond it the stage is drawn at this
+// scale and shown larger.
+constexpr double kMaxScale = 4;
+// Frames drawn whole after the window's size changed.
+constexpr int kWholeFramesAfterResize = 3;
+
+int side(double stagePixels, double scale) {
+    return std::max(1, int(std::lround(stagePixels * scale)));
+}
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::headless(double scale) {
     initMedia();
     std::unique_ptr<Renderer> r(new Renderer());
-    r->target_ = SDL_CreateRGBSurfaceWithFormat(0, int(Stage::kWidth), int(Stage::kHeight), 32,
-                                                SDL_PIXELFORMAT_ARGB8888);
+    r->scale_ = std::isfinite(scale) && scale > 0 ? std::min(scale, kMaxScale) : 1;
+    r->outW_ = side(Stage::kWidth, r->scale_);
+    r->outH_ = side(Stage::kHeight, r->scale_);
+    r->target_ =
+        SDL_CreateRGBSurfaceWithFormat(0, r->outW_, r->outH_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!r->target_) return nullptr;
     r->renderer_ = SDL_CreateSoftwareRenderer(r->target_);
     if (!r->renderer_) return nullptr;
@@ -46,6 +62,7 @@ std::unique_ptr<Renderer> Renderer::window(const std::string& title, WindowError
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
         return fail(true, "no display found (SDL's video driver is " + driver + ")");
+    // Photos are drawn at whatever size the screen asks: smoothly.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     std::unique_ptr<Renderer> r(new Renderer());
     r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -55,23 +72,56 @@ std::unique_ptr<Renderer> Renderer::window(const std::string& title, WindowError
         SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!r->renderer_) return fail(false, std::string("renderer: ") + SDL_GetError());
-    // Logical size: scaling, letterboxing and pointer coordinates in stage pixels.
-    SDL_RenderSetLogicalSize(r->renderer_, int(Stage::kWidth), int(Stage::kHeight));
-    // Pictures are kept sharp enough for the screen the window opens on.
-    int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(r->renderer_, &outW, &outH) == 0)
-        r->outputScale_ = double(outH) / Stage::kHeight;
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
-    // A window no larger than the stage keeps its frame in a stage-sized
-    // texture and redraws only what changed; a larger (HiDPI) one draws
-    // whole frames at its own resolution, where pictures stay sharp.
-    if (outH <= int(Stage::kHeight) && SDL_RenderTargetSupported(r->renderer_)) {
-        r->frame_ =
-            SDL_CreateTexture(r->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                              int(Stage::kWidth), int(Stage::kHeight));
-    }
     r->context_ = std::make_unique<RenderContext>(r->renderer_);
+    r->fitWindow();
     return r;
+}
+
+bool Renderer::fitWindow() {
+    int w = 0, h = 0;
+    if (!window_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+        return false;
+    if (w == drawableW_ && h == drawableH_) return false;
+    drawableW_ = w, drawableH_ = h;
+    // The whole drawable, whether or not SDL has heard of the new size yet
+    // (it follows a resize when its event is read).
+    SDL_RenderSetViewport(renderer_, nullptr);
+    // As large as the window allows, the stage's proportions kept.
+    scale_ = std::min({double(w) / Stage::kWidth, double(h) / Stage::kHeight, kMaxScale});
+    outW_ = std::min(w, side(Stage::kWidth, scale_));
+    outH_ = std::min(h, side(Stage::kHeight, scale_));
+    originX_ = (w - outW_) / 2;
+    originY_ = (h - outH_) / 2;
+    // The kept frame has the stage's output size: made anew for the new one.
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+    if (SDL_RenderTargetSupported(renderer_)) {
+        frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   outW_, outH_);
+    }
+    return true;
+}
+
+void Renderer::setWindowIcon(const Picture& icon) {
+    if (window_ && icon.surface()) SDL_SetWindowIcon(window_, icon.surface());
+}
+
+Point Renderer::toStage(double windowX, double windowY) const {
+    // Window coordinates are points; on a HiDPI screen a point is several
+    // drawable pixels.
+    int ww = 0, wh = 0;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    const double px = ww > 0 ? double(drawableW_) / ww : 1,
+                 py = wh > 0 ? double(drawableH_) / wh : 1;
+    return {(windowX * px - originX_) / scale_, (windowY * py - originY_) / scale_};
+}
+
+SDL_Rect Renderer::outputRect(const Rectangle& r) const {
+    const int x0 = int(std::floor(r.x * scale_)), y0 = int(std::floor(r.y * scale_));
+    const int x1 = std::min(outW_, int(std::ceil(r.right() * scale_)));
+    const int y1 = std::min(outH_, int(std::ceil(r.bottom() * scale_)));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 Renderer::~Renderer() {
@@ -83,6 +133,17 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::drawIfChanged(Stage& stage) {
+    if (fitWindow()) {
+        // A new size: everything again, and pictures kept sharp for it. Some
+        // drivers give the window's buffers their new size only at the
+        // present after it: the frames after it are whole again.
+        stage.context().pictures().setDisplayScale(scale_);
+        wholeFrames_ = kWholeFramesAfterResize;
+    }
+    if (wholeFrames_ > 0) {
+        --wholeFrames_;
+        stage.invalidateAll();
+    }
     if (!stage.dirty()) return false;
     std::vector<Rectangle> rects = stage.takeRedrawRegion();
     if (rects.empty()) return false;
@@ -91,6 +152,10 @@ bool Renderer::drawIfChanged(Stage& stage) {
 }
 
 void Renderer::draw(Stage& stage) {
+    if (fitWindow()) {
+        stage.context().pictures().setDisplayScale(scale_);
+        wholeFrames_ = kWholeFramesAfterResize;
+    }
     stage.takeRedrawRegion();
     drawRegion(stage, {{0, 0, Stage::kWidth, Stage::kHeight}});
 }
@@ -99,60 +164,58 @@ void Renderer::drawRegion(Stage& stage, const std::vector<Rectangle>& given) {
     stage.context().drawWith(*context_);
     const bool toFrame = window_ && frame_ && context_->beginTarget(frame_);
     std::vector<Rectangle> rects = given;
+    // Straight into the window (no kept frame): the stage lies at its place
+    // between the bars, and its back buffer holds no earlier frame.
+    const int ox = window_ && !toFrame ? originX_ : 0, oy = window_ && !toFrame ? originY_ : 0;
     if (window_ && !toFrame) {
-        // Straight into the window, whose back buffer holds no earlier frame.
         rects = {{0, 0, Stage::kWidth, Stage::kHeight}};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);  // letterbox bars
+        SDL_RenderClear(renderer_);  // the bars
     }
+    context_->setOutput(scale_, {double(ox), double(oy), double(outW_), double(outH_)});
+    const Matrix toOutput{scale_, 0, 0, scale_, double(ox), double(oy)};
     lastArea_ = 0;
     for (const Rectangle& r : rects) {
         lastArea_ += r.width * r.height;
-        context_->pushClip(r);
+        SDL_Rect fill = outputRect(r);
+        fill.x += ox, fill.y += oy;
+        context_->pushClip({double(fill.x), double(fill.y), double(fill.w), double(fill.h)});
         // White under everything, written (not blended: several times faster).
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-        const SDL_Rect fill{int(r.x), int(r.y), int(r.width), int(r.height)};
         SDL_RenderFillRect(renderer_, &fill);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        stage.render(*context_, Matrix{}, 1.0, Tint{});
+        stage.render(*context_, toOutput, 1.0, Tint{});
         context_->popClip();
     }
     if (toFrame) {
         context_->endTarget();
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);  // letterbox bars
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        SDL_RenderClear(renderer_);  // the bars
+        const SDL_Rect place{originX_, originY_, outW_, outH_};
+        SDL_RenderCopy(renderer_, frame_, nullptr, &place);
     }
     if (window_ && keepFrames_) lastFrame_ = readWindow();
     SDL_RenderPresent(renderer_);
 }
 
 PicturePtr Renderer::readWindow() {
-    // The stage's part of the window (its viewport) in window pixels, then
-    // scaled to stage pixels.
-    float sx = 1, sy = 1;
-    SDL_RenderGetScale(renderer_, &sx, &sy);
-    const int w = int(std::lround(Stage::kWidth * sx)), h = int(std::lround(Stage::kHeight * sy));
-    SDL_Surface* read = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The stage's part of the window, at the window's resolution.
+    SDL_Surface* read =
+        SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!read) return nullptr;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels,
+    const SDL_Rect place{originX_, originY_, outW_, outH_};
+    if (SDL_RenderReadPixels(renderer_, &place, SDL_PIXELFORMAT_ARGB8888, read->pixels,
                              read->pitch) != 0) {
         SDL_FreeSurface(read);
         return nullptr;
     }
-    if (w == int(Stage::kWidth) && h == int(Stage::kHeight)) return std::make_shared<Picture>(read);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, int(Stage::kWidth), int(Stage::kHeight), 32,
-                                                    SDL_PIXELFORMAT_ARGB8888);
-    if (s) SDL_BlitScaled(read, nullptr, s, nullptr);
-    SDL_FreeSurface(read);
-    return s ? std::make_shared<Picture>(s) : nullptr;
+    return std::make_shared<Picture>(read);
 }
 
 PicturePtr Renderer::snapshot() {
     if (!target_) return lastFrame_;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, int(Stage::kWidth), int(Stage::kHeight), 32,
-                                                    SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
     SDL_BlitSurface(target_, nullptr, s, nullptr);
     return std::make_shared<Picture>(s);

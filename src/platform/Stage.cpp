@@ -168,14 +168,25 @@ void Stage::pointerUp(double x, double y) {
     }
 }
 
-void Stage::keyDown(unsigned keyCode) {
-    KeyboardEvent e(KeyboardEvent::KEY_DOWN, keyCode);
+void Stage::keyDown(unsigned keyCode, KeyModifiers mods) {
+    KeyboardEvent e(KeyboardEvent::KEY_DOWN, keyCode, mods);
     dispatchEvent(e);
 }
 
-void Stage::keyUp(unsigned keyCode) {
-    KeyboardEvent e(KeyboardEvent::KEY_UP, keyCode);
+void Stage::keyUp(unsigned keyCode, KeyModifiers mods) {
+    KeyboardEvent e(KeyboardEvent::KEY_UP, keyCode, mods);
     dispatchEvent(e);
+}
+
+bool Stage::wheel(double x, double y, double deltaX, double deltaY) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(deltaX) ||
+        !std::isfinite(deltaY) || (deltaX == 0 && deltaY == 0))
+        return false;
+    // A wheel turned while a finger holds something changes nothing.
+    if (pointerIsDown_) return false;
+    WheelEvent e(WheelEvent::MOUSE_WHEEL, x, y, deltaX, deltaY);
+    objectUnder(x, y)->dispatchEvent(e);
+    return e.handled;
 }
 
 void Stage::swipe(double x, double y, int directionX) {

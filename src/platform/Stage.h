@@ -44,9 +44,13 @@ class Stage : public DisplayObjectContainer {
     void pointerDown(double x, double y);
     void pointerMove(double x, double y);
     void pointerUp(double x, double y);
-    // Key input; the device Back key arrives as Keyboard::BACK.
-    void keyDown(unsigned keyCode);
-    void keyUp(unsigned keyCode);
+    // Key input (codes of Keyboard); the device Back key arrives as
+    // Keyboard::BACK.
+    void keyDown(unsigned keyCode, KeyModifiers mods = {});
+    void keyUp(unsigned keyCode, KeyModifiers mods = {});
+    // A wheel turn or touchpad stroke over a stage point (see WheelEvent);
+    // true when something moved for it.
+    bool wheel(double x, double y, double deltaX, double deltaY);
     // A swipe gesture with a horizontal direction of -1, 0 or 1, at a point.
     void swipe(double x, double y, int directionX);
 

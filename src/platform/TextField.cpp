@@ -234,7 +234,10 @@ void TextField::prepare() const {
 
 void TextField::makePicture(const RenderContext& ctx, unsigned rgb) const {
     layout();
-    const int w = int(std::ceil(width_)), h = int(std::ceil(height_));
+    // Drawn at the output's scale: the lines laid out at the field's own size,
+    // their glyphs from the font at the scaled size.
+    const double scale = ctx.scale();
+    const int w = int(std::ceil(width_ * scale)), h = int(std::ceil(height_ * scale));
     SDL_Renderer* r = ctx.sdl();
     if (!r || w <= 0 || h <= 0 || text_.empty()) return;
     if (!tie_.madeFor(ctx)) {
@@ -244,7 +247,7 @@ void TextField::makePicture(const RenderContext& ctx, unsigned rgb) const {
         tie_.tie(ctx);
     }
     rgb &= 0xffffff;
-    if (texture_ && laidOutTexture_ && textureColor_ == rgb) return;
+    if (texture_ && laidOutTexture_ && textureColor_ == rgb && textureScale_ == scale) return;
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     if (canvas_) SDL_FreeSurface(canvas_);
@@ -252,19 +255,24 @@ void TextField::makePicture(const RenderContext& ctx, unsigned rgb) const {
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return;
     SDL_FillRect(canvas, nullptr, 0x00ffffff);
+    const std::shared_ptr<Font> shown =
+        scale == 1 ? font_
+                   : context().fonts().get(format_.font, int(std::lround(format_.size * scale)));
+    const double gutter = kGutter * scale, room = (width_ - 2 * kGutter) * scale;
     double top = kGutter;
     for (const auto& line : lines_) {
-        if (top >= h) break;
-        double x = kGutter;
-        const double room = width_ - 2 * kGutter;
-        if (format_.align == TextAlign::Right) x = kGutter + room - line.width;
-        if (format_.align == TextAlign::Center) x = kGutter + (room - line.width) / 2;
+        const double lineTop = scale == 1 ? top : std::round(top * scale);
+        if (lineTop >= h) break;
+        const double width = scale == 1 ? line.width : shown->measure(line.text);
+        double x = gutter;
+        if (format_.align == TextAlign::Right) x = gutter + room - width;
+        if (format_.align == TextAlign::Center) x = gutter + (room - width) / 2;
         for (char16_t u : line.text) {
-            const Font::Glyph& g = font_->glyph(u);
+            const Font::Glyph& g = shown->glyph(u);
             if (g.surface) {
                 // The glyph's baseline goes on the line's baseline.
                 SDL_Rect dst{int(std::lround(x)),
-                             int(std::lround(top)) + font_->baseline() - g.surfaceBaseline,
+                             int(std::lround(lineTop)) + shown->baseline() - g.surfaceBaseline,
                              g.surface->w, g.surface->h};
                 SDL_BlitSurface(g.surface, nullptr, canvas, &dst);
             }
@@ -288,6 +296,7 @@ void TextField::makePicture(const RenderContext& ctx, unsigned rgb) const {
     if (!texture_) return;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     textureColor_ = rgb;
+    textureScale_ = scale;
     laidOutTexture_ = true;
 }
 
@@ -295,15 +304,18 @@ void TextField::render(RenderContext& ctx, const Matrix& world, double alpha,
                        const Tint& tint) const {
     // Nothing is made for a text that does not reach the screen.
     if (!ctx.onScreen(localBounds(), world)) return;
-    const int w = int(std::ceil(width_)), h = int(std::ceil(height_));
+    const double scale = ctx.scale();
+    const int w = int(std::ceil(width_ * scale)), h = int(std::ceil(height_ * scale));
     if (w <= 0 || h <= 0 || text_.empty()) return;
     makePicture(ctx, tinted(format_.color, tint));
     if (!texture_ || !laidOutTexture_) return;
     if (background_)
         ctx.fillPolygon(roundedRectangle({0, 0, width_, height_}, std::min(10.0, height_ / 4)),
                         world, *background_, alpha, tint);
-    const Rectangle box{0, 0, double(w), double(h)};
-    if (canvas_ && ctx.blendFaded(canvas_, box, box, world, alpha)) return;
+    // The picture's pixels cover the box at the output's scale.
+    const Rectangle pixels{0, 0, double(w), double(h)};
+    const Rectangle box{0, 0, w / scale, h / scale};
+    if (canvas_ && ctx.blendFaded(canvas_, pixels, box, world, alpha)) return;
     ctx.drawMask(texture_, w, h, box, world, 0xffffff, alpha);
 }
 

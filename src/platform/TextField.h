@@ -30,7 +30,9 @@ struct TextFormat {
 // single-line field shows the text's first line only. Spaces at the edges of
 // a line take no room, so aligned lines meet their edge. Each line is aligned
 // and the whole is clipped to the box. The text is drawn once into a texture
-// and redrawn only when it changes.
+// at the output's scale (its lines laid out at the field's own size, its
+// glyphs from the font at the scaled size) and redrawn only when it or the
+// scale changes.
 class TextField : public DisplayObject {
   public:
     static constexpr double kGutter = 2;
@@ -108,6 +110,8 @@ class TextField : public DisplayObject {
     mutable TextureTie tie_;
     mutable bool laidOutTexture_ = false;
     mutable unsigned textureColor_ = 0;
+    // The output scale the picture was made at.
+    mutable double textureScale_ = 1;
     // The texture's pixels, kept where drawing happens in memory (faded text
     // is blended from them there).
     mutable SDL_Surface* canvas_ = nullptr;

@@ -35,6 +35,36 @@ double ThrowPlan::atTime(double seconds) const {
     return at(seconds / duration);
 }
 
+namespace {
+// The ease's slope at 0 (two difference quotients combined, exact to h^2).
+double startSlope(const Ease& e) {
+    constexpr double h = 1e-5;
+    const double k = 2 * e(h) / h - e(2 * h) / (2 * h);
+    return std::isfinite(k) && k > 0 ? k : 1;
+}
+}  // namespace
+
+double velocityToTravel(double distance, const ThrowVars& vars) {
+    if (!std::isfinite(distance) || distance == 0) return 0;
+    const double k = startSlope(vars.ease ? vars.ease : ease::strongOut);
+    double resistance = std::abs(finiteOr(vars.resistance, 100));
+    if (resistance <= 0) resistance = 100;
+    const double minD = std::max(0.0, finiteOr(vars.minDuration, 0));
+    const double maxD = std::max(minD, finiteOr(vars.maxDuration, std::max(minD, 3.0)));
+    // A free throw travels v * clamp(|v| / resistance, minD, maxD) / k: in
+    // each of the three ranges that is solved for v.
+    const double d = std::abs(distance), sign = distance > 0 ? 1 : -1;
+    double v;
+    if (minD > 0 && d <= resistance * minD * minD / k) {
+        v = d * k / minD;
+    } else if (d < resistance * maxD * maxD / k) {
+        v = std::sqrt(d * resistance * k);
+    } else {
+        v = maxD > 0 ? d * k / maxD : 0;
+    }
+    return sign * std::min(v, ThrowPlan::kMaxVelocity);
+}
+
 ThrowPlan planThrow(double start, const ThrowVars& vars) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     ThrowPlan plan;
@@ -60,10 +90,7 @@ ThrowPlan planThrow(double start, const ThrowVars& vars) {
 
     // The ease's starting slope turns a distance and a duration into a
     // starting velocity: v = slope * distance / duration.
-    // (Two difference quotients combined, so the estimate is exact to h^2.)
-    constexpr double h = 1e-5;
-    double k = 2 * plan.ease(h) / h - plan.ease(2 * h) / (2 * h);
-    if (!std::isfinite(k) || k <= 0) k = 1;
+    const double k = startSlope(plan.ease);
     plan.slope = k;
 
     const double natural = std::abs(v) / resistance;

@@ -59,6 +59,11 @@ struct ThrowPlan {
 
 ThrowPlan planThrow(double start, const ThrowVars& vars);
 
+// The starting velocity at which a throw with these settings (resistance,
+// durations, ease) travels `distance` before it comes to rest, its limits
+// aside: a glide to a chosen place that feels like a throw.
+double velocityToTravel(double distance, const ThrowVars& vars);
+
 class Throw {
   public:
     // Starts a throw of the target's y (or of whatever `vars.set` applies)

@@ -1,5 +1,7 @@
 #include "scores/MatchTimeBar.h"
 
+#include "platform/Log.h"
+
 #include <cstdio>
 
 #include "assets/ClassNames.h"
@@ -23,7 +25,7 @@ MatchTimeBar::MatchTimeBar(pages::Context& context)
       _update(context.runtime(), [this] { timerListener(); }) {
     std::string error;
     if (!context.library().build(assets::cls::MatchTimeBar, *this, &error))
-        std::fprintf(stderr, "symbol %s: %s\n", assets::cls::MatchTimeBar, error.c_str());
+        platform::logLine(std::string("symbol ") + assets::cls::MatchTimeBar + ": " + error);
     time_txt = &children_.get<platform::TextField>("time_txt");
     guest_txt = &children_.get<platform::TextField>("guest_txt");
     host_txt = &children_.get<platform::TextField>("host_txt");

@@ -26,7 +26,14 @@ struct Settings {
     // IPv4 address or a bracketed IPv6 address, then an optional ":port"
     // (1..65535). Anything else (a path, a query, credentials, spaces) would
     // change which address the description is fetched from.
+    // Says what an address has that a host does not (a scheme, a path, a
+    // user name, an unbracketed IPv6 address).
     std::optional<std::string> hostError() const;
+
+    // "http://HOST[:PORT]" (a slash after it allowed) is the host and port
+    // that it names: `given` becomes them, and a note saying so is returned.
+    // Anything else is left as it is (nothing returned).
+    static std::optional<std::string> hostFromAddress(std::string& given);
 
     // The settings for a log line, with the access text replaced by its length.
     std::string redacted() const;

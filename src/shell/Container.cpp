@@ -1,5 +1,7 @@
 #include "shell/Container.h"
 
+#include "platform/Log.h"
+
 #include <cstdio>
 
 #include "assets/ClassNames.h"
@@ -8,7 +10,10 @@
 #include "platform/Tween.h"
 #include "service/Fields.h"
 #include "service/Operations.h"
+#include "shell/DesktopKeys.h"
 #include "shell/LineMenu.h"
+#include "widgets/ScrollMOTION.h"
+#include "widgets/ScrollSWIPE.h"
 
 namespace tandemlark {
 
@@ -21,6 +26,9 @@ constexpr double kLineMenuY = 115;
 constexpr double kBackY = 865;
 constexpr double kLockX = -55.8;
 constexpr double kUpdateWinX = 39.3;
+// "The link did not open in a browser. Its address:", "Close".
+constexpr const char* kLinkNotOpened = "پیوند در مرورگر باز نشد. نشانی:";
+constexpr const char* kClose = "بستن";
 }  // namespace
 
 Container::Container(pages::Context& context)
@@ -36,7 +44,7 @@ Container::Container(pages::Context& context)
                           [&context] { return std::make_unique<LineMenu>(context); });
     std::string error;
     if (!library.build(assets::cls::Container, *this, &error)) {
-        std::fprintf(stderr, "stage layout: %s\n", error.c_str());
+        platform::logLine("stage layout: " + error);
     }
     back_mc = &children_.get<platform::MovieClip>("back_mc");
     photoPlayer_mc = &children_.get<platform::MovieClip>("photoPlayer_mc");
@@ -73,6 +81,8 @@ platform::MovieClip* Container::currentPage() const {
 void Container::setDefualt() {
     context().stage().addEventListener(platform::KeyboardEvent::KEY_UP, this,
                                        &Container::optionsMenuHandler);
+    context().stage().addEventListener(platform::KeyboardEvent::KEY_DOWN, this,
+                                       &Container::keyDownHandler);
     updateLock_mc->setX(kOffStage);
     updateWin_mc->setX(kOffStage);
     photoPlayer_mc->setVisible(false);
@@ -84,6 +94,7 @@ void Container::setDefualt() {
     lineMenu_mc->setY(-200);
     lineMenu_mc->setAlpha(0);
     back_mc->addEventListener(platform::MouseEvent::MOUSE_UP, this, &Container::runBackPage);
+    addEventListener(platform::MouseEvent::CLICK, this, &Container::messageTapped);
     back_mc->setY(kOffStage);
     back_mc->setAlpha(0);
 }
@@ -198,6 +209,16 @@ void Container::listenNewEventLineMenu(PageRequestEvent& e) {
 }
 
 void Container::runBackPage(platform::MouseEvent&) {
+    goBack();
+}
+
+bool Container::backButtonShown() const {
+    // On pages 3 and above, and not under the cover of the update window or
+    // the photo viewer.
+    return back_mc->y() == kBackY && updateLock_mc->x() == kOffStage;
+}
+
+void Container::goBack() {
     // The button can only be pressed on pages 3 and above, where the history
     // holds at least two entries; a shorter one has nowhere to go back to.
     if (_backList.size() < 2 || _backListData.size() < 2) return;
@@ -255,6 +276,35 @@ void Container::optionsMenuHandler(platform::KeyboardEvent& e) {
     if (e.keyCode == platform::Keyboard::BACK) exitApplication();
 }
 
+void Container::keyDownHandler(platform::KeyboardEvent& e) {
+    const KeyCommand command = commandFor(e);
+    if (command == KeyCommand::None) return;
+    if (command == KeyCommand::Quit) return exitApplication();
+    // The viewer lies over everything: its keys are its buttons'.
+    auto* viewer = dynamic_cast<PhotoViewer*>(photoPlayer_mc);
+    if (viewer && photoPlayer_mc->visible()) {
+        if (command == KeyCommand::Back) viewer->closeViewer();
+        if (command == KeyCommand::Forward) viewer->stepPhoto(1);
+        if (command == KeyCommand::Backward) viewer->stepPhoto(-1);
+        return;
+    }
+    // Under the update window's cover nothing else can be reached.
+    if (updateLock_mc->x() != kOffStage) return;
+    if (command == KeyCommand::Back) {
+        if (backButtonShown()) goBack();
+        return;
+    }
+    platform::MovieClip* page = currentPage();
+    if (!page) return;
+    if (command == KeyCommand::Forward || command == KeyCommand::Backward) {
+        if (ScrollSWIPE* pager = keyPager(*page))
+            pager->turnPage(command == KeyCommand::Forward ? 1 : -1);
+        return;
+    }
+    if (ScrollMOTION* scroller = keyScroller(*page, context().stage().pointer()))
+        scrollFor(command, *scroller);
+}
+
 void Container::exitApplication() {
     context().system().exitApplication(0);
 }
@@ -281,8 +331,28 @@ void Container::DisplayError(soap::FaultEvent& e) {
     // The fault's texts never carry the access text. A description that
     // could not be loaded has been reported by the request already.
     if (e.faultCode != soap::faultcode::DESCRIPTION)
-        std::fprintf(stderr, "sorvan: login failed: %s\n", e.faultString.c_str());
+        platform::logLine("login failed: " + e.faultString);
     error_txt->setText(setFarsiText(pages::CONNECTION_ERROR));
+    // Nothing is on its way: the spinner stops and goes, the message stays,
+    // and a tap on it tries again.
+    preloader_mc->stop();
+    preloader_mc->setVisible(false);
+    loginFailed_ = true;
+}
+
+void Container::messageTapped(platform::MouseEvent& e) {
+    if (!loginFailed_ || updateLock_mc->x() != kOffStage) return;
+    const platform::Rectangle message = error_txt->getBounds(&context().stage());
+    if (!message.contains(e.stageX, e.stageY)) return;
+    loginFailed_ = false;
+    error_txt->setText(std::u16string());
+    preloader_mc->setVisible(true);
+    preloader_mc->play();
+    callServer();
+    if (versionFailed_) {
+        versionFailed_ = false;
+        callServerUp();
+    }
 }
 
 void Container::callServerUp() {
@@ -302,8 +372,9 @@ void Container::DisplayResultUp(soap::ResultEvent& e) {
 }
 
 void Container::DisplayErrorUp(soap::FaultEvent& e) {
+    versionFailed_ = true;
     if (e.faultCode != soap::faultcode::DESCRIPTION)
-        std::fprintf(stderr, "Error ! the version check failed: %s\n", e.faultString.c_str());
+        platform::logLine("Error ! the version check failed: " + e.faultString);
 }
 
 void Container::callServerUpdate() {
@@ -330,8 +401,46 @@ void Container::runUpdateWin() {
 }
 
 void Container::getNewVer(platform::MouseEvent&) {
-    context().system().navigateToURL(context_.settings().makerSite);
+    const std::string site = context_.settings().makerSite;
+    context().system().navigateToURL(site, [this, life = platform::Liveness(*this), site](bool ok) {
+        if (life.alive() && !ok) showLinkNotOpened(site);
+    });
     update_btn->removeEventListener(platform::MouseEvent::CLICK, this, &Container::getNewVer);
+    updateLock_mc->setX(kOffStage);
+    updateWin_mc->setX(kOffStage);
+}
+
+namespace {
+// An address in lines that fit the window's address field, at most three.
+std::string addressLines(const std::string& address) {
+    constexpr std::size_t kPerLine = 44, kLines = 3;
+    std::string out;
+    for (std::size_t at = 0, line = 0; at < address.size(); at += kPerLine, ++line) {
+        if (line == kLines) {
+            out.replace(out.size() - 3, 3, "...");
+            break;
+        }
+        if (!out.empty()) out += '\n';
+        out += address.substr(at, kPerLine);
+    }
+    return out;
+}
+}  // namespace
+
+void Container::showLinkNotOpened(const std::string& address) {
+    children_.get<platform::TextField>("updateWin_mc.message_txt")
+        .setText(setFarsiText(kLinkNotOpened));
+    children_.get<platform::TextField>("updateWin_mc.address_txt")
+        .setText(address.empty() ? std::string("(maker_site is not set)") : addressLines(address));
+    children_.get<platform::TextField>("updateWin_mc.update_btn.label_txt")
+        .setText(setFarsiText(kClose));
+    update_btn->addEventListener(platform::MouseEvent::CLICK, this, &Container::closeUpdateWin);
+    updateLock_mc->setX(kLockX);
+    updateWin_mc->setX(kUpdateWinX);
+}
+
+void Container::closeUpdateWin(platform::MouseEvent&) {
+    update_btn->removeEventListener(platform::MouseEvent::CLICK, this, &Container::closeUpdateWin);
     updateLock_mc->setX(kOffStage);
     updateWin_mc->setX(kOffStage);
 }

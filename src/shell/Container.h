@@ -22,7 +22,8 @@ class LineMenu;
 // The document class: owns the screen, logs in, checks the client version,
 // runs the splash pages, and from then on is the page container with its
 // sliding page changes, back history, line menu, update window and photo
-// viewer host. The Back key ends the application.
+// viewer host. The device Back key ends the application; the desktop's keys
+// (see DesktopKeys.h) close the viewer, go back, scroll, turn pages and quit.
 class Container : public platform::MovieClip {
   public:
     // The shell of a session; the context must outlive it.
@@ -63,11 +64,15 @@ class Container : public platform::MovieClip {
     void listenNewEvent(PageRequestEvent& e);
     void listenNewEventLineMenu(PageRequestEvent& e);
     void runBackPage(platform::MouseEvent& e);
+    // The back button's step, when the button is there to be pressed.
+    void goBack();
+    bool backButtonShown() const;
     void hideSorvanFarsi(platform::TimerEvent& e);
     void hideSoftware(platform::TimerEvent& e);
     void showPhotoPlayer(PageRequestEvent& e);
     void closePhotoPlayer(PageRequestEvent& e);
     void optionsMenuHandler(platform::KeyboardEvent& e);
+    void keyDownHandler(platform::KeyboardEvent& e);
     void exitApplication();
     std::u16string setFarsiText(std::string_view text) { return _farsi.setFarsiText(text); }
     void startSplashTimer(double ms, void (Container::*handler)(platform::TimerEvent&));
@@ -86,7 +91,13 @@ class Container : public platform::MovieClip {
     void DisplayResultUpdate(soap::ResultEvent& e);
     void DisplayErrorUpdate(soap::FaultEvent& e);
     void runUpdateWin();
+    // A tap on the login fault's message tries again.
+    void messageTapped(platform::MouseEvent& e);
     void getNewVer(platform::MouseEvent& e);
+    // No browser opened the link: the window comes back saying so, with the
+    // address, and its button closes it.
+    void showLinkNotOpened(const std::string& address);
+    void closeUpdateWin(platform::MouseEvent& e);
 
     std::string _ver = "2.0";
     std::optional<std::string> _currentVer;
@@ -101,6 +112,9 @@ class Container : public platform::MovieClip {
     std::vector<double> _backList;
     std::vector<double> _backListData;
     bool _backActive = false;
+    // The login failed (its message shows), the version check failed.
+    bool loginFailed_ = false;
+    bool versionFailed_ = false;
 
     // The login, the version check and the update link.
     pages::ServiceRequest _login;

@@ -62,6 +62,8 @@ void ScrollMOTION::init() {
     blitMask = platform::BlitMask::attach(*mc, bounds, 0);
     setMotionObject(*mc, bounds, 0);
     blitMask->addEventListener(MouseEvent::MOUSE_DOWN, this, &ScrollMOTION::mouseDownHandler);
+    blitMask->addEventListener(platform::WheelEvent::MOUSE_WHEEL, this,
+                               &ScrollMOTION::wheelHandler);
 }
 
 void ScrollMOTION::setMotionObject(platform::MovieClip& target, const platform::Rectangle& rect,
@@ -93,6 +95,48 @@ void ScrollMOTION::scrollTo(double position) {
     const double overlap = std::max(0.0, mc->height() - bounds.height);
     mc->setY(bounds.top() - std::clamp(std::isfinite(position) ? position : 0.0, 0.0, overlap));
     blitMask->update(true);
+}
+
+bool ScrollMOTION::glideBy(double pixels) {
+    // A finger on the column holds it.
+    if (!mc || releaseStage_ || !std::isfinite(pixels)) return false;
+    const double overlap = std::max(0.0, mc->height() - bounds.height);
+    const double lo = bounds.top() - overlap, hi = bounds.top();
+    // A glide asked for while one runs goes on from where that one rests.
+    const bool gliding = glide_ && glide_ == throw_ && coasting();
+    const double from = std::clamp(gliding ? glideTo_ : mc->y(), lo, hi);
+    const double to = std::clamp(from - pixels, lo, hi);
+    if (to == from) return false;
+    glideTo_ = to;
+
+    platform::ThrowVars vars;
+    vars.resistance = kResistance;
+    vars.maxDuration = kMaxDuration;
+    vars.minDuration = kMinDuration;
+    vars.overshootTolerance = kOvershootTolerance;
+    vars.ease = platform::ease::strongOut;
+    vars.velocity = platform::velocityToTravel(to - mc->y(), vars);
+    vars.max = hi;
+    vars.min = lo;
+    platform::BlitMask* mask = blitMask;
+    vars.onUpdate = [mask] { mask->update(false); };
+    vars.onComplete = [this] { finishMotion(); };
+    throw_ = glide_ = platform::Throw::to(*mc, std::move(vars));
+    return true;
+}
+
+bool ScrollMOTION::glideToTop() {
+    return glideBy(-std::numeric_limits<double>::max() / 4);
+}
+
+bool ScrollMOTION::glideToEnd() {
+    return glideBy(std::numeric_limits<double>::max() / 4);
+}
+
+void ScrollMOTION::wheelHandler(platform::WheelEvent& e) {
+    // The wheel turned away from the reader shows what lies above.
+    if (e.handled || e.deltaY == 0) return;
+    if (glideBy(-e.deltaY)) e.handled = true;
 }
 
 void ScrollMOTION::mouseDownHandler(MouseEvent&) {
@@ -180,7 +224,7 @@ void ScrollMOTION::mouseUpHandler(MouseEvent&) {
 }
 
 void ScrollMOTION::finishMotion() {
-    throw_ = 0;
+    throw_ = glide_ = 0;
     _moving = false;
     mc->removeEventListener(Event::ENTER_FRAME, this, &ScrollMOTION::enterFrameHandler);
 }

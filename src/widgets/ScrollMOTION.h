@@ -18,7 +18,8 @@ class Library;
 // finger drags the column; on release it keeps moving at the release speed,
 // slows down and comes to rest inside its limits (a throw). A touch that did
 // not drag it is a tap, reported with CLICK_LINK and its position in the
-// column's own coordinates in `_idLink`.
+// column's own coordinates in `_idLink`. A mouse wheel or touchpad over the
+// window glides the column the same way (see glideBy).
 //
 // A tap on the column: where it landed, in the column's own coordinates
 // (0 = its top).
@@ -69,10 +70,21 @@ class ScrollMOTION : public platform::MovieClip {
     // a list that replaces another and keeps the reader's place.
     void scrollTo(double position);
 
+    // Glides the column `pixels` further down its length (negative: back
+    // toward its top) the way a throw moves it, coming to rest within its
+    // limits; glides asked for while one runs add up. Nothing while a finger
+    // holds the column. False when the column cannot move that way (it is at
+    // that end already). The wheel over the window and the keys use it.
+    bool glideBy(double pixels);
+    // Glides to the column's top or its end.
+    bool glideToTop();
+    bool glideToEnd();
+
     void mouseDownHandler(platform::MouseEvent& event);
     void mouseMoveHandler(platform::MouseEvent& event);
     void mouseUpHandler(platform::MouseEvent& event);
     void enterFrameHandler(platform::Event& event);
+    void wheelHandler(platform::WheelEvent& event);
     void finishMotion();
 
   private:
@@ -101,6 +113,9 @@ class ScrollMOTION : public platform::MovieClip {
     platform::Stage* releaseStage_ = nullptr;
     platform::Liveness releaseStageLife_;
     std::uint64_t throw_ = 0;
+    // The glide running (a throw started by glideBy) and where it rests.
+    std::uint64_t glide_ = 0;
+    double glideTo_ = 0;
 };
 
 }  // namespace tandemlark

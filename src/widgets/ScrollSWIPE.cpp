@@ -109,6 +109,7 @@ void ScrollSWIPE::init() {
     context().stage().setGestureMode(true);
     addEventListener(platform::TransformGestureEvent::GESTURE_SWIPE, this,
                      &ScrollSWIPE::fl_SwipeToGoToNextPreviousFrame);
+    addEventListener(platform::WheelEvent::MOUSE_WHEEL, this, &ScrollSWIPE::wheelHandler);
     setingScroll();
 }
 
@@ -169,8 +170,30 @@ void ScrollSWIPE::stayPut() {
     platform::Tween::to(*_content, kSlideSeconds, std::move(vars));
 }
 
+void ScrollSWIPE::turnPage(int direction) {
+    platform::TransformGestureEvent swipe(platform::TransformGestureEvent::GESTURE_SWIPE,
+                                          direction > 0   ? -1
+                                          : direction < 0 ? 1
+                                                          : 0,
+                                          0);
+    fl_SwipeToGoToNextPreviousFrame(swipe);
+}
+
+void ScrollSWIPE::wheelHandler(platform::WheelEvent& e) {
+    if (e.handled || e.deltaX == 0 || !window_) return;
+    e.handled = true;
+    // A touchpad's stroke goes on arriving while the page slides.
+    if (sliding_) return;
+    wheelSum_ += e.deltaX;
+    if (std::abs(wheelSum_) < platform::WheelEvent::kNotch) return;
+    const int direction = wheelSum_ < 0 ? 1 : -1;
+    wheelSum_ = 0;
+    turnPage(direction);
+}
+
 void ScrollSWIPE::fl_SwipeToGoToNextPreviousFrame(platform::TransformGestureEvent& event) {
     if (hit_mc) hit_mc->setVisible(true);
+    sliding_ = true;
     if (event.offsetX == 1 && _currentPage > 0) {
         _currentPage -= 1;
         slideRight();
@@ -199,6 +222,7 @@ void ScrollSWIPE::selectPage() {
 }
 
 void ScrollSWIPE::hideHide() {
+    sliding_ = false;
     if (hit_mc) hit_mc->setVisible(false);
 }
 

@@ -57,6 +57,14 @@ class ScrollSWIPE : public platform::MovieClip {
     // The swipe handler.
     void fl_SwipeToGoToNextPreviousFrame(platform::TransformGestureEvent& event);
 
+    // Turns one page as a swipe does: +1 the next page (a swipe to the
+    // left), -1 the previous one. Keys use it.
+    void turnPage(int direction);
+    // A sideways wheel (or Shift and the wheel) over the pager: a notch's
+    // worth of sideways motion turns one page, the content's way (moving it
+    // left shows the next page); nothing more until that slide has ended.
+    void wheelHandler(platform::WheelEvent& event);
+
   private:
     void createPagesPoint();
     void init();
@@ -78,6 +86,9 @@ class ScrollSWIPE : public platform::MovieClip {
     std::unique_ptr<platform::DisplayObject> pendingContent_;
     // The clipped holder inside kernel_mc that carries the strip.
     platform::DisplayObjectContainer* window_ = nullptr;
+    // Sideways wheel motion not yet turned into a page.
+    double wheelSum_ = 0;
+    bool sliding_ = false;
 };
 
 }  // namespace tandemlark

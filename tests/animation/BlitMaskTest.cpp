@@ -80,6 +80,9 @@ class BlitMaskTest : public tandemlark::testing::StageTest {
         mask->update(false);
     }
 
+    // `sparser`: positions that many times further apart.
+    void expectShowsWhatTheContentDraws(double scale, int sparser = 1);
+
     std::unique_ptr<Renderer> renderer;
     Sprite* scroller = nullptr;
     Sprite* clip = nullptr;
@@ -176,7 +179,11 @@ TEST_F(BlitMaskTest, ATallColumnIsCapturedAroundTheWindowOnly) {
 
 // Cells of 70 pixels (never lined up with the strips) holding what a list
 // cell draws: a background, a translucent rounded frame, a picture and text.
-TEST_F(BlitMaskTest, ShowsWhatTheContentDrawsAtEveryPositionBothWays) {
+// The mask shows, pixel for pixel, what drawing the content itself shows, at
+// the output scale `scale`.
+void BlitMaskTest::expectShowsWhatTheContentDraws(double scale, int sparser) {
+    renderer = Renderer::headless(scale);
+    ASSERT_NE(renderer, nullptr);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 60, 50, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(s, nullptr, 0xff2050a0);
     auto thumb = std::make_shared<Picture>(s);
@@ -215,9 +222,12 @@ TEST_F(BlitMaskTest, ShowsWhatTheContentDrawsAtEveryPositionBothWays) {
         const auto direct = renderer->snapshot();
         mask->setVisible(true);
         clip->setVisible(false);
-        for (int y = int(kTop); y < int(kTop + kWindowH); ++y) {
-            if (std::memcmp(pixelRow(*viaMask, y), pixelRow(*direct, y), 640 * 4) == 0) continue;
-            for (int x = 0; x < 640; ++x) {
+        const int width = int(640 * scale);
+        for (int y = int(kTop * scale); y < int((kTop + kWindowH) * scale); ++y) {
+            if (std::memcmp(pixelRow(*viaMask, y), pixelRow(*direct, y), std::size_t(width) * 4) ==
+                0)
+                continue;
+            for (int x = 0; x < width; ++x) {
                 ASSERT_EQ(pixelAt(*viaMask, x, y), pixelAt(*direct, x, y))
                     << "at " << x << "," << y << " scrolled to " << row;
             }
@@ -226,17 +236,27 @@ TEST_F(BlitMaskTest, ShowsWhatTheContentDrawsAtEveryPositionBothWays) {
     };
     // Down and up in steps that cross strip edges at many offsets, past the
     // margin so strips are given up and captured again.
-    for (double row = 0; row <= 4000; row += 97) expectSameAsDirect(row);
-    for (double row = 4000; row >= 0; row -= 113) expectSameAsDirect(row);
+    for (double row = 0; row <= 4000; row += 97 * sparser) expectSameAsDirect(row);
+    for (double row = 4000; row >= 0; row -= 113 * sparser) expectSameAsDirect(row);
     // A forced capture throws away every strip, the ones ahead too.
     for (int i = 0; i < 300; ++i) {
         backgrounds[std::size_t(i)]->clear();
         backgrounds[std::size_t(i)]->addRect({0, 0, 640, 70}, cellColour(i + 7));
     }
     mask->update(true);
-    for (double row = 2000; row <= 3500; row += 53) expectSameAsDirect(row);
-    for (double row = 3500; row >= 1000; row -= 127) expectSameAsDirect(row);
-    EXPECT_GT(compared, 120);
+    for (double row = 2000; row <= 3500; row += 53 * sparser) expectSameAsDirect(row);
+    for (double row = 3500; row >= 1000; row -= 127 * sparser) expectSameAsDirect(row);
+    EXPECT_GT(compared, 120 / sparser);
+}
+
+TEST_F(BlitMaskTest, ShowsWhatTheContentDrawsAtEveryPositionBothWays) {
+    expectShowsWhatTheContentDraws(1);
+}
+
+// Drawn at twice the stage's size, the strips are captured at that size.
+TEST_F(BlitMaskTest, AtTwiceTheSizeShowsWhatTheContentDraws) {
+    expectShowsWhatTheContentDraws(2, 4);
+    EXPECT_EQ(renderer->snapshot()->width(), 1280);
 }
 
 TEST_F(BlitMaskTest, TakesTheTouchesInsideItsWindow) {

@@ -151,4 +151,28 @@ TEST_F(OptionsTest, HelpNeedsNothingElse) {
 }
 
 }  // namespace
+TEST_F(OptionsTest, AnHttpAddressForTheServiceHostIsTakenAndSaidSo) {
+    const auto r = parseOptions({"--service-host", "http://127.0.0.1:8080/", "--headless"});
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.options.settings.host, "127.0.0.1:8080");
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_NE(r.notes[0].find("127.0.0.1:8080"), std::string::npos) << r.notes[0];
+    EXPECT_NE(r.notes[0].find("--service-host"), std::string::npos) << r.notes[0];
+    const auto path = parseOptions({"--service-host", "127.0.0.1:8080/uploads"});
+    EXPECT_NE(path.error.find("a path (/uploads)"), std::string::npos) << path.error;
+    EXPECT_TRUE(path.notes.empty());
+}
+
+TEST_F(OptionsTest, ScaleIsForRunsWithoutAWindow) {
+    auto r = parseOptions({"--service-host", "h", "--script", "s.txt", "--scale", "2"});
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.options.scale, 2);
+    for (const char* bad : {"0", "5", "two", "nan", "0.4"}) {
+        r = parseOptions({"--service-host", "h", "--headless", "--scale", bad});
+        EXPECT_NE(r.error.find("--scale"), std::string::npos) << bad;
+    }
+    r = parseOptions({"--service-host", "h", "--scale", "2"});
+    EXPECT_NE(r.error.find("without a window"), std::string::npos) << r.error;
+}
+
 }  // namespace tandemlark::app

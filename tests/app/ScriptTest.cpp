@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "pages/ListPage.h"
 #include "support/LiveFixture.h"
+#include "widgets/ScrollMOTION.h"
 
 namespace tandemlark {
 namespace {
@@ -78,4 +80,43 @@ TEST_F(ScriptTest, TourOfTheMainScreensRunsCleanly) {
 }
 
 }  // namespace
+// Keys by name with their modifiers, and wheel turns: the news list moves by
+// two notches (80 pixels each), the back key steps back, Ctrl+Q ends it.
+TEST_F(ScriptTest, KeysAndTheWheelByName) {
+    startClient();
+    EXPECT_EQ(run("idle\n"
+                  "tap 180 516\n"
+                  "idle\n"
+                  "wait 1100\n"
+                  "wheel 320 557 0 2\n"
+                  "wait 3000\n"
+                  "key pagedown\n"
+                  "wait 3000\n"),
+              0)
+        << err.str();
+    auto* page = shell().currentPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->name(), "com.tandemlark.NewsList");
+    const auto* scroller = dynamic_cast<ListPage&>(*page).scrollMotion();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_NEAR(scroller->scrollPosition(), 160 + 540, 0.01);
+    EXPECT_EQ(run("key alt+left\nwait 1100\nstate\n"), 0) << err.str();
+    EXPECT_EQ(out.str().rfind("page=2 ", 0), 0u) << out.str();
+    EXPECT_EQ(run("key ctrl+q\nwait 1000\n"), 0);
+    EXPECT_TRUE(context().platform().system().exitRequested());
+}
+
+TEST_F(ScriptTest, AStepThatRunsOutOfTimeStopsTheScriptWithTwo) {
+    startClient();
+    // The login answer is on its way; nothing more comes in 0 ms.
+    EXPECT_EQ(run("idle 0\nscreenshot never.png\n"), 2);
+    EXPECT_NE(err.str().find("sorvan: script line 1: still busy after 0 ms"), std::string::npos)
+        << err.str();
+    EXPECT_FALSE(std::filesystem::exists(dir / "never.png"));
+    EXPECT_EQ(run("until NoSuchClass 100\n"), 2);
+    EXPECT_NE(err.str().find("no NoSuchClass after 100 ms"), std::string::npos) << err.str();
+    EXPECT_EQ(run("key ctrl+nothing\n"), 2);
+    EXPECT_NE(err.str().find("key [ctrl+|alt+|shift+]NAME|CODE"), std::string::npos) << err.str();
+}
+
 }  // namespace tandemlark

@@ -19,6 +19,7 @@
 #include "platform/System.h"
 #include "refservice/Server.h"
 #include "shell/Container.h"
+#include "support/Xvfb.h"
 
 extern char** environ;
 
@@ -33,58 +34,8 @@ namespace {
 
 constexpr const char* kAccess = "window-test-access-text-01234";
 
-// An X server of its own on a free display number, stopped at the end.
-class Xvfb {
-  public:
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
-                              "800x1000x24", "-nolisten",  "tcp",      nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        // Neither of the test's outputs: a server left behind by a crashed
-        // test must not hold the test runner's pipes open.
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned =
-            posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            pid_ = -1;
-            close(fds[0]);
-            return;
-        }
-        // Xvfb writes its display number, then a line feed, once it accepts
-        // clients; the pipe stays open until the line is whole (a closed
-        // pipe would fail the second write and stop the server).
-        std::string line;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (line.find('\n') == std::string::npos && poll(&p, 1, 20000) == 1 &&
-               read(fds[0], &c, 1) == 1)
-            line += c;
-        close(fds[0]);
-        if (line.find('\n') != std::string::npos) display_ = ":" + line.substr(0, line.find('\n'));
-    }
-    ~Xvfb() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    // ":N", or empty when the server did not start.
-    const std::string& display() const { return display_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 TEST(WindowTest, MainMenuIsDrawnInARealX11Window) {
-    Xvfb x;
+    testing::Xvfb x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
     setenv("DISPLAY", x.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -136,15 +87,24 @@ TEST(WindowTest, MainMenuIsDrawnInARealX11Window) {
                     return false;
             return true;
         };
+        // The window (480 x 720) draws the stage at its own size: 0.75 of
+        // the stage's pixels, no bars.
+        EXPECT_EQ(window->width(), 480);
+        EXPECT_EQ(window->height(), 720);
+        const double k = window->width() / 640.0;
         // The header, the pitch, a menu tile's face and band, the bottom bar.
         for (auto [px, py] : {std::pair{100, 40}, {610, 420}, {250, 250}, {90, 580}, {40, 930}}) {
-            const Uint32 drawn = at(*window, px, py), want = at(*expected, px, py);
+            const Uint32 drawn = at(*window, int(px * k), int(py * k)),
+                         want = at(*expected, px, py);
             EXPECT_TRUE(close(drawn, want)) << "at " << px << "," << py << std::hex << ": window "
                                             << drawn << ", in memory " << want;
         }
-        EXPECT_NE(at(*window, 610, 420), 0xffffffu) << "the window shows the stage, not its clear";
+        EXPECT_NE(at(*window, int(610 * k), int(420 * k)), 0xffffffu)
+            << "the window shows the stage, not its clear";
     }
     service.stop();
+    // SDL lets go of the display before the server goes.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(WindowTest, WithoutADisplayTheClientSaysWhatToDoAndExitsWithTwo) {

@@ -206,14 +206,41 @@ TEST_F(NewsTest, TapBelowTheLastCellIsIgnored) {
     EXPECT_EQ(shell().currentPage()->name(), assets::cls::NewsKernel);
 }
 
-TEST_F(NewsTest, FaultShowsTheConnectionMessage) {
+TEST_F(NewsTest, FaultShowsTheConnectionMessageStopsTheSpinnersAndATapAsksAgain) {
     fake.answer("GetNews", FakeService::fault());
     startClientOn(fake.hostPort());
     openNews();
-    waitFor([&] { return !news().child<platform::TextField>("error_txt")->text().empty(); });
-    EXPECT_EQ(news().child<platform::TextField>("error_txt")->text(),
-              shown(pages::CONNECTION_ERROR, kListStyle));
+    auto* message = news().child<platform::TextField>("error_txt");
+    waitFor([&] { return !message->text().empty(); });
+    EXPECT_EQ(message->text(), shown(pages::CONNECTION_ERROR, kListStyle));
     EXPECT_FALSE(news().getChildByName("extraNote_mc")->visible());
+    auto* spinner = news().child<platform::MovieClip>("preloader_mc");
+    auto* barSpinner = news().child<platform::MovieClip>("preloaderBar_mc");
+    ASSERT_NE(spinner, nullptr);
+    ASSERT_NE(barSpinner, nullptr);
+    for (auto* s : {spinner, barSpinner}) {
+        EXPECT_FALSE(s->visible()) << s->name();
+        EXPECT_FALSE(s->isPlaying()) << s->name();
+    }
+    // Once the page has come in, nothing is drawn again.
+    session->advance(1100);
+    session->setDrawing(true);
+    session->frame();
+    const auto draws = session->stage().draws();
+    session->advance(3000);
+    EXPECT_EQ(session->stage().draws(), draws);
+    session->setDrawing(false);
+
+    // A tap on the message asks again; the spinners turn meanwhile.
+    fake.answer("GetNews", FakeService::list({newsItem(fake.picture("ok1.png"), "1")}));
+    EXPECT_EQ(fake.calls("GetNews").size(), 1u);
+    tapCentre(message);
+    EXPECT_TRUE(message->text().empty());
+    EXPECT_TRUE(spinner->visible() && spinner->isPlaying());
+    EXPECT_TRUE(barSpinner->visible() && barSpinner->isPlaying());
+    waitForCells();
+    EXPECT_EQ(fake.calls("GetNews").size(), 2u);
+    EXPECT_EQ(news().child<platform::MovieClip>("preloader_mc"), nullptr) << "the answer is in";
 }
 
 TEST_F(NewsTest, OddArticleAnswersShowWhatTheyHave) {

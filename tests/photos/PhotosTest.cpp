@@ -316,6 +316,64 @@ TEST_F(PhotosTest, TwentyPhotosPageByNineAndBox12OpensTheViewerOnIt) {
     EXPECT_EQ(shell().backListData().size(), 3u) << "the viewer is not a page";
 }
 
+TEST_F(PhotosTest, TheViewersSpinnerStopsOnceThePhotoShowsAndNothingIsDrawnAfter) {
+    fake.answer("GetAlbumImages",
+                FakeService::list({image("p", large(480, 720)), image("p", large(480, 720))}));
+    openAlbumPage();
+    openViewerOn(0);
+    EXPECT_TRUE(viewer().loading_mc->visible());
+    EXPECT_TRUE(viewer().loading_mc->isPlaying());
+    waitForPhoto();
+    EXPECT_FALSE(viewer().loading_mc->visible());
+    EXPECT_FALSE(viewer().loading_mc->isPlaying());
+    session->setDrawing(true);
+    session->advance(100);
+    const auto draws = session->stage().draws();
+    session->advance(5000);
+    EXPECT_EQ(session->stage().draws(), draws) << "a viewer at rest draws nothing";
+    session->setDrawing(false);
+    // The next photo turns it again until it shows.
+    step(viewer().pre_btn);
+    EXPECT_TRUE(viewer().loading_mc->visible());
+    EXPECT_TRUE(viewer().loading_mc->isPlaying());
+}
+
+TEST_F(PhotosTest, KeysStepTheViewerAndEscapeClosesItThenGoesBack) {
+    fake.answer("GetAlbumImages",
+                FakeService::list({image("p", large(480, 720)), image("p", large(480, 720)),
+                                   image("p", large(480, 720))}));
+    openAlbumPage();
+    openViewerOn(1);
+    auto key = [&](unsigned code, platform::KeyModifiers mods = {}) {
+        session->stage().keyDown(code, mods);
+        session->stage().keyUp(code, mods);
+        session->frame();
+    };
+    // Left goes on as a right-to-left reader does (the next button), Right
+    // back (the previous button).
+    key(platform::Keyboard::LEFT);
+    EXPECT_EQ(counter(), u"1 / 3");
+    key(platform::Keyboard::RIGHT);
+    key(platform::Keyboard::RIGHT);
+    EXPECT_EQ(counter(), u"3 / 3");
+    key(platform::Keyboard::ESCAPE);
+    EXPECT_FALSE(viewer().visible());
+    EXPECT_FALSE(viewer().loading_mc->isPlaying());
+    EXPECT_EQ(shell().currentPage()->name(), assets::cls::SmallPhotoList) << "the album stays";
+    EXPECT_FALSE(context().platform().system().exitRequested());
+    // Backspace and Alt+Left close it too; with it closed they go back.
+    openViewerOn(0);
+    key(platform::Keyboard::BACKSPACE);
+    EXPECT_FALSE(viewer().visible());
+    openViewerOn(0);
+    key(platform::Keyboard::LEFT, {.alt = true});
+    EXPECT_FALSE(viewer().visible());
+    EXPECT_EQ(shell().currentPage()->name(), assets::cls::SmallPhotoList);
+    key(platform::Keyboard::ESCAPE);
+    EXPECT_EQ(shell().currentPage()->name(), assets::cls::PhotoList);
+    EXPECT_FALSE(context().platform().system().exitRequested());
+}
+
 TEST_F(PhotosTest, NextAndPreviousWrapAroundTheAlbum) {
     fake.answer("GetAlbumImages",
                 FakeService::list({image("p", large(480, 720), "", "-"),

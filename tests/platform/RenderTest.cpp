@@ -353,3 +353,158 @@ TEST_F(RenderTest, SceneWithPersianTextPictureAndShapes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rectangle holding every non-white pixel of a picture.
+SDL_Rect inkBox(const Picture& p) {
+    int l = p.width(), t = p.height(), r = -1, b = -1;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (pixelAt(p, x, y) != 0xffffff)
+                l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+    return {l, t, r - l + 1, b - t + 1};
+}
+
+// Pixels of a picture that are neither white nor black: the soft edges of
+// black text on white.
+int greyPixels(const Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const Uint32 c = pixelAt(p, x, y) & 0xff;
+            n += c > 25 && c < 230;
+        }
+    return n;
+}
+
+}  // namespace
+
+// Drawn at twice the stage's size, text comes from the font at twice its
+// size: twice as large, its edges as thin as at 1x (a 1x picture scaled up
+// would have twice as many soft pixels along every edge, four times in all).
+TEST_F(RenderTest, TextIsDrawnFromTheFontAtTheOutputsScale) {
+    auto& field = stage->add(std::make_unique<TextField>(ctx, 400, 60));
+    field.setFormat({Font::ARIAL, 30, 0x000000, TextAlign::Left});
+    field.setText("Sorvan 2.0 HOLM");
+    field.setX(20);
+    field.setY(20);
+    renderer->draw(*stage);
+    const auto one = renderer->snapshot();
+    auto twice = Renderer::headless(2);
+    ASSERT_NE(twice, nullptr);
+    twice->draw(*stage);
+    const auto two = twice->snapshot();
+    ASSERT_EQ(two->width(), 1280);
+    ASSERT_EQ(two->height(), 1920);
+
+    const SDL_Rect a = inkBox(*one), b = inkBox(*two);
+    EXPECT_NEAR(b.x, 2 * a.x, 2);
+    EXPECT_NEAR(b.y, 2 * a.y, 2);
+    EXPECT_NEAR(b.w, 2 * a.w, 6);
+    EXPECT_NEAR(b.h, 2 * a.h, 3);
+    // Edges as long again on each side as at 1x: about twice the soft pixels.
+    const int greyOne = greyPixels(*one), greyTwo = greyPixels(*two);
+    EXPECT_GT(greyOne, 0);
+    EXPECT_LT(greyTwo, 3 * greyOne) << "1x: " << greyOne << ", 2x: " << greyTwo;
+}
+
+// Art given as a source is made for the scale it is drawn at, on the same
+// box of the stage.
+TEST_F(RenderTest, ArtIsMadeForTheScaleItIsDrawnAt) {
+    std::vector<double> asked;
+    auto& art = stage->add(std::make_unique<Bitmap>(ctx));
+    art.setPictureSource(
+        [&](double scale) {
+            asked.push_back(scale);
+            const int side = int(50 * scale);
+            SDL_Surface* s =
+                SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillRect(s, nullptr, 0xff2050a0);
+            return std::make_shared<Picture>(s);
+        },
+        50, 50);
+    art.setX(100);
+    art.setY(100);
+    renderer->draw(*stage);
+    renderer->draw(*stage);
+    auto twice = Renderer::headless(2);
+    twice->draw(*stage);
+    EXPECT_EQ(asked, (std::vector<double>{1, 2}));
+    EXPECT_EQ(art.picture()->width(), 100);
+    EXPECT_EQ(art.localBounds().width, 50) << "the same box on the stage";
+    const SDL_Rect box = inkBox(*twice->snapshot());
+    EXPECT_EQ(box.x, 200);
+    EXPECT_EQ(box.y, 200);
+    EXPECT_EQ(box.w, 100);
+    EXPECT_EQ(box.h, 100);
+}
+
+// At twice the size only what changed is drawn again, and the frame is what
+// a whole redraw gives.
+TEST_F(RenderTest, AtTwiceTheSizeOnlyTheChangedAreaIsDrawnAgain) {
+    auto twice = Renderer::headless(2);
+    ASSERT_NE(twice, nullptr);
+    auto& back = stage->add(std::make_unique<Shape>(ctx));
+    back.addRect({0, 0, 640, 960}, 0x204080);
+    auto& dot = stage->add(std::make_unique<Shape>(ctx));
+    dot.addEllipse({0, 0, 30, 30}, 0xff8000);
+    dot.setX(100.5);
+    dot.setY(200.25);
+    auto& label = stage->add(std::make_unique<TextField>(ctx, 200, 40));
+    label.setFormat({Font::ARIAL, 20, 0xffffff, TextAlign::Left});
+    label.setText("12:34");
+    label.setX(300);
+    label.setY(500);
+    EXPECT_TRUE(twice->drawIfChanged(*stage));
+    EXPECT_FALSE(twice->drawIfChanged(*stage)) << "nothing changed";
+    dot.setX(140.75);
+    label.setText("12:35");
+    EXPECT_TRUE(twice->drawIfChanged(*stage));
+    EXPECT_LT(twice->lastDrawnArea(), 640 * 960 / 10) << "stage pixels drawn again";
+    const auto partial = twice->snapshot();
+    twice->draw(*stage);
+    const auto whole = twice->snapshot();
+    int differing = 0;
+    for (int y = 0; y < whole->height(); ++y)
+        differing += std::memcmp(static_cast<const Uint8*>(partial->surface()->pixels) +
+                                     y * partial->surface()->pitch,
+                                 static_cast<const Uint8*>(whole->surface()->pixels) +
+                                     y * whole->surface()->pitch,
+                                 std::size_t(whole->width()) * 4) != 0;
+    EXPECT_EQ(differing, 0) << "rows that differ from a whole redraw";
+}
+
+// A picture turned a quarter turn (the viewer's landscape photos) lands on
+// the turned box, its first columns on top, at 1x and at 2x. (Such pictures
+// are drawn as turned copies: SDL's software triangles read past a large
+// texture's memory and, when it ends at the end of a page, crash.)
+TEST_F(RenderTest, AQuarterTurnedPictureLandsOnItsTurnedBox) {
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        stage->removeAllChildren();
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0xff204080);
+        // The picture's first columns red: turned clockwise they are the top
+        // rows.
+        const SDL_Rect firstColumn{0, 0, 8, 640};
+        SDL_FillRect(s, &firstColumn, 0xffff0000);
+        auto& holder = stage->add(std::make_unique<Sprite>(ctx));
+        auto& photo = holder.add(std::make_unique<Bitmap>(ctx, std::make_shared<Picture>(s)));
+        photo.setScaleX(0.5);
+        photo.setScaleY(0.5);
+        holder.setX(515);
+        holder.setY(77);
+        holder.setRotation(90);
+        auto r = Renderer::headless(scale);
+        r->draw(*stage);
+        const auto shot = r->snapshot();
+        const SDL_Rect box = inkBox(*shot);
+        EXPECT_NEAR(box.x, (515 - 320) * scale, 1);
+        EXPECT_NEAR(box.y, 77 * scale, 1);
+        EXPECT_NEAR(box.w, 320 * scale, 1);
+        EXPECT_NEAR(box.h, 480 * scale, 1);
+        EXPECT_EQ(pixelAt(*shot, int(400 * scale), int(78 * scale)), 0xff0000u) << "the top rows";
+        EXPECT_EQ(pixelAt(*shot, int(400 * scale), int(300 * scale)), 0x204080u);
+    }
+}

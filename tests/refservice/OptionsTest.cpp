@@ -47,7 +47,11 @@ TEST(RefServiceOptions, ReadsEveryFlag) {
                     "--seed",
                     "7",
                     "--connections-per-address",
-                    "12"});
+                    "12",
+                    "--fault-operation",
+                    "GetNews",
+                    "--fault-operation",
+                    "GetAlbums"});
     ASSERT_TRUE(std::holds_alternative<ServiceOptions>(r));
     const auto& o = std::get<ServiceOptions>(r);
     EXPECT_EQ(o.listenHost, "0.0.0.0");
@@ -60,6 +64,7 @@ TEST(RefServiceOptions, ReadsEveryFlag) {
     EXPECT_DOUBLE_EQ(o.speed, 30);
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.connectionsPerAddress, 12);
+    EXPECT_EQ(o.faultOperations, (std::vector<std::string>{"GetNews", "GetAlbums"}));
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"--help"})));
 }
 
@@ -75,6 +80,7 @@ TEST(RefServiceOptions, RejectsBadValuesWithAReason) {
         {"--connections-per-address", "0"},
         {"--bogus", "1"},
         {"--db"},
+        {"--fault-operation", "GetNothing"},
     };
     for (auto args : bad) {
         args.insert(args.begin(), {"--access-text", "a"});

@@ -580,6 +580,15 @@ TEST_F(RefServiceTest, FaultRateOneFaultsEveryCall) {
     EXPECT_TRUE(std::holds_alternative<soap::Fault>(call("GetNews", A(kAccess, 0, "2.0"))));
 }
 
+TEST_F(RefServiceTest, AFaultOperationFaultsEveryCallOfItAndNoOther) {
+    ServiceOptions o;
+    o.faultOperations = {"GetNews"};
+    startService(o);
+    EXPECT_TRUE(std::holds_alternative<soap::Fault>(call("GetNews", A(kAccess, 0, "2.0"))));
+    EXPECT_TRUE(std::holds_alternative<soap::Fault>(call("GetNews", A(kAccess, 0, "2.0"))));
+    EXPECT_FALSE(std::holds_alternative<soap::Fault>(call("GetMatchGroups", A(kAccess))));
+}
+
 TEST_F(RefServiceTest, PicturesOutsideTheRecordsAreNotFound) {
     for (const char* path :
          {"/pictures/news/99999/list.jpg", "/pictures/news/530/huge.jpg", "/pictures/../seed.sql",

@@ -116,6 +116,63 @@ TEST(SettingsTest, WsdlAddressAndHostChecks) {
     }
 }
 
+// A host that is really an address says what it holds that a host does not.
+TEST(SettingsTest, HostFaultsAreNamed) {
+    struct Case {
+        const char* host;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"https://live.example", "a scheme (https://)"},
+        {"ftp://live.example:21", "a scheme (ftp://)"},
+        {"127.0.0.1:8080/uploads", "a path (/uploads)"},
+        {"http://live.example/uploads/x", "a path (/uploads/x)"},
+        {"::1", "in brackets"},
+        {"fe80::1:8080", "in brackets"},
+        {"user@live.example", "a user name"},
+        {"live.example?x=1", "a query"},
+        {"live.example:0", "from 1 to 65535"},
+        {":80", "no name"},
+        {"bad host", "only hold a name"},
+    };
+    for (const auto& c : cases) {
+        service::Settings s;
+        s.host = c.host;
+        const auto error = s.hostError();
+        ASSERT_TRUE(error) << c.host;
+        EXPECT_NE(error->find(c.named), std::string::npos) << c.host << ": " << *error;
+    }
+}
+
+TEST(SettingsTest, AnHttpAddressGivesItsHostAndPort) {
+    struct Case {
+        const char* given;
+        const char* host;  // null: left as it is
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080", "127.0.0.1:8080"},
+        {"http://live.example/", "live.example"},
+        {"HTTP://[::1]:9000", "[::1]:9000"},
+        {"http://live.example/uploads", nullptr},
+        {"https://live.example", nullptr},
+        {"http://", nullptr},
+        {"live.example:80", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string host = c.given;
+        const auto note = service::Settings::hostFromAddress(host);
+        if (!c.host) {
+            EXPECT_FALSE(note) << c.given;
+            EXPECT_EQ(host, c.given);
+            continue;
+        }
+        ASSERT_TRUE(note) << c.given;
+        EXPECT_EQ(host, c.host);
+        EXPECT_NE(note->find(c.host), std::string::npos) << *note;
+        EXPECT_NE(note->find(c.given), std::string::npos) << *note;
+    }
+}
+
 TEST(SettingsTest, RedactedFormNeverShowsTheAccessText) {
     service::Settings s{"h", "the-secret-access-text-29-chr", "http://maker"};
     const auto text = s.redacted();

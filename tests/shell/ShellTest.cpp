@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +17,7 @@
 #include "pages/FarsiText.h"
 #include "pages/PageTable.h"
 #include "pages/Requester.h"
+#include "shell/DesktopKeys.h"
 #include "shell/LineMenu.h"
 #include "support/LiveFixture.h"
 #include "support/Pictures.h"
@@ -55,6 +60,22 @@ double contrast(unsigned a, unsigned b) {
     };
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A loopback port that nothing listens on now (bound once, then let go).
+int freeLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = -1;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
 }
 
 class ShellTest : public LiveFixture {
@@ -213,7 +234,7 @@ TEST_F(ShellTest, AServiceThatCannotBeReachedSaysSoOnScreenAndOnStandardError) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(shell().error_txt->text(),
               testing::farsi(pages::CONNECTION_ERROR, pages::kTitleStyle));
-    EXPECT_TRUE(shell().preloader_mc->visible());
+    EXPECT_FALSE(shell().preloader_mc->visible()) << "nothing is on its way";
     EXPECT_NE(err.find("http://127.0.0.1:1/uploads/dorvex/liveservice.asmx?wsdl"),
               std::string::npos)
         << err;
@@ -262,15 +283,22 @@ TEST_F(ShellTest, SameVersionShowsNoUpdateWindow) {
     EXPECT_EQ(shell().updateWin_mc->x(), 1500);
 }
 
-TEST_F(ShellTest, LoginFaultLeavesTheSpinnerAndTheMessage) {
+TEST_F(ShellTest, LoginFaultStopsTheSpinnerKeepsTheMessageAndDrawsNothingMore) {
     startClient({}, "a-wrong-access-text-000000000");
     waitFor([&] { return !shell().error_txt->text().empty(); });
-    session->advance(3000);
+    session->advance(500);
     EXPECT_EQ(current(), "none");
-    EXPECT_TRUE(shell().preloader_mc->visible());
-    EXPECT_TRUE(shell().preloader_mc->isPlaying());
+    EXPECT_FALSE(shell().preloader_mc->visible());
+    EXPECT_FALSE(shell().preloader_mc->isPlaying());
     EXPECT_EQ(shell().error_txt->text(),
               testing::farsi(pages::CONNECTION_ERROR, pages::kTitleStyle));
+    // At rest nothing is drawn again.
+    session->setDrawing(true);
+    session->frame();
+    const auto draws = session->stage().draws();
+    session->advance(3000);
+    EXPECT_EQ(session->stage().draws(), draws);
+    session->setDrawing(false);
 
     // The message reads at a contrast of at least 4.5:1 against what lies
     // behind it on screen: the box's top and bottom rows, which the letters
@@ -285,6 +313,39 @@ TEST_F(ShellTest, LoginFaultLeavesTheSpinnerAndTheMessage) {
     std::nth_element(behind.begin(), behind.begin() + behind.size() / 2, behind.end());
     EXPECT_GE(behind[behind.size() / 2], 4.5);
     EXPECT_EQ(shell().error_txt->format().color, 0x214484u) << "the message keeps its colour";
+}
+
+TEST_F(ShellTest, ATapOnTheLoginFaultsMessageTriesAgain) {
+    // A port nobody listens on yet: the service is down when the client
+    // starts, and up when the message is tapped.
+    const int port = freeLoopbackPort();
+    ASSERT_GT(port, 0);
+    ::testing::internal::CaptureStderr();
+    startClientOn("127.0.0.1:" + std::to_string(port));
+    waitFor([&] { return !shell().error_txt->text().empty(); });
+    session->advance(100);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(shell().preloader_mc->visible());
+
+    refservice::ServiceOptions up;
+    up.listenHost = "127.0.0.1";
+    up.listenPort = port;
+    up.keepAliveSeconds = 1;
+    up.accessText = testing::kAccessText;
+    service = std::make_unique<refservice::RefService>(up);
+    ASSERT_FALSE(service->start());
+    service->serveInBackground();
+
+    // A tap beside the message does nothing; one on it asks again, with the
+    // spinner turning until the answer.
+    tap(320, 700);
+    EXPECT_FALSE(shell().preloader_mc->visible());
+    tapChild(shell().error_txt);
+    EXPECT_TRUE(shell().error_txt->text().empty());
+    EXPECT_TRUE(shell().preloader_mc->visible());
+    EXPECT_TRUE(shell().preloader_mc->isPlaying());
+    reachMainMenu();
+    EXPECT_EQ(shell().backList(), (std::vector<double>{2}));
 }
 
 TEST_F(ShellTest, NumbersWithoutAPageLeaveAnEmptyLayer) {
@@ -336,6 +397,43 @@ TEST_F(ShellTest, BackKeyEndsTheApplicationFromAnyState) {
     session->stage().keyUp(platform::Keyboard::BACK);
     EXPECT_TRUE(system.exitRequested());
     EXPECT_EQ(system.exitCode(), 0);
+}
+
+// What each desktop key asks of the shell, modifiers included.
+TEST(DesktopKeysTest, KeysAndTheirCommands) {
+    namespace K = platform::Keyboard;
+    struct Case {
+        unsigned key;
+        platform::KeyModifiers mods;
+        KeyCommand command;
+    };
+    const Case cases[] = {
+        {K::ESCAPE, {}, KeyCommand::Back},
+        {K::BACKSPACE, {}, KeyCommand::Back},
+        {K::LEFT, {.alt = true}, KeyCommand::Back},
+        {K::Q, {.ctrl = true}, KeyCommand::Quit},
+        {K::Q, {}, KeyCommand::None},
+        {K::Q, {.ctrl = true, .alt = true}, KeyCommand::None},
+        {K::UP, {}, KeyCommand::LineUp},
+        {K::DOWN, {}, KeyCommand::LineDown},
+        {K::PAGE_UP, {}, KeyCommand::PageUp},
+        {K::PAGE_DOWN, {}, KeyCommand::PageDown},
+        {K::SPACE, {}, KeyCommand::PageDown},
+        {K::SPACE, {.shift = true}, KeyCommand::PageUp},
+        {K::HOME, {}, KeyCommand::ToStart},
+        {K::END, {}, KeyCommand::ToEnd},
+        {K::LEFT, {}, KeyCommand::Forward},
+        {K::RIGHT, {}, KeyCommand::Backward},
+        {K::RIGHT, {.alt = true}, KeyCommand::None},
+        {K::DOWN, {.ctrl = true}, KeyCommand::None},
+        {K::ENTER, {}, KeyCommand::None},
+        {K::BACK, {}, KeyCommand::None},  // ends the client on its release
+    };
+    for (const Case& c : cases) {
+        platform::KeyboardEvent e(platform::KeyboardEvent::KEY_DOWN, c.key, c.mods);
+        EXPECT_EQ(commandFor(e), c.command) << c.key << " ctrl " << c.mods.ctrl << " alt "
+                                            << c.mods.alt << " shift " << c.mods.shift;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -241,13 +242,16 @@ TEST(Tool, RejectsBadInputAndOptions) {
     EXPECT_TRUE(invalid.out.empty());
     EXPECT_NE(invalid.err.find("not valid UTF-8"), std::string::npos) << invalid.err;
 
-    EXPECT_EQ(runTool("--bogus", "").status, 1);
-    EXPECT_EQ(runTool("--seed x", "").status, 1);
+    // A bad option is exit code 2, as for the other programs.
+    EXPECT_EQ(runTool("--bogus", "").status, 2);
+    EXPECT_EQ(runTool("--seed x", "").status, 2);
     for (const char* args : {"--max-line-char", "--max-line-char 0", "--max-line-char 2.5",
                              "--max-line-char -3", "--max-line-char x", "--wrap"}) {
         const auto run = runTool(args, "a b");
-        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_EQ(run.status, 2) << args;
         EXPECT_NE(run.err.find("--max-line-char"), std::string::npos) << args << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("sorvan-npi: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
     }
     const auto help = runTool("--help", "");
     EXPECT_EQ(help.status, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/Font.h"
@@ -280,6 +281,75 @@ TEST_F(ScrollMOTIONTest, GentleReleaseSettlesInNoLessThanTheShortestThrow) {
     EXPECT_TRUE(scroller->coasting());
     runMs(35);
     EXPECT_FALSE(scroller->coasting());
+}
+
+// A wheel notch asks for 80 pixels; the column glides there the way a throw
+// moves (easing out, lasting 0.3 to 2.5 s) and rests within its limits.
+TEST_F(ScrollMOTIONTest, TheWheelOverTheWindowGlidesTheColumnWithinItsLimits) {
+    makeScroller(20);  // 2000 high in a 540 window: 1460 to scroll
+    const double notch = 80;
+    EXPECT_TRUE(stage->wheel(kX, inWindow(100), 0, -2 * notch)) << "two notches down";
+    frames(1);
+    EXPECT_TRUE(scroller->coasting());
+    EXPECT_GT(scroller->scrollPosition(), 0);
+    EXPECT_LT(scroller->scrollPosition(), 160) << "it glides, not jumps";
+    runMs(250);
+    EXPECT_TRUE(scroller->coasting()) << "no shorter than a throw";
+    settle();
+    EXPECT_NEAR(scroller->scrollPosition(), 160, 1e-6);
+    EXPECT_FALSE(scroller->coasting());
+    // Turns that come while it glides add up.
+    stage->wheel(kX, inWindow(100), 0, -notch);
+    frames(3);
+    stage->wheel(kX, inWindow(100), 0, -notch);
+    settle();
+    EXPECT_NEAR(scroller->scrollPosition(), 320, 1e-6);
+    // It stops at its ends, and a turn beyond an end moves nothing.
+    stage->wheel(kX, inWindow(100), 0, 10 * notch);
+    settle();
+    EXPECT_NEAR(scroller->scrollPosition(), 0, 1e-6);
+    EXPECT_FALSE(stage->wheel(kX, inWindow(100), 0, notch));
+    stage->wheel(kX, inWindow(100), 0, -100 * notch);
+    settle();
+    EXPECT_NEAR(scroller->scrollPosition(), 1460, 1e-6);
+    // Outside the window the wheel is not the column's.
+    EXPECT_FALSE(stage->wheel(kX, kTop + kWinY - 5, 0, notch));
+    EXPECT_NEAR(scroller->scrollPosition(), 1460, 1e-6);
+    EXPECT_TRUE(taps.empty());
+}
+
+TEST_F(ScrollMOTIONTest, GlidesGoAWindowAtATimeAndToEitherEnd) {
+    makeScroller(20);
+    struct Step {
+        const char* what;
+        std::function<void()> glide;
+        double position;
+    };
+    const Step steps[] = {
+        {"a window down", [&] { scroller->glideBy(kWinH); }, 540},
+        {"another", [&] { scroller->glideBy(kWinH); }, 1080},
+        {"a window down, short of it", [&] { scroller->glideBy(kWinH); }, 1460},
+        {"a window up", [&] { scroller->glideBy(-kWinH); }, 920},
+        {"to the top", [&] { scroller->glideToTop(); }, 0},
+        {"to the end", [&] { scroller->glideToEnd(); }, 1460},
+    };
+    for (const Step& step : steps) {
+        step.glide();
+        settle();
+        EXPECT_NEAR(scroller->scrollPosition(), step.position, 1e-6) << step.what;
+    }
+}
+
+TEST_F(ScrollMOTIONTest, AWheelTurnedWhileAFingerHoldsTheColumnMovesNothing) {
+    makeScroller(20);
+    stage->pointerDown(kX, inWindow(300));
+    frames(1);
+    EXPECT_FALSE(stage->wheel(kX, inWindow(300), 0, -240));
+    EXPECT_FALSE(scroller->glideBy(240));
+    stage->pointerUp(kX, inWindow(300));
+    settle();
+    EXPECT_NEAR(scroller->scrollPosition(), 0, 1e-6);
+    EXPECT_EQ(taps.size(), 1u) << "the touch stays a tap";
 }
 
 }  // namespace

@@ -198,5 +198,43 @@ TEST_F(ScrollSWIPETest, AQuickSidewaysStrokeIsASwipe) {
     EXPECT_DOUBLE_EQ(stripX(), -465);
 }
 
+// Sideways, a notch of the wheel (80 pixels) turns a page: the content's way,
+// so moving it left shows the next page; what comes during the slide is not
+// counted.
+TEST_F(ScrollSWIPETest, ASidewaysWheelTurnsOnePageANotch) {
+    makePager(20);
+    const double x = kWinX + 200, y = kWinY + 200;
+    EXPECT_TRUE(stage->wheel(x, y, -80, 0));
+    runMs(100);
+    stage->wheel(x, y, -80, 0);  // during the slide
+    runMs(600);
+    EXPECT_EQ(pager->_currentPage, 1);
+    EXPECT_DOUBLE_EQ(stripX(), -465);
+    // A touchpad's small steps add up to a notch.
+    for (int i = 0; i < 3; ++i) stage->wheel(x, y, -30, 0);
+    runMs(600);
+    EXPECT_EQ(pager->_currentPage, 2);
+    stage->wheel(x, y, 80, 0);
+    runMs(600);
+    EXPECT_EQ(pager->_currentPage, 1);
+    EXPECT_EQ(dotFrames(), (std::vector<int>{1, 2, 1}));
+    // An upright wheel is not the pager's.
+    EXPECT_FALSE(stage->wheel(x, y, 0, -80));
+    runMs(600);
+    EXPECT_EQ(pager->_currentPage, 1);
+}
+
+TEST_F(ScrollSWIPETest, TurnPageGoesAsASwipeAndStopsAtTheEnds) {
+    makePager(20);
+    const int turns[] = {1, 1, 1, -1, -1, -1};
+    const int pages[] = {1, 2, 2, 1, 0, 0};
+    for (std::size_t i = 0; i < std::size(turns); ++i) {
+        pager->turnPage(turns[i]);
+        runMs(600);
+        EXPECT_EQ(pager->_currentPage, pages[i]) << i;
+        EXPECT_DOUBLE_EQ(stripX(), -465.0 * pages[i]) << i;
+    }
+}
+
 }  // namespace
 }  // namespace tandemlark

@@ -16,6 +16,7 @@
 #include "platform/Context.h"
 #include "platform/DataPaths.h"
 #include "platform/Font.h"
+#include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
@@ -76,7 +77,7 @@ bool drawSymbol(assets::Library& lib, platform::Stage& stage, platform::Renderer
     std::string err;
     auto probe = lib.create(name, &err);
     if (!probe) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), err.c_str());
+        platform::logLine(name + ": " + err);
         return false;
     }
     // The bounds of every frame together keep all frames at one scale.
@@ -338,6 +339,7 @@ Exit status: 0 done, 1 a symbol or the library failed, 2 bad arguments.
 )";
 
 int main(int argc, char** argv) {
+    platform::setProgramName("sorvan-gallery");
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const auto& a : args) {
         if (a == "--help" || a == "-h") {
@@ -345,12 +347,12 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "sorvan-gallery: unknown option %s (see --help)\n", a.c_str());
+            platform::logLine("unknown option " + a + " (see --help)");
             return 2;
         }
     }
     if (args.empty()) {
-        std::fprintf(stderr, "sorvan-gallery: no folder given\n%s", kUsage);
+        platform::logLine("no folder given (usage: sorvan-gallery DIR [SYMBOL...]; see --help)");
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -358,21 +360,21 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     if (ec) {
-        std::fprintf(stderr, "cannot create %s: %s\n", args[0].c_str(), ec.message().c_str());
+        platform::logLine("cannot create " + args[0] + ": " + ec.message());
         return 1;
     }
     platform::Context ctx;
     assets::Library lib(ctx, platform::assetsDir());
     if (!lib.ok()) {
-        std::fprintf(stderr, "asset library: %s\n", lib.error().c_str());
+        platform::logLine("asset library: " + lib.error());
         return 1;
     }
     std::string err;
-    if (!lib.preloadPictures(&err)) std::fprintf(stderr, "warning: %s\n", err.c_str());
+    if (!lib.preloadPictures(&err)) platform::logLine("warning: " + err);
     platform::Stage& stage = ctx.stage();
     auto renderer = platform::Renderer::headless();
     if (!renderer) {
-        std::fprintf(stderr, "no renderer\n");
+        platform::logLine("no renderer");
         return 1;
     }
     std::vector<std::string> names(args.begin() + 1, args.end());

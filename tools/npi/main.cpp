@@ -41,12 +41,17 @@ Options:
   --font PATH         face to measure with (default: the system's Nazli)
   --help              show this text
 
-Exit status: 0 done, 1 bad option or missing glyph map or font,
-2 the input is not valid UTF-8.
+Exit status: 0 done, 1 the glyph map or the font cannot be read, 2 a bad
+option or input that is not valid UTF-8.
 )";
 
 int usageError(const std::string& message) {
-    std::cerr << "sorvan-npi: " << message << "\n(see sorvan-npi --help)\n";
+    std::cerr << "sorvan-npi: " << message << " (see sorvan-npi --help)\n";
+    return 2;
+}
+
+int readError(const std::string& message) {
+    std::cerr << "sorvan-npi: " << message << "\n";
     return 1;
 }
 
@@ -139,7 +144,7 @@ int main(int argc, char** argv) {
     if (toUnicode || justify) {
         std::string error;
         glyphs = tandemlark::GlyphMap::load(glyphMapPath, &error);
-        if (!glyphs) return usageError(error);
+        if (!glyphs) return readError(error);
     }
 
     std::unique_ptr<tandemlark::FontMeasure> font;
@@ -148,7 +153,7 @@ int main(int argc, char** argv) {
         std::string error;
         font = tandemlark::FontMeasure::open(fontPath, *glyphs,
                                              tandemlark::FontMeasure::kDefaultSize, &error);
-        if (!font) return usageError(error);
+        if (!font) return readError(error);
         measure = [&font](const std::u16string& s) { return font->width(s); };
     }
 
