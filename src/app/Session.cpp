@@ -99,8 +99,10 @@ void Session::frame() {
                             .count();
     }
     timing_->frame(end - start, drew);
-    // Paced at 60 a second; a frame that ran late starts the next at once.
-    nextFrameAt_ += kFrameMs;
+    // Paced at 60 a second; a frame that ran late starts the next at once. A
+    // frame that came early (its rest ended for an answer) keeps the time of
+    // the next one.
+    if (start + 1e-9 >= nextFrameAt_) nextFrameAt_ += kFrameMs;
     if (nextFrameAt_ < end) nextFrameAt_ = end;
     runtime.rest(nextFrameAt_ - end);
 }

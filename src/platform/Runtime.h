@@ -66,8 +66,9 @@ class Runtime {
     // The frame loop's rest between frames: `ms` of real time in which idle
     // work runs first (see whenIdle), then work that goes on by itself
     // (network transfers) may progress. Nothing is delivered during a rest;
-    // that waits for the next frame. One owner at a time lends the way to
-    // rest; without one, the thread sleeps.
+    // that waits for the next frame, and the rest may end early so that the
+    // next frame comes sooner (an answer has arrived). One owner at a time
+    // lends the way to rest; without one, the thread sleeps.
     void rest(double ms);
     // Work that makes a later frame cheaper (a text's picture made before it
     // shows): run in the frame loop's rests, oldest first, as long as the

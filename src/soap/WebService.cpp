@@ -45,6 +45,8 @@ void WebService::close() {
 
 net::RequestHandle WebService::fetch(const platform::Tracked& owner, net::Request request,
                                      net::Completion done) {
+    // Descriptions and calls never wait behind the pages' pictures.
+    request.priority = net::Priority::Service;
     return http_.send(owner, std::move(request), std::move(done));
 }
 

@@ -57,6 +57,7 @@ void PreloaderPhoto::startLoadFile(const std::string& url,
     net::Request request;
     request.url = url;
     request.maxBytes = kMaxPictureBytes;
+    request.priority = priority_;
     request_ =
         http_.send(*this, std::move(request), [this](const net::Response& r) { onAnswer(r); });
 
@@ -69,6 +70,11 @@ void PreloaderPhoto::startLoadFile(const std::string& url,
         platform::Event e(platform::Event::OPEN);
         startPreloader(e);
     });
+}
+
+void PreloaderPhoto::setPriority(net::Priority priority) {
+    priority_ = priority;
+    request_.setPriority(priority);
 }
 
 void PreloaderPhoto::stopOpenWatch() {

@@ -61,6 +61,11 @@ class PreloaderPhoto : public platform::MovieClip {
     // box needs at the screen's scale, and still measures its own size.
     void setShownSize(double width, double height);
 
+    // The download's place in the HTTP client's queue (Visible unless told):
+    // kept for the next load, and moves the current one while it waits for a
+    // connection (a row scrolled into or out of view).
+    void setPriority(net::Priority priority);
+
     // Starts loading `url` (a complete http or https address). The holder and
     // the indicator may be destroyed at any time with their cell: the loader
     // checks before it touches them. One load per instance; starting another
@@ -112,6 +117,7 @@ class PreloaderPhoto : public platform::MovieClip {
     bool opened_ = false;
     std::string failure_;
     double shownWidth_ = kStageSide, shownHeight_ = kStageSide;
+    net::Priority priority_ = net::Priority::Visible;
 };
 
 }  // namespace tandemlark

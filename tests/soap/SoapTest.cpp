@@ -242,6 +242,28 @@ TEST_F(SoapTest, LoadComesOnceAndLaterAndHeldCallsGoOutAfterIt) {
     EXPECT_EQ(server.captured().size(), 2u);
 }
 
+// The service's own host also serves the pictures: twenty of them held at
+// the server take every connection pictures may have, and the description
+// and a call still go out and come back.
+TEST_F(SoapTest, CallsNeverWaitBehindPicturesFromTheSameHost) {
+    SoapServer server(liveWsdl());
+    server.answer({200, newsDetail("<GetNewsDetailResult>first</GetNewsDetailResult>")});
+    server.hold("/picture.png");
+    platform::Tracked pictures;
+    for (int i = 0; i < 20; ++i) {
+        net::Request r;
+        r.url = server.url("/picture.png");
+        session.http.send(pictures, r, [](const net::Response&) {});
+    }
+    ASSERT_TRUE(pumpUntil(session, [&] { return server.fetches("/picture.png") > 0; }));
+    auto ws = loaded(server.wsdlUrl());
+    const Outcome outcome = call(*ws, "GetNewsDetail", {KEY, 5.0, "2.0"});
+    ASSERT_EQ(outcome.results.size(), 1u);
+    ASSERT_TRUE(outcome.results[0].text());
+    EXPECT_EQ(*outcome.results[0].text(), "first");
+    EXPECT_LT(server.fetches("/picture.png"), 20) << "the pictures are still waiting";
+}
+
 TEST_F(SoapTest, UnusableDescriptionRaisesAFaultAndKeepsCallsHeld) {
     SoapServer good(liveWsdl());
     good.answer({200, newsDetail("<GetNewsDetailResult>late</GetNewsDetailResult>")});

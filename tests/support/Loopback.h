@@ -10,10 +10,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/HttpClient.h"
 #include "platform/Clock.h"
@@ -47,6 +51,60 @@ class LoopbackServer {
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
+};
+
+// A loopback server that answers /quick/NAME at once and /hold/NAME only when
+// the test releases NAME (or the server goes); both answer NAME and close the
+// connection. It keeps the names in the order the requests arrived. `more`
+// adds routes of the test's own.
+class GatedServer {
+  public:
+    explicit GatedServer(const std::function<void(httplib::Server&)>& more = nullptr)
+        : server_([this, &more](httplib::Server& s) {
+              if (more) more(s);
+              s.new_task_queue = [] { return new httplib::ThreadPool(16); };
+              s.Get(R"(/quick/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+                  arrive(req.matches[1]);
+                  res.set_content(req.matches[1], "text/plain");
+              });
+              s.Get(R"(/hold/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+                  const std::string name = req.matches[1];
+                  arrive(name);
+                  std::unique_lock lock(m_);
+                  cv_.wait(lock, [&] { return all_ || released_.count(name) > 0; });
+                  res.set_content(name, "text/plain");
+              });
+          }) {}
+    ~GatedServer() {
+        std::lock_guard lock(m_);
+        all_ = true;
+        cv_.notify_all();
+    }
+
+    std::string url(const std::string& path) const { return server_.url(path); }
+    void release(const std::string& name) {
+        std::lock_guard lock(m_);
+        released_.insert(name);
+        cv_.notify_all();
+    }
+    std::vector<std::string> arrived() {
+        std::lock_guard lock(m_);
+        return arrived_;
+    }
+
+  private:
+    void arrive(const std::string& name) {
+        std::lock_guard lock(m_);
+        arrived_.push_back(name);
+        cv_.notify_all();
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<std::string> arrived_;
+    std::set<std::string> released_;
+    bool all_ = false;
+    LoopbackServer server_;  // last: stops before the rest goes
 };
 
 // A raw listening socket. Without `onConnection` nobody accepts: requests

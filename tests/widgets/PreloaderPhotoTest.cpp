@@ -214,6 +214,42 @@ TEST_F(PreloaderPhotoTest, APageMayDropTheLoaderInsideItsListener) {
     EXPECT_EQ(second.numChildren(), 1);
 }
 
+// The picture host's six download connections are taken by held requests:
+// the loader's download waits, until a Foreground priority (given before the
+// load or while it waits) moves it to the connections of its own.
+TEST_F(PreloaderPhotoTest, APriorityMovesTheDownloadInTheQueue) {
+    const std::string png = pngBytes();
+    testing::GatedServer server([&png](httplib::Server& s) {
+        s.Get("/p.png", [&png](const httplib::Request&, httplib::Response& res) {
+            res.set_content(png, "image/png");
+        });
+    });
+    platform::Tracked other;
+    for (int i = 0; i < 6; ++i) {
+        net::Request held;
+        held.url = server.url("/hold/h" + std::to_string(i));
+        http.send(other, held, [](const net::Response&) {});
+    }
+    ASSERT_TRUE(testing::pumpUntil(http, *clock, [&] { return server.arrived().size() == 6; }));
+    for (const bool whileWaiting : {false, true}) {
+        SCOPED_TRACE(whileWaiting ? "raised while waiting" : "given before the load");
+        MovieClip box(ctx);
+        PreloaderPhoto loader(ctx, http);
+        Recorder seen;
+        seen.listen(loader);
+        if (!whileWaiting) loader.setPriority(net::Priority::Foreground);
+        loader.startLoadFile(server.url("/p.png"), box, indicator);
+        if (whileWaiting) {
+            EXPECT_FALSE(testing::pumpUntil(
+                http, *clock, [&] { return !seen.events.empty(); }, 20));
+            loader.setPriority(net::Priority::Foreground);
+        }
+        ASSERT_TRUE(pumpUntilEvent(seen));
+        EXPECT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOADED_FILE.text});
+        EXPECT_EQ(box.numChildren(), 1);
+    }
+}
+
 TEST_F(PreloaderPhotoTest, AHolderDestroyedDuringTheLoadIsNotTouched) {
     const std::string png = pngBytes();
     LoopbackServer server = pictureServer(png);
