@@ -220,15 +220,16 @@ DecodeResult fromSurface(SDL_Surface* s) {
 DecodeResult rasterizeSvg(std::string_view svg, const SvgTag& tag, int width, int height) {
     // The svg element gets the asked width and height; its viewBox keeps the
     // drawing's coordinates. The library is also told the size, so that no
-    // other element can make it allocate more.
-    std::string opening = "<svg";
+    // other element can make it allocate more. The size goes first: the
+    // library stops reading the tag at a viewBox of fewer than four numbers.
+    std::string opening =
+        "<svg width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
     for (const auto& [name, value] : tag.attributes) {
         if (name == "width" || name == "height") continue;
         opening += " " + name + "=\"";
         for (char c : value) opening += c == '"' ? std::string("&quot;") : std::string(1, c);
         opening += '"';
     }
-    opening += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
     std::string text(svg);
     text.replace(tag.begin, tag.end - tag.begin, opening);
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));

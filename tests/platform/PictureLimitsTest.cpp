@@ -226,10 +226,15 @@ TEST(PictureLimitsTest, ForcedDrawingSizeHolds) {
         EXPECT_FALSE(decodeSvg(refused, 64, 32)) << refused;
         EXPECT_FALSE(decodePicture(budget, refused)) << refused;
     }
-    const auto quoted = decodeSvg(svg("id='a\"b' width=\"3\"", huge), 8, 8);
-    ASSERT_TRUE(quoted) << quoted.error;
-    EXPECT_EQ(quoted.picture->width(), 8);
-    EXPECT_EQ(quoted.picture->height(), 8);
+    for (const std::string& drawn : {
+             svg("id='a\"b' width=\"3\"", huge),
+             svg("viewBox=\"0 0\""),  // the library reads the tag no further
+         }) {
+        const auto r = decodeSvg(drawn, 8, 8);
+        ASSERT_TRUE(r) << drawn << ": " << r.error;
+        EXPECT_EQ(r.picture->width(), 8);
+        EXPECT_EQ(r.picture->height(), 8);
+    }
 }
 
 // Decoded pictures share one budget: a picture that would pass it while it
