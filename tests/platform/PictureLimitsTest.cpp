@@ -182,6 +182,40 @@ TEST(PictureLimitsTest, SmallBombsAreRefusedBeforeDecoding) {
     EXPECT_EQ(budget.used(), 0u);
 }
 
+// The image library behind the decoder reads many more formats than
+// pictures come in; those never reach it, however good the picture.
+TEST(PictureLimitsTest, OtherFormatsAreRefusedUnread) {
+    initMedia();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xff3366cc);
+    std::string bmp(8 * 8 * 4 + 1024, '\0');
+    SDL_RWops* rw = SDL_RWFromMem(bmp.data(), int(bmp.size()));
+    SDL_SaveBMP_RW(s, rw, 0);
+    bmp.resize(std::size_t(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    PictureBudget budget;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"bmp", bmp},
+        {"tiff", std::string("II*\0\x08\0\0\0", 8) + std::string(64, '\0')},
+        {"ico", std::string("\0\0\x01\0\x01\0\x10\x10", 8) + std::string(64, '\0')},
+        {"pnm", "P6\n8 8\n255\n" + std::string(192, '\x40')},
+        {"qoi", "qoif" + std::string(64, '\0')},
+        {"xcf", "gimp xcf v011" + std::string(64, '\0')},
+        {"pcx", std::string("\x0a\x05\x01\x08", 4) + std::string(124, '\0')},
+        {"avif", std::string("\0\0\0\x1c", 4) + "ftypavif" + std::string(64, '\0')},
+        {"xpm", "/* XPM */\nstatic char *x[] = {\"1 1 1 1\", \"a c #ff0000\", \"a\"};\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = decodePicture(budget, c.bytes);
+        EXPECT_FALSE(r) << c.what;
+        EXPECT_NE(r.error.find("unknown format"), std::string::npos) << c.what << ": " << r.error;
+    }
+}
+
 TEST(PictureLimitsTest, DrawingsDecodeAtTheSizeTheyGive) {
     initMedia();
     PictureBudget budget;
