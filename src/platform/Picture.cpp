@@ -14,31 +14,14 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/PictureFormats.h"
 #include "platform/RenderContext.h"
 
 namespace tandemlark::platform {
 
 namespace {
 
-struct Size {
-    std::uint32_t w, h;
-};
-
 enum class Format { Png, Jpeg, Gif, Webp, Svg, Unknown };
-
-std::uint32_t be32(const unsigned char* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
-           p[3];
-}
-std::uint32_t le16(const unsigned char* p) {
-    return p[0] | (std::uint32_t(p[1]) << 8);
-}
-std::uint32_t le24(const unsigned char* p) {
-    return le16(p) | (std::uint32_t(p[2]) << 16);
-}
-std::uint32_t le32(const unsigned char* p) {
-    return le24(p) | (std::uint32_t(p[3]) << 24);
-}
 
 bool startsWith(std::string_view b, std::string_view sig) {
     return b.size() >= sig.size() && b.substr(0, sig.size()) == sig;
@@ -65,97 +48,17 @@ Format formatOf(std::string_view b) {
     return Format::Unknown;
 }
 
-// The sizes a decoder allocates for, frame by frame: each must be within
-// bounds before the decoder runs. Nothing when the data does not say.
-std::vector<Size> frameSizes(Format format, std::string_view b) {
-    const auto* u = reinterpret_cast<const unsigned char*>(b.data());
-    const std::size_t n = b.size();
-    std::vector<Size> out;
+RasterFormat rasterFormatOf(Format format) {
     switch (format) {
         case Format::Png:
-            // The decoder requires the header chunk first.
-            if (n >= 24 && b.substr(12, 4) == "IHDR") out.push_back({be32(u + 16), be32(u + 20)});
-            break;
-        case Format::Jpeg: {
-            // Walk the markers to the frame header; the decoder refuses a second one.
-            std::size_t i = 2;
-            while (i + 9 < n) {
-                if (u[i] != 0xff) break;
-                const unsigned char m = u[i + 1];
-                if (m == 0xff || m == 0x01 || (m >= 0xd0 && m <= 0xd7)) {  // fill, standalone
-                    i += m == 0xff ? 1 : 2;
-                    continue;
-                }
-                const std::size_t len = (std::size_t(u[i + 2]) << 8) | u[i + 3];
-                if (m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc) {
-                    out.push_back({(std::uint32_t(u[i + 7]) << 8) | u[i + 8],
-                                   (std::uint32_t(u[i + 5]) << 8) | u[i + 6]});
-                    break;
-                }
-                if (len < 2) break;
-                i += 2 + len;
-            }
-            break;
-        }
-        case Format::Gif: {
-            // The screen, then every image's own frame (the decoder allocates
-            // a frame's size, not the screen's).
-            if (n < 13) break;
-            out.push_back({le16(u + 6), le16(u + 8)});
-            std::size_t i = 13;
-            if (u[10] & 0x80) i += 3u << ((u[10] & 7) + 1);
-            auto skipBlocks = [&] {
-                while (i < n && u[i] != 0) i += 1u + u[i];
-                ++i;
-            };
-            while (i < n) {
-                if (u[i] == 0x21) {  // extension: label, then data blocks
-                    i += 2;
-                    skipBlocks();
-                } else if (u[i] == 0x2c) {  // image descriptor
-                    if (i + 10 > n) break;
-                    out.push_back({le16(u + i + 5), le16(u + i + 7)});
-                    const unsigned char flags = u[i + 9];
-                    i += 10;
-                    if (flags & 0x80) i += 3u << ((flags & 7) + 1);
-                    i += 1;  // code size
-                    skipBlocks();
-                } else {
-                    break;  // trailer or damage: the decoder stops here too
-                }
-            }
-            break;
-        }
-        case Format::Webp: {
-            // Every chunk that carries a size: the canvas, each animation
-            // frame and each bitstream.
-            std::size_t i = 12;
-            while (i + 8 <= n) {
-                const std::string_view tag = b.substr(i, 4);
-                const std::size_t len = le32(u + i + 4);
-                const unsigned char* d = u + i + 8;
-                const std::size_t avail = n - (i + 8);
-                if (tag == "VP8X" && avail >= 10) {
-                    out.push_back({le24(d + 4) + 1, le24(d + 7) + 1});
-                } else if (tag == "ANMF" && avail >= 12) {
-                    out.push_back({le24(d + 6) + 1, le24(d + 9) + 1});
-                    i += 8 + 16;  // the frame's own chunks follow its header
-                    continue;
-                } else if (tag == "VP8 " && avail >= 10) {
-                    out.push_back({le16(d + 6) & 0x3fff, le16(d + 8) & 0x3fff});
-                } else if (tag == "VP8L" && avail >= 5) {
-                    const std::uint32_t bits = le32(d + 1);
-                    out.push_back({(bits & 0x3fff) + 1, ((bits >> 14) & 0x3fff) + 1});
-                }
-                if (len > n) break;
-                i += 8 + len + (len & 1);
-            }
-            break;
-        }
-        default:
-            break;
+            return RasterFormat::Png;
+        case Format::Jpeg:
+            return RasterFormat::Jpeg;
+        case Format::Gif:
+            return RasterFormat::Gif;
+        default:  // the one raster format left
+            return RasterFormat::Webp;
     }
-    return out;
 }
 
 // A drawing's svg start tag read as the drawing library reads it: it ends at
@@ -248,7 +151,7 @@ std::optional<double> svgLength(const std::string& value) {
 
 // The raster size a drawing asks for: its width and height, completed from
 // its viewBox.
-std::optional<Size> svgSize(const SvgTag& tag) {
+std::optional<PixelSize> svgSize(const SvgTag& tag) {
     std::optional<double> w, h;
     double boxW = 0, boxH = 0;
     for (const auto& [name, value] : tag.attributes) {
@@ -268,23 +171,12 @@ std::optional<Size> svgSize(const SvgTag& tag) {
     if (h && !w && box) w = *h * boxW / boxH;
     if (!w || !h || !(*w > 0) || !(*h > 0)) return std::nullopt;
     const double limit = 1e9;  // reported as asked, within what the type holds
-    return Size{static_cast<std::uint32_t>(std::ceil(std::min(*w, limit))),
-                static_cast<std::uint32_t>(std::ceil(std::min(*h, limit)))};
+    return PixelSize{static_cast<std::uint32_t>(std::ceil(std::min(*w, limit))),
+                     static_cast<std::uint32_t>(std::ceil(std::min(*h, limit)))};
 }
 
 std::size_t bytesOf(std::uint64_t w, std::uint64_t h) {
     return static_cast<std::size_t>(w * h * 4);
-}
-
-// The size that fits a w x h picture into a box (0 = no limit), aspect kept;
-// never larger than the picture.
-Size fitted(Size s, int boxW, int boxH) {
-    double scale = 1;
-    if (boxW > 0) scale = std::min(scale, double(boxW) / s.w);
-    if (boxH > 0) scale = std::min(scale, double(boxH) / s.h);
-    if (scale >= 1) return s;
-    return {std::max<std::uint32_t>(1, std::uint32_t(std::lround(s.w * scale))),
-            std::max<std::uint32_t>(1, std::uint32_t(std::lround(s.h * scale)))};
 }
 
 // A copy scaled down to w x h: halved step by step, then to size, so that
@@ -328,15 +220,16 @@ DecodeResult fromSurface(SDL_Surface* s) {
 DecodeResult rasterizeSvg(std::string_view svg, const SvgTag& tag, int width, int height) {
     // The svg element gets the asked width and height; its viewBox keeps the
     // drawing's coordinates. The library is also told the size, so that no
-    // other element can make it allocate more.
-    std::string opening = "<svg";
+    // other element can make it allocate more. The size goes first: the
+    // library stops reading the tag at a viewBox of fewer than four numbers.
+    std::string opening =
+        "<svg width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
     for (const auto& [name, value] : tag.attributes) {
         if (name == "width" || name == "height") continue;
         opening += " " + name + "=\"";
         for (char c : value) opening += c == '"' ? std::string("&quot;") : std::string(1, c);
         opening += '"';
     }
-    opening += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
     std::string text(svg);
     text.replace(tag.begin, tag.end - tag.begin, opening);
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
@@ -462,50 +355,41 @@ DecodeResult decodePicture(PictureBudget& budget, std::string_view bytes, int fi
         if (size->w > Picture::kMaxSide || size->h > Picture::kMaxSide)
             return tooLarge(size->w, size->h);
         // A drawing is rasterized at the size it is kept at.
-        const Size kept = fitted(*size, fitWidth, fitHeight);
+        const PixelSize kept = fitted(*size, fitWidth, fitHeight);
         if (overBudget(bytesOf(kept.w, kept.h))) return budgetSpent;
         decoded = rasterizeSvg(bytes, *tag, static_cast<int>(kept.w), static_cast<int>(kept.h));
         decoded.width = static_cast<int>(size->w);
         decoded.height = static_cast<int>(size->h);
     } else {
-        const auto frames = frameSizes(format, bytes);
-        if (frames.empty()) return {nullptr, "not a picture: no size in its header"};
-        std::size_t largest = 0;
-        for (const auto& f : frames) {
-            if (f.w == 0 || f.h == 0) return {nullptr, "not a picture: empty size"};
-            if (f.w > Picture::kMaxSide || f.h > Picture::kMaxSide) return tooLarge(f.w, f.h);
-            largest = std::max(largest, bytesOf(f.w, f.h));
+        const std::size_t held = used;
+        RasterLimits limits;
+        limits.maxSide = Picture::kMaxSide;
+        limits.room = held < PictureBudget::kBudgetBytes ? PictureBudget::kBudgetBytes - held : 0;
+        limits.fitWidth = fitWidth, limits.fitHeight = fitHeight;
+        const RasterResult raster = decodeRaster(rasterFormatOf(format), bytes, limits);
+        switch (raster.refusal) {
+            case RasterResult::Refusal::None:
+                break;
+            case RasterResult::Refusal::Unreadable:
+                return {nullptr, "not a picture: " + raster.error};
+            case RasterResult::Refusal::TooLarge:
+                return tooLarge(raster.width, raster.height);
+            case RasterResult::Refusal::NoRoom:
+                if (raster.needs <= PictureBudget::kBudgetBytes) return budgetSpent;
+                return {nullptr, "picture too large: decoding it would take " +
+                                     std::to_string(raster.needs >> 20) + " MiB (at most " +
+                                     std::to_string(PictureBudget::kBudgetBytes >> 20) + " MiB)"};
         }
-        // The whole picture exists for a moment, whatever is kept of it.
-        if (overBudget(largest)) return budgetSpent;
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        SDL_Surface* s = nullptr;
-        switch (format) {
-            case Format::Png:
-                s = IMG_LoadPNG_RW(rw);
-                break;
-            case Format::Jpeg:
-                s = IMG_LoadJPG_RW(rw);
-                break;
-            case Format::Gif:
-                s = IMG_LoadGIF_RW(rw);
-                break;
-            default:
-                s = IMG_LoadWEBP_RW(rw);
-                break;
-        }
-        SDL_RWclose(rw);
-        int naturalW = 0, naturalH = 0;
-        if (s && s->w > 0 && s->h > 0 && s->w <= Picture::kMaxSide && s->h <= Picture::kMaxSide) {
-            naturalW = s->w, naturalH = s->h;
-            const Size kept =
-                fitted({std::uint32_t(s->w), std::uint32_t(s->h)}, fitWidth, fitHeight);
-            if (kept.w != std::uint32_t(s->w) || kept.h != std::uint32_t(s->h))
-                s = scaledDown(s, int(kept.w), int(kept.h));
-            if (!s) return {nullptr, "not a picture: out of memory while scaling"};
-        }
+        // Kept at the size of its box: a decoder may already have made
+        // fewer pixels than the picture's own (never fewer than the box's).
+        const PixelSize kept = fitted({raster.width, raster.height}, fitWidth, fitHeight);
+        SDL_Surface* s = raster.surface;
+        if (std::uint32_t(s->w) != kept.w || std::uint32_t(s->h) != kept.h)
+            s = scaledDown(s, int(kept.w), int(kept.h));
+        if (!s) return {nullptr, "not a picture: out of memory while scaling"};
         decoded = fromSurface(s);
-        decoded.width = naturalW, decoded.height = naturalH;
+        decoded.width = static_cast<int>(raster.width);
+        decoded.height = static_cast<int>(raster.height);
     }
     if (decoded) {
         decoded.picture->account_ = budget.used_;

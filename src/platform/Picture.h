@@ -93,12 +93,19 @@ struct DecodeResult {
 };
 
 // Decodes PNG, JPEG, GIF, WebP or SVG from memory, the format known by its
-// signature. Refuses more than 16 MiB of data, and a picture any of whose
-// frames is larger than 4096 x 4096, before a pixel is allocated. A drawing
-// is rasterized at its width and height (completed from its viewBox), and
-// refused without them. Given a box (fitWidth x fitHeight pixels), a larger
-// picture is kept scaled down to fit it, aspect kept. A picture that would
-// take the pictures decoded against the budget past it is refused.
+// signature; anything else is refused unread. Refuses more than 16 MiB of
+// data. Before a pixel is allocated, the header is read (with the format's
+// own library; a GIF's blocks are walked up to its trailer) and a picture is
+// refused when it cannot be read, when it would be decoded larger than
+// 4096 x 4096 (for a GIF: its screen or any of its images), or when what
+// decoding holds at its peak would take the pictures decoded against the
+// budget past it. A drawing is rasterized at its width and height (completed
+// from its viewBox), and refused without them. Given a box (fitWidth x
+// fitHeight pixels), a larger picture is kept scaled down to fit it, aspect
+// kept; a JPEG is decoded at 1/2, 1/4 or 1/8 of its size where that still
+// covers the box, so it may be larger than 4096 x 4096 (up to 64 million
+// pixels) when its box is small enough. One decoding at a time per budget:
+// the room is checked first and taken after.
 DecodeResult decodePicture(PictureBudget& budget, std::string_view bytes, int fitWidth = 0,
                            int fitHeight = 0);
 // Rasterizes SVG at a given size in pixels (the drawing scaled to fit); the

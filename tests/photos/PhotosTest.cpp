@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
 
@@ -19,6 +20,13 @@ using testing::FakeService;
 using testing::LiveFixture;
 
 constexpr auto record = FakeService::record;
+
+// The process's peak resident size so far.
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 constexpr double kRowHeight = 120.15;
 constexpr double kListTop = 287;
@@ -535,6 +543,36 @@ TEST_F(PhotosTest, AFailingLargePhotoShowsTheSignAndTheButtonsStillWork) {
     waitFor([&] { return viewer().failed_mc->visible(); });
     tapCentre(viewer().close_mc);
     EXPECT_FALSE(viewer().visible());
+}
+
+// A GIF of 43 bytes announcing a 65,328 x 30,000 frame, as a thumbnail and
+// as the large photo: its box stays empty, the viewer shows its failed sign,
+// and nothing of it is kept.
+TEST_F(PhotosTest, ATinyGifAnnouncingAHugeFrameShowsAsAFailedPhoto) {
+    testing::LoopbackServer bombs([](httplib::Server& s) {
+        s.Get("/bomb.gif", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(testing::tinyGifOfAHugeFrame(), "image/gif");
+        });
+    });
+    const std::string bomb = bombs.url("/bomb.gif");
+    const long before = peakKilobytes();
+    fake.answer("GetAlbumImages",
+                FakeService::list({image("p", bomb, bomb), image("l", large(720, 480))}));
+    openAlbumPage();
+    waitFor([&] { return albumPage().list().picturesDone(); });
+    session->frame();
+    auto* box = albumPage().list().cell(0)->child<platform::MovieClip>("newsPhoto_mc");
+    EXPECT_FALSE(testing::hasPicture(box));
+    EXPECT_FALSE(box->getChildByName("preloader_mc")->visible());
+    EXPECT_TRUE(
+        testing::hasPicture(albumPage().list().cell(1)->child<platform::MovieClip>("newsPhoto_mc")));
+
+    openViewerOn(0);
+    waitFor([&] { return viewer().failed_mc->visible(); });
+    EXPECT_FALSE(viewer().loading_mc->visible());
+    EXPECT_EQ(picture(), nullptr);
+    // Decoding it would have taken about 2 GB.
+    EXPECT_LT(peakKilobytes() - before, 256 * 1024);
 }
 
 TEST_F(PhotosTest, AnAlbumWithoutPhotosShowsAnEmptyHeaderAndNothingToTap) {

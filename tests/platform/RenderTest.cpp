@@ -57,8 +57,7 @@ TEST_F(RenderTest, PictureDecodingRefusesBadInput) {
     ASSERT_TRUE(ok) << ok.error;
     EXPECT_EQ(ok.picture->width(), 8);
 
-    std::string huge = good;  // a header that announces 5000 x 10 pixels
-    huge[16] = 0, huge[17] = 0, huge[18] = 0x13, huge[19] = char(0x88);
+    const std::string huge = pngBytes(5000, 10, 0xff00ff00);
     struct Case {
         const char* what;
         std::string bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
-// Pictures for tests: a PNG of one colour, and the colour of a drawn pixel.
+// Pictures for tests: a PNG of one colour, a GIF that announces a huge frame,
+// and the colour of a drawn pixel.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -24,6 +25,17 @@ inline std::string pngOf(int w, int h, std::uint32_t argb) {
     SDL_RWclose(rw);
     SDL_FreeSurface(s);
     return out;
+}
+
+// 43 bytes of GIF (found by fuzzing) whose one image, behind bytes where no
+// block may begin, says 65,328 x 30,000 pixels: a decoder that skips stray
+// bytes allocates about 2 GB for it.
+inline std::string tinyGifOfAHugeFrame() {
+    static const unsigned char bytes[] = {
+        0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff,
+        0xff, 0x00, 0x22, 0x20, 0x68, 0x65, 0x69, 0x67, 0x68, 0xff, 0xff, 0x3c, 0x2c, 0x00, 0x80,
+        0x00, 0x00, 0x30, 0xff, 0x30, 0x75, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 // The colour (0xRRGGBB) of a pixel of a picture (a rendered frame).

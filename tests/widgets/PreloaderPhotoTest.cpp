@@ -8,6 +8,7 @@
 
 #include "platform/Picture.h"
 #include "support/Loopback.h"
+#include "support/Pictures.h"
 #include "support/WidgetFixture.h"
 #include "widgets/PreloaderPhoto.h"
 
@@ -133,6 +134,9 @@ TEST_F(PreloaderPhotoTest, EveryKindOfFailureIsReportedAndLeavesTheHolderAlone) 
         s.Get("/huge.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(PreloaderPhoto::kMaxPictureBytes + 1, 'x'), "image/png");
         });
+        s.Get("/bomb.gif", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(testing::tinyGifOfAHugeFrame(), "image/gif");
+        });
     });
     const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/p.png";
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -141,6 +145,7 @@ TEST_F(PreloaderPhotoTest, EveryKindOfFailureIsReportedAndLeavesTheHolderAlone) 
         {"HTTP error status", server.url("/missing.png")},
         {"not a picture", server.url("/text.png")},
         {"too large", server.url("/huge.png")},
+        {"a tiny GIF announcing a huge frame", server.url("/bomb.gif")},
         {"other scheme", "ftp://127.0.0.1/p.png"},
         {"local file", "file:///etc/passwd"},
         {"not an address", "p.png"},
@@ -153,10 +158,12 @@ TEST_F(PreloaderPhotoTest, EveryKindOfFailureIsReportedAndLeavesTheHolderAlone) 
         PreloaderPhoto loader(ctx, http);
         Recorder seen;
         seen.listen(loader);
+        const std::size_t held = ctx.pictures().used();
         loader.startLoadFile(url, box, spinner);
         ASSERT_TRUE(pumpUntilEvent(seen));
         for (int i = 0; i < 5; ++i) ctx.runtime().tick();
         EXPECT_EQ(seen.events, std::vector<std::string>{PreloaderPhoto::LOAD_FAILED.text});
+        EXPECT_EQ(ctx.pictures().used(), held) << "nothing of it is kept";
         EXPECT_NE(loader.failure(), "");
         ASSERT_EQ(box.numChildren(), 1);
         EXPECT_EQ(box.getChildAt(0), &earlier);
