@@ -251,7 +251,9 @@ const std::vector<Case>& cases() {
 // Appended to every text of a record in the long variant: past every line
 // length of the client, so that each page's own one shows.
 constexpr const char* kLongTail =
-    " و این جمله بلند را آورده‌ایم تا از همه طول‌های سطر بگذرد و شکستن سطرها در هر صفحه دیده "
+    " و این جمله بلند را آورده‌ایم تا از همه طول‌های سطر بگذرد و شکستن سطرها در هر "
+    "صفحه "
+    "دیده "
     "شود"
     " همان‌گونه که باید";
 
