@@ -212,7 +212,7 @@ TEST_F(NewsTest, FaultShowsTheConnectionMessage) {
     openNews();
     waitFor([&] { return !news().child<platform::TextField>("error_txt")->text().empty(); });
     EXPECT_EQ(news().child<platform::TextField>("error_txt")->text(),
-              shown(pages::CONNECTION_ERROR, kListStyle));
+              shown(testing::kConnectionMessage, kListStyle));
     EXPECT_FALSE(news().getChildByName("extraNote_mc")->visible());
 }
 

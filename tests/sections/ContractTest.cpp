@@ -251,11 +251,10 @@ const std::vector<Case>& cases() {
 // Appended to every text of a record in the long variant: past every line
 // length of the client, so that each page's own one shows.
 constexpr const char* kLongTail =
-    " و این جمله بلند را آورده‌ایم تا از همه طول‌های سطر بگذرد و شکستن سطرها در هر "
-    "صفحه "
-    "دیده "
-    "شود"
-    " همان‌گونه که باید";
+    " و این جمله بلند را آورده‌ایم"
+    " تا از همه طول‌های سطر بگذرد"
+    " و شکستن سطرها در هر صفحه"
+    " دیده شود همان‌گونه که باید";
 
 bool isText(Shows s) {
     return s == Shows::Text || s == Shows::PageText || s == Shows::ViewerTitle;
@@ -307,6 +306,7 @@ class ContractTest : public testing::SectionsTest,
 
 TEST_P(ContractTest, EveryFieldShowsInItsPlace) {
     const Case& c = theCase();
+    ASSERT_GT(platform::utf8ToUtf16(kLongTail).size(), 95u) << "longer than every line";
     // The record is written in full: every field is read or known unread.
     ASSERT_EQ(testing::splitRecord(c.record).size(), c.fieldCount);
     std::set<std::size_t> covered(c.unread.begin(), c.unread.end());

@@ -216,7 +216,7 @@ TEST_F(ShellTest, AServiceThatCannotBeReachedSaysSoOnScreenAndOnStandardError) {
     session->advance(100);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(shell().error_txt->text(),
-              testing::farsi(pages::CONNECTION_ERROR, pages::kTitleStyle));
+              testing::farsi(testing::kConnectionMessage, testing::kShellStyle));
     EXPECT_TRUE(shell().preloader_mc->visible());
     EXPECT_NE(err.find("http://127.0.0.1:1/uploads/dorvex/liveservice.asmx?wsdl"),
               std::string::npos)
@@ -274,7 +274,7 @@ TEST_F(ShellTest, LoginFaultLeavesTheSpinnerAndTheMessage) {
     EXPECT_TRUE(shell().preloader_mc->visible());
     EXPECT_TRUE(shell().preloader_mc->isPlaying());
     EXPECT_EQ(shell().error_txt->text(),
-              testing::farsi(pages::CONNECTION_ERROR, pages::kTitleStyle));
+              testing::farsi(testing::kConnectionMessage, testing::kShellStyle));
 
     // The message reads at a contrast of at least 4.5:1 against what lies
     // behind it on screen: the box's top and bottom rows, which the letters

@@ -14,6 +14,7 @@
 #include "pages/Requester.h"
 #include "refservice/Server.h"
 #include "shell/Container.h"
+#include "support/SystemTexts.h"
 
 namespace tandemlark::testing {
 
@@ -21,7 +22,7 @@ inline constexpr const char* kAccessText = "test-access-text-0123456789ab";
 
 // A text as a page whose texts have this style shows it.
 inline std::u16string farsi(const std::string& text,
-                            const pages::FarsiStyle& style = pages::kTitleStyle) {
+                            const pages::FarsiStyle& style = kOneLineStyle) {
     platform::Context ctx;
     return pages::FarsiWriter(ctx, style).setFarsiText(text);
 }

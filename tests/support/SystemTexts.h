@@ -55,6 +55,8 @@ constexpr const char* textOfCode(const CodedText (&table)[N], std::string_view c
 }
 
 // How each class converts its texts: line length, no wrapping, justified.
+// Most classes show one justified line (the line length is then not used).
+inline constexpr pages::FarsiStyle kOneLineStyle{95, true, true};
 inline constexpr pages::FarsiStyle kShellStyle{95, true, true};
 inline constexpr pages::FarsiStyle kNewsListStyle{35, false, false};
 inline constexpr pages::FarsiStyle kArticleStyle{50, false, false};
