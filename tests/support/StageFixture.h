@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +43,11 @@ inline std::string pngBytes(int width, int height, const std::string& colour) {
                                    width, height);
     EXPECT_TRUE(svg) << svg.error;
     if (!svg) return {};
-    const std::string path = ::testing::TempDir() + "/widgets_test_picture.png";
+    // A file of this process and call alone: ctest runs the tests of one
+    // program side by side, each in a process of its own.
+    static int made = 0;
+    const std::string path = ::testing::TempDir() + "/test_picture_" + std::to_string(::getpid()) +
+                             "_" + std::to_string(++made) + ".png";
     EXPECT_TRUE(platform::savePng(*svg.picture, path));
     std::string bytes;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -50,6 +55,7 @@ inline std::string pngBytes(int width, int height, const std::string& colour) {
         while (const auto n = std::fread(buf, 1, sizeof buf, f)) bytes.append(buf, n);
         std::fclose(f);
     }
+    std::remove(path.c_str());
     return bytes;
 }
 
