@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sections/SectionsFixture.h"
+#include "soap/Xml.h"
 #include "support/CaseName.h"
 #include "support/SystemTexts.h"
 
@@ -53,6 +54,8 @@ struct Case {
     Where where;
     pages::FarsiStyle style;  // how the page converts its texts
     double opens;             // the page a tap on the row asks for
+    // The request's arguments in order; "ACCESS" stands for the access text.
+    std::vector<std::string> arguments;
     std::vector<Field> fields;
 };
 
@@ -72,6 +75,7 @@ const std::vector<Case>& cases() {
          Where::FirstRow,
          t::kNewsListStyle,
          12,
+         {"ACCESS", "0", "2.0"},
          {{0, S::Picture, "newsPhoto_mc", ""},
           {1, S::Text, "date_txt", "1403/08/24"},
           {2, S::Text, "title_txt", "عنوان خبر"},
@@ -89,6 +93,7 @@ const std::vector<Case>& cases() {
          Where::Page,
          t::kArticleStyle,
          0,
+         {"ACCESS", "517", "2.0"},
          {{0, S::Picture, "listLoader_mc.photo_mc", ""},
           {1, S::Text, "listLoader_mc.date_txt", "1403/08/25"},
           {2, S::Text, "listLoader_mc.title_txt", "عنوان مقاله"},
@@ -105,6 +110,7 @@ const std::vector<Case>& cases() {
          Where::FirstRow,
          t::kAlbumsStyle,
          13,
+         {"ACCESS", "0", "2.0"},
          {{0, S::Opens, nullptr, "31"},
           {1, S::Text, "title_txt", "آلبوم قهرمانی"},
           {2, S::Picture, "photo_mc", ""},
@@ -120,6 +126,7 @@ const std::vector<Case>& cases() {
          Where::FirstRow,
          t::kAlbumPageStyle,
          0,
+         {"ACCESS", "31", "2.0"},
          {{0, S::ViewerTurn, nullptr, "l"},
           {1, S::ViewerTitle, nullptr, "عنوان عکس"},
           {2, S::Picture, "newsPhoto_mc", ""},
@@ -136,6 +143,7 @@ const std::vector<Case>& cases() {
          Where::FirstRow,
          t::kLiveMatchesStyle,
          15,
+         {"ACCESS", "5", "2.0"},
          {{0, S::Opens, nullptr, "71"},
           {1, S::PageText, "extraNote_mc.groupName_txt", t::textOfCode(t::kCompetitions, "2")},
           {2, S::Text, "extraNote_txt", "هفته 13"},
@@ -159,6 +167,7 @@ const std::vector<Case>& cases() {
          Where::FirstRow,
          t::kReportStyle,
          0,
+         {"ACCESS", "71"},
          {{0, S::Text, "time_txt", "67"},
           {1, S::Frame, "icons_mc", "5"},
           {2, S::Text, "name_txt", "امید شکیبا"},
@@ -174,6 +183,7 @@ const std::vector<Case>& cases() {
          Where::Scoreboard,
          t::kScoreboardStyle,
          0,
+         {"ACCESS", "71", "2.0"},
          {{0, S::Text, "host_txt", "میزبان"},
           {1, S::Text, "guest_txt", "میهمان"},
           {2, S::Frame, "photoHost_mc.embed_mc", "4"},
@@ -193,6 +203,7 @@ const std::vector<Case>& cases() {
          Where::FirstRow,
          t::kGroupsStyle,
          9,
+         {"ACCESS"},
          {{0, S::Opens, nullptr, "8"},
           {1, S::Text, "title_txt", "گروه لیگ برتر"},
           {2, S::Picture, "iconLoader_mc", ""}}},
@@ -207,6 +218,7 @@ const std::vector<Case>& cases() {
          Where::FirstRow,
          t::kTableStyle,
          0,
+         {"ACCESS"},
          {{0, S::Text, "name_txt", "تیم الف"},
           {1, S::Text, "game_txt", "30"},
           {3, S::Text, "up_txt", "18"},
@@ -227,6 +239,7 @@ const std::vector<Case>& cases() {
          Where::FirstRow,
          t::kClubListStyle,
          10,
+         {"ACCESS", "2.0"},
          {{0, S::Opens, nullptr, "14"},
           {1, S::Text, "name_txt", "شاهین زاگرس"},
           {2, S::Frame, "photo_mc.embed_mc", "10"}}},
@@ -241,6 +254,7 @@ const std::vector<Case>& cases() {
          Where::Page,
          t::kClubStyle,
          0,
+         {"ACCESS", "14", "2.0"},
          {{0, S::Text, "listLoader_mc.name_txt", "شاهین زاگرس"},
           {1, S::Frame, "listLoader_mc.photo_mc.embed_mc", "8"},
           {2, S::Text, "listLoader_mc.info_txt", "متن باشگاه"}}},
@@ -255,6 +269,20 @@ constexpr const char* kLongTail =
     " تا از همه طول‌های سطر بگذرد"
     " و شکستن سطرها در هر صفحه"
     " دیده شود همان‌گونه که باید";
+
+// The arguments a call carries, in order: the texts of the elements in the
+// operation's element of the SOAP body.
+std::vector<std::string> argumentsOf(const std::string& call) {
+    pugi::xml_document doc;
+    std::string error;
+    if (!soap::xml::parse(doc, call, error)) return {"<not XML: " + error + ">"};
+    const pugi::xml_node operation =
+        soap::xml::firstElement(soap::xml::child(doc.document_element(), "Body"));
+    std::vector<std::string> out;
+    for (auto a = soap::xml::firstElement(operation); a; a = soap::xml::nextElement(a))
+        out.push_back(soap::xml::textOf(a));
+    return out;
+}
 
 bool isText(Shows s) {
     return s == Shows::Text || s == Shows::PageText || s == Shows::ViewerTitle;
@@ -324,6 +352,13 @@ TEST_P(ContractTest, EveryFieldShowsInItsPlace) {
         waitFor([&] { return scoreboard() && !scoreboard()->time_txt->text().empty(); });
     platform::DisplayObjectContainer* shownIn = holder();
     ASSERT_NE(shownIn, nullptr) << "the record is shown";
+
+    // The page asked once, with the contract's arguments in their order.
+    std::vector<std::string> arguments = c.arguments;
+    for (auto& a : arguments) a = a == "ACCESS" ? testing::kAccessText : a;
+    const auto calls = fake.calls(c.operation);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(argumentsOf(calls[0]), arguments);
 
     for (const Field& f : c.fields) {
         SCOPED_TRACE("field " + std::to_string(f.index));

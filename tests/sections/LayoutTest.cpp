@@ -83,6 +83,10 @@ struct Geometry {
     double windowX, windowY, windowWidth, windowHeight;
 };
 
+void PrintTo(const Geometry& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class GeometryTest : public ListsTest, public ::testing::WithParamInterface<Geometry> {};
 
 TEST_P(GeometryTest, RowsAndWindowLieWhereThePageSays) {
@@ -149,6 +153,10 @@ struct Tap {
     std::size_t row;  // the row it names
     double opens;     // the page it asks for
 };
+
+void PrintTo(const Tap& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class TapTest : public ListsTest, public ::testing::WithParamInterface<Tap> {};
 

@@ -28,6 +28,10 @@ struct FailingPage {
     pages::FarsiStyle style;
 };
 
+void PrintTo(const FailingPage& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class ConnectionMessageTest : public SectionsTest,
                               public ::testing::WithParamInterface<FailingPage> {};
 

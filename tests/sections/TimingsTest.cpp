@@ -13,6 +13,7 @@
 #include "clubs/FCInfo.h"
 #include "news/NewsKernel.h"
 #include "sections/SectionsFixture.h"
+#include "shell/LineMenu.h"
 #include "support/CaseName.h"
 #include "support/FadeCheck.h"
 
@@ -36,6 +37,10 @@ struct Refresh {
     const char* operation;
     double periodMs;
 };
+
+void PrintTo(const Refresh& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class RefreshTest : public SectionsTest, public ::testing::WithParamInterface<Refresh> {
   protected:
@@ -94,6 +99,10 @@ struct Fade {
     double from;     // the opacity the fade starts at
     double seconds;  // its length; 0 for none (the opacity stays)
 };
+
+void PrintTo(const Fade& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class FadeTest : public SectionsTest, public ::testing::WithParamInterface<Fade> {
   protected:
@@ -182,39 +191,65 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ShellTimingsTest : public SectionsTest {};
 
-TEST_F(ShellTimingsTest, ANewPageSlidesInOverASecondWhileTheOldOneLeavesInHalfOne) {
+TEST_F(ShellTimingsTest, ASectionComesInWithItsHeaderOverASecondAndThePageBeforeLeavesInHalfOne) {
     fake.answer("GetNews", FakeService::list({}));
+    fake.answer("GetLeagueTable", FakeService::list({}));
     startClientOn(fake.hostPort());
     reachMainMenu();
+    LineMenu& bar = *shell().lineMenu_mc;
+    auto alphaOf = [](platform::DisplayObject* o) { return [o] { return o->alpha(); }; };
+    // A page's own values; those of a page that has gone as where it went.
+    auto ofPage = [](platform::DisplayObject* p, double (platform::DisplayObject::*get)() const,
+                     double gone) {
+        const platform::Liveness life(*p);
+        return [p, get, gone, life] { return life.alive() ? (p->*get)() : gone; };
+    };
+    auto tint = [&bar](int tab) {
+        return [&bar, tab] { return bar.pageTab(tab).tint().strength; };
+    };
+    using X = double (platform::DisplayObject::*)() const;
+    const X x = &platform::DisplayObject::x, alpha = &platform::DisplayObject::alpha;
+
+    // From the main menu to the news: the line menu, the back button and the
+    // small logo come in, the large logo goes, tab 6 turns white; the new
+    // page slides in from the right while the menu slides out to the left.
     platform::MovieClip* menu = page();
-    const platform::Liveness menuLife(*menu);
-    const double start = now();
+    double start = now();
     requestPage(6);
     platform::MovieClip* news = page();
-    ASSERT_NE(news, menu);
-    const platform::Liveness newsLife(*news);
-    // The new page comes in from the right, the old one leaves to the left.
-    testing::expectFade(
-        *session, [&] { return newsLife.alive() ? news->x() : -1; }, 640, 0, start, 1);
-    EXPECT_FALSE(menuLife.alive()) << "the old page is gone once out";
-    quiet();
+    EXPECT_DOUBLE_EQ(bar.y(), 115);
+    EXPECT_DOUBLE_EQ(shell().back_mc->y(), 865);
+    testing::expectFades(*session,
+                         {{alphaOf(&bar), 0, 1},
+                          {alphaOf(shell().back_mc), 0, 1},
+                          {alphaOf(shell().logo1_mc), 1, 0},
+                          {alphaOf(shell().logo2_mc), 0, 1},
+                          {tint(6), 0, 1},
+                          {ofPage(news, x, 0), 640, 0},
+                          {ofPage(news, alpha, 1), 0, 1},
+                          {ofPage(menu, x, -640), 0, -640, 0.5},
+                          {ofPage(menu, alpha, 0), 1, 0, 0.5}},
+                         start, 1);
+    EXPECT_EQ(bar.pageTab(6).tint().rgb, 0xffffffu);
 
-    // Again, watching the alpha of both.
-    startClientOn(fake.hostPort());
-    reachMainMenu();
-    menu = page();
-    const platform::Liveness menuLife2(*menu);
-    const double again = now();
-    requestPage(6);
-    news = page();
-    const platform::Liveness newsLife2(*news);
-    auto menuAlpha = [&] { return menuLife2.alive() ? menu->alpha() : 0.0; };
-    auto menuX = [&] { return menuLife2.alive() ? menu->x() : -640.0; };
-    testing::expectFade(*session, menuAlpha, 1, 0, again, 0.5);
-    EXPECT_FALSE(menuLife2.alive());
-    EXPECT_DOUBLE_EQ(menuX(), -640);
-    testing::expectFade(
-        *session, [&] { return newsLife2.alive() ? news->alpha() : -1; }, 0, 1, again, 1);
+    // Tab 5 of the line menu: it turns white and tab 6 loses its tint while
+    // the table replaces the news.
+    const platform::Rectangle b = bar.pageTab(5).getBounds(nullptr);
+    const platform::Point centre = bar.localToGlobal({b.x + b.width / 2, b.y + b.height / 2});
+    session->stage().pointerDown(centre.x, centre.y);
+    session->frame();
+    start = now();
+    session->stage().pointerUp(centre.x, centre.y);
+    platform::MovieClip* table = page();
+    ASSERT_NE(table, news);
+    EXPECT_DOUBLE_EQ(bar.louk->x(), 358.1) << "the cover lies over the tab";
+    testing::expectFades(*session,
+                         {{tint(5), 0, 1},
+                          {tint(6), 1, 0},
+                          {alphaOf(&bar), 1, 1},
+                          {ofPage(table, x, 0), 640, 0},
+                          {ofPage(news, x, -640), 0, -640, 0.5}},
+                         start, 1);
     quiet();
 }
 
