@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/Session.h"
@@ -83,12 +84,43 @@ class Xvfb {
     std::string display_;
 };
 
+// Sets an environment variable for as long as it lives, then puts back what
+// was there.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* before = std::getenv(name)) before_ = before;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (before_)
+            setenv(name_, before_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+// SDL's video on an X server that is still there: quit before the server
+// goes (SDL would otherwise talk to a closed display on its next quit, and
+// the X library ends the process), and on entry, whatever a test before left.
+struct VideoOnThisServer {
+    VideoOnThisServer() { quit(); }
+    ~VideoOnThisServer() { quit(); }
+    static void quit() {
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
 TEST(WindowTest, MainMenuIsDrawnInARealX11Window) {
     Xvfb x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
-    setenv("DISPLAY", x.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const ScopedEnv display("DISPLAY", x.display());
+    const ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    const VideoOnThisServer video;
 
     refservice::ServiceOptions serviceOptions;
     serviceOptions.listenHost = "127.0.0.1";
