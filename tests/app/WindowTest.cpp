@@ -37,9 +37,9 @@ constexpr const char* kAccess = "window-test-access-text-01234";
 TEST(WindowTest, MainMenuIsDrawnInARealX11Window) {
     testing::Xvfb x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
-    setenv("DISPLAY", x.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const testing::ScopedEnv display("DISPLAY", x.display());
+    const testing::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    const testing::VideoOnThisServer video;
 
     refservice::ServiceOptions serviceOptions;
     serviceOptions.listenHost = "127.0.0.1";
@@ -103,8 +103,6 @@ TEST(WindowTest, MainMenuIsDrawnInARealX11Window) {
             << "the window shows the stage, not its clear";
     }
     service.stop();
-    // SDL lets go of the display before the server goes.
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(WindowTest, WithoutADisplayTheClientSaysWhatToDoAndExitsWithTwo) {

@@ -24,7 +24,7 @@ constexpr pages::FarsiStyle kClubStyle{35, false, false};
 
 constexpr auto record = FakeService::record;
 
-std::u16string shown(const std::string& text, pages::FarsiStyle style = pages::kTitleStyle) {
+std::u16string shown(const std::string& text, pages::FarsiStyle style = testing::kOneLineStyle) {
     return testing::farsi(text, style);
 }
 
@@ -339,7 +339,7 @@ TEST_F(ClubDetailsTest, OddAnswersShowWhatTheyHave) {
     openDetails(FakeService::fault());
     waitFor([&] { return !club().child<platform::TextField>("error_txt")->text().empty(); });
     EXPECT_EQ(club().child<platform::TextField>("error_txt")->text(),
-              shown(pages::CONNECTION_ERROR, kClubStyle));
+              shown(testing::kConnectionMessage, kClubStyle));
     EXPECT_DOUBLE_EQ(club().listLoader()->alpha(), 0);
 }
 

@@ -156,7 +156,7 @@ TEST_F(CompetitionsTest, EmptyAndFailedAnswers) {
         auto& page = dynamic_cast<Page&>(*shell().currentPage());
         waitFor([&] { return !page.child<platform::TextField>("error_txt")->text().empty(); });
         EXPECT_EQ(page.child<platform::TextField>("error_txt")->text(),
-                  testing::farsi(pages::CONNECTION_ERROR, pages::kTitleStyle));
+                  testing::farsi(testing::kConnectionMessage, testing::kOneLineStyle));
         session.reset();
     }
 }

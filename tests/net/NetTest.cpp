@@ -179,7 +179,7 @@ TEST_F(NetTest, SilentServerTimesOutAfterThirtySecondsOfRuntimeClock) {
     http.send(owner, req, [&](const net::Response& r) { got = r; });
     runtime.tick();
     EXPECT_TRUE(runtime.busy());
-    clock->advance(net::TRANSFER_TIMEOUT_MS - 1);
+    clock->advance(30000 - 1);  // thirty seconds
     runtime.tick();
     EXPECT_FALSE(got) << "not before the limit";
     clock->advance(1);

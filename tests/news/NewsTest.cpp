@@ -212,7 +212,7 @@ TEST_F(NewsTest, FaultShowsTheConnectionMessageStopsTheSpinnersAndATapAsksAgain)
     openNews();
     auto* message = news().child<platform::TextField>("error_txt");
     waitFor([&] { return !message->text().empty(); });
-    EXPECT_EQ(message->text(), shown(pages::CONNECTION_ERROR, kListStyle));
+    EXPECT_EQ(message->text(), shown(testing::kConnectionMessage, kListStyle));
     EXPECT_FALSE(news().getChildByName("extraNote_mc")->visible());
     auto* spinner = news().child<platform::MovieClip>("preloader_mc");
     auto* barSpinner = news().child<platform::MovieClip>("preloaderBar_mc");

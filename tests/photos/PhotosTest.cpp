@@ -241,7 +241,7 @@ TEST_F(PhotosTest, FaultsShowTheConnectionMessage) {
     openAlbums();
     auto* message = albums().child<platform::TextField>("error_txt");
     waitFor([&] { return !message->text().empty(); });
-    EXPECT_EQ(message->text(), testing::farsi(pages::CONNECTION_ERROR, {43, false, false}));
+    EXPECT_EQ(message->text(), testing::farsi(testing::kConnectionMessage, {43, false, false}));
     EXPECT_FALSE(albums().getChildByName("extraNote_mc")->visible());
     session.reset();
 
@@ -249,7 +249,7 @@ TEST_F(PhotosTest, FaultsShowTheConnectionMessage) {
     askForAlbumPage();
     auto* pageMessage = albumPage().child<platform::TextField>("error_txt");
     waitFor([&] { return !pageMessage->text().empty(); });
-    EXPECT_EQ(pageMessage->text(), testing::farsi(pages::CONNECTION_ERROR, kAlbumStyle));
+    EXPECT_EQ(pageMessage->text(), testing::farsi(testing::kConnectionMessage, kAlbumStyle));
 }
 
 // ---------------------------------------------------------------------------
@@ -312,7 +312,7 @@ TEST_F(PhotosTest, TwentyPhotosPageByNineAndBox12OpensTheViewerOnIt) {
     EXPECT_EQ(viewer()._currentId, 12);
     EXPECT_EQ(counter(), u"13 / 20");
     EXPECT_EQ(viewer().bar_mc->child<platform::TextField>("bar_txt")->text(),
-              testing::farsi(viewerTitle(12), pages::kTitleStyle));
+              testing::farsi(viewerTitle(12), testing::kViewerStyle));
     EXPECT_EQ(viewer().feed._imageUrl, albumPage().photos()._imageUrl) << "shared, not copied";
     waitForPhoto();
 

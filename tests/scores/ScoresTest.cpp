@@ -13,28 +13,24 @@
 #include "scores/MatchTimeBar.h"
 #include "scores/ScoreLive.h"
 #include "scores/ScoreLiveInfo.h"
-#include "service/Fields.h"
 #include "support/FakeService.h"
 #include "support/LiveFixture.h"
 #include "support/StageServiceClock.h"
+#include "support/SystemTexts.h"
 #include "widgets/PreloaderPhoto.h"
-
-// The resolver's compatibility header (reached through the loopback server)
-// defines STATUS as a macro; the record field of that name is meant here.
-#undef STATUS
 
 namespace tandemlark {
 namespace {
 
 using testing::FakeService;
 using testing::LiveFixture;
-namespace live = service::field::liveMatch;
 
 const char* const kOp = "GetLiveMatchesByVer";
 const char* const kReports = "GetMatchReports";
 const char* const kBoard = "GetMatchDetailsByVer";
 
-// One match of a live list as the service writes it.
+// One match of a live list as the service writes it: its fields in the
+// contract's order, joined by "@@".
 struct Match {
     std::string id = "1";
     std::string competition = "1";
@@ -47,22 +43,9 @@ struct Match {
     std::string guest = "آرمان";
 
     std::string record() const {
-        service::RecordFields<live::COUNT_OF_FIELDS> r;
-        r[live::ID] = id;
-        r[live::COMPETITION] = competition;
-        r[live::NOTE] = "هفته 13 - ورزشگاه آزادی";
-        r[live::HOST_ID] = "11";
-        r[live::GUEST_ID] = "12";
-        r[live::HOST_NAME] = host;
-        r[live::HOST_LOGO] = hostLogo;
-        r[live::GUEST_NAME] = guest;
-        r[live::GUEST_LOGO] = guestLogo;
-        r[live::STATUS] = status;
-        r[live::DATE] = "1403/08/24";
-        r[live::TIME] = "16:" + id;
-        r[live::HOST_GOALS] = hostGoals;
-        r[live::GUEST_GOALS] = guestGoals;
-        return r.join();
+        return id + "@@" + competition + "@@هفته 13 - ورزشگاه آزادی@@11@@12@@" + host + "@@" +
+               hostLogo + "@@" + guest + "@@" + guestLogo + "@@" + status +
+               "@@1403/08/24@@16:" + id + "@@" + hostGoals + "@@" + guestGoals;
     }
 };
 
@@ -72,25 +55,20 @@ FakeService::Answer matches(const std::vector<Match>& list) {
     return FakeService::list(records);
 }
 
+// A line of a match report: time, event kind, name, description.
 std::string reportLine(const std::string& time, const std::string& kind, const std::string& name,
                        const std::string& info) {
-    namespace f = service::field::report;
-    service::RecordFields<f::COUNT_OF_FIELDS> r;
-    r[f::TIME] = time;
-    r[f::KIND] = kind;
-    r[f::NAME] = name;
-    r[f::INFO] = info;
-    return r.join();
+    return time + "@@" + kind + "@@" + name + "@@" + info;
 }
 
 std::u16string farsi(const std::string& text, const pages::FarsiStyle& style) {
     return testing::farsi(text, style);
 }
 std::u16string title(const std::string& text) {
-    return farsi(text, pages::kTitleStyle);
+    return farsi(text, testing::kLiveMatchesStyle);
 }
 std::u16string reportText(const std::string& text) {
-    return farsi(text, {35, false, false});
+    return farsi(text, testing::kReportStyle);
 }
 
 const std::u16string& textOf(const platform::DisplayObjectContainer& parent, const char* name) {
@@ -142,12 +120,12 @@ class ScoresTest : public LiveFixture {
   protected:
     void openLive(double group) {
         reachMainMenu();
-        requestPage(service::page::LIVE_MATCHES, group);
+        requestPage(9, group);
         ASSERT_EQ(shell().currentPage()->name(), assets::cls::ScoreLive);
     }
     void openDetails(double match) {
         reachMainMenu();
-        requestPage(service::page::MATCH_DETAILS, match);
+        requestPage(15, match);
         ASSERT_EQ(shell().currentPage()->name(), assets::cls::ScoreLiveInfo);
     }
     ScoreLive& liveOn() { return dynamic_cast<ScoreLive&>(*shell().currentPage()); }
@@ -462,7 +440,7 @@ TEST_F(ScoresTest, AFaultShowsTheMessageAndALaterAnswerShowsTheListUnderIt) {
     startClientOn(fake.hostPort());
     openLive(1);
     waitFor([&] { return !textOf(liveOn(), "error_txt").empty(); });
-    const std::u16string message = title(pages::CONNECTION_ERROR);
+    const std::u16string message = title(testing::kConnectionMessage);
     EXPECT_EQ(textOf(liveOn(), "error_txt"), message);
     EXPECT_NE(liveOn().getChildByName("preloader_mc"), nullptr) << "still loading";
     EXPECT_EQ(list().cells(), nullptr);
@@ -508,15 +486,27 @@ TEST_F(ScoresTest, OddRecordsShowWhatTheyHaveAndNothingBreaks) {
 }
 
 TEST_F(ScoresTest, AnEmptyAnswerShowsAnEmptyReadyListAndKeepsTheTitle) {
+    fake.answerNext(kOp, FakeService::list({}));
     fake.answerNext(kOp, matches({{.id = "1", .competition = "4"}}));
     fake.answer(kOp, FakeService::list({}));
     startClientOn(fake.hostPort());
     openLive(1);
-    waitForRows(1);
+    const auto* bar = liveOn().child<platform::DisplayObjectContainer>("extraNote_mc");
+    // A first answer without matches names no competition: no title bar.
+    waitFor([&] { return list().cells() != nullptr; });
     waitUntilReady(list());
+    EXPECT_EQ(list().rows(), 0u);
+    EXPECT_FALSE(bar->visible());
+    EXPECT_EQ(textOf(*bar, "groupName_txt"), u"");
+
+    nextMinute(list());
+    EXPECT_EQ(list().rows(), 1u);
+    EXPECT_TRUE(bar->visible());
+    EXPECT_EQ(textOf(*bar, "groupName_txt"), title("مسابقات تیم ملی"));
+
     nextMinute(list());
     EXPECT_EQ(list().rows(), 0u);
-    const auto* bar = liveOn().child<platform::DisplayObjectContainer>("extraNote_mc");
+    EXPECT_TRUE(bar->visible());
     EXPECT_EQ(textOf(*bar, "groupName_txt"), title("مسابقات تیم ملی"));
     tap(320, 400);
     EXPECT_EQ(shell().currentPage()->name(), assets::cls::ScoreLive);

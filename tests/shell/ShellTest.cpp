@@ -233,7 +233,7 @@ TEST_F(ShellTest, AServiceThatCannotBeReachedSaysSoOnScreenAndOnStandardError) {
     session->advance(100);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(shell().error_txt->text(),
-              testing::farsi(pages::CONNECTION_ERROR, pages::kTitleStyle));
+              testing::farsi(testing::kConnectionMessage, testing::kShellStyle));
     EXPECT_FALSE(shell().preloader_mc->visible()) << "nothing is on its way";
     EXPECT_NE(err.find("http://127.0.0.1:1/uploads/dorvex/liveservice.asmx?wsdl"),
               std::string::npos)
@@ -291,7 +291,7 @@ TEST_F(ShellTest, LoginFaultStopsTheSpinnerKeepsTheMessageAndDrawsNothingMore) {
     EXPECT_FALSE(shell().preloader_mc->visible());
     EXPECT_FALSE(shell().preloader_mc->isPlaying());
     EXPECT_EQ(shell().error_txt->text(),
-              testing::farsi(pages::CONNECTION_ERROR, pages::kTitleStyle));
+              testing::farsi(testing::kConnectionMessage, testing::kShellStyle));
     // At rest nothing is drawn again.
     session->setDrawing(true);
     session->frame();

@@ -212,7 +212,7 @@ TEST_F(SoapTest, TransportFailuresAreFaults) {
     auto ws = loaded(description.wsdlUrl());
     Recorder rec(ws->getOperation("GetNews"));
     ws->getOperation("GetNews").send(KEY, 0, "2.0");
-    session.runFor(net::TRANSFER_TIMEOUT_MS - 100);
+    session.runFor(30000 - 100);  // a silent service fails after thirty seconds
     EXPECT_EQ(rec.outcome.count(), 0u);
     session.runFor(200);
     ASSERT_EQ(rec.outcome.faults.size(), 1u);

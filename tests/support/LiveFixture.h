@@ -16,6 +16,7 @@
 #include "pages/Requester.h"
 #include "refservice/Server.h"
 #include "shell/Container.h"
+#include "support/SystemTexts.h"
 #include "widgets/PreloaderPhoto.h"
 
 namespace tandemlark::testing {
@@ -41,7 +42,7 @@ inline std::vector<platform::MovieClip*> rowCells(const pages::ListBox& list) {
 
 // A text as a page whose texts have this style shows it.
 inline std::u16string farsi(const std::string& text,
-                            const pages::FarsiStyle& style = pages::kTitleStyle) {
+                            const pages::FarsiStyle& style = kOneLineStyle) {
     platform::Context ctx;
     return pages::FarsiWriter(ctx, style).setFarsiText(text);
 }

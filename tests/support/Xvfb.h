@@ -9,6 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 extern char** environ;
@@ -63,6 +67,39 @@ class Xvfb {
   private:
     pid_t pid_ = -1;
     std::string display_;
+};
+
+// Sets an environment variable for as long as it lives, then puts back what
+// was there.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* before = std::getenv(name)) before_ = before;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (before_)
+            setenv(name_, before_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+// SDL's video on an X server that is still there: quit before the server
+// goes (SDL would otherwise talk to a closed display on its next quit, and
+// the X library ends the process), and on entry, whatever a test before left.
+struct VideoOnThisServer {
+    VideoOnThisServer() { quit(); }
+    ~VideoOnThisServer() { quit(); }
+    static void quit() {
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 };
 
 }  // namespace tandemlark::testing

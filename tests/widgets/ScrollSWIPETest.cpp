@@ -5,6 +5,7 @@
 
 #include "platform/Font.h"
 #include "platform/Renderer.h"
+#include "support/TweenCheck.h"
 #include "support/WidgetFixture.h"
 #include "widgets/ScrollSWIPE.h"
 
@@ -112,13 +113,19 @@ TEST_F(ScrollSWIPETest, SwipesPageThroughTheStripAndStopAtItsEnds) {
         double page;
         double x;
     };
+    double x = 0;  // where the strip lies before the swipe
     for (const Step s : {Step{-1, 1, -465}, Step{-1, 2, -930}, Step{-1, 2, -930}, Step{1, 1, -465},
                          Step{1, 0, 0}, Step{1, 0, 0}, Step{0, 0, 0}}) {
         SCOPED_TRACE(::testing::Message() << s.direction << " to page " << s.page);
+        const double start = ctx.now();
         swipe(s.direction);
         EXPECT_EQ(pager->_currentPage, s.page);
-        runMs(520);
-        EXPECT_DOUBLE_EQ(stripX(), s.x);
+        // The strip slides to its page in 0.5 s, easing out (quartic); past
+        // either end it stays where it is.
+        testing::expectTweens([&] { frames(1); }, [&] { return ctx.now(); },
+                              {{[&] { return stripX(); }, x, s.x}}, start, 0.5,
+                              testing::easeOutQuart);
+        x = s.x;
         std::vector<int> expected(3, 1);
         expected[std::size_t(s.page)] = 2;
         EXPECT_EQ(dotFrames(), expected);
