@@ -39,8 +39,22 @@ void RowPictures::drop(std::size_t row) {
 }
 
 void RowPictures::show(std::size_t first, std::size_t last) {
+    const auto before = window_;
     window_ = {first, last};
+    // Pictures on their way move in the network's queue as their rows come
+    // into the window or leave it.
+    if (before != window_) {
+        for (auto& [row, slots] : rows_) {
+            for (Slot& slot : slots)
+                if (slot.loader) slot.loader->setPriority(priorityOf(row));
+        }
+    }
     pump();
+}
+
+net::Priority RowPictures::priorityOf(std::size_t row) const {
+    return row >= window_.first && row < window_.second ? net::Priority::Visible
+                                                        : net::Priority::Background;
 }
 
 bool RowPictures::settled(std::size_t first, std::size_t last) const {
@@ -100,6 +114,7 @@ bool RowPictures::start(std::size_t row, Slot& slot) {
     if (photo.logo && showBuiltInLogo(*photo.holder, photo.url)) return false;
     if (!photo.indicator) return false;
     slot.loader = std::make_unique<PreloaderPhoto>(context_.platform(), context_.http());
+    slot.loader->setPriority(priorityOf(row));
     const std::size_t k = std::size_t(&slot - rows_[row].data());
     slot.loaded = slot.loader->listen(PreloaderPhoto::LOADED_FILE,
                                       [this, row, k](platform::Event&) { loaderEnded(row, k); });

@@ -22,7 +22,8 @@ class Context;
 //
 // Rows come (add) and go (drop) in a batch; `show` then names the rows the
 // window shows and starts what the order allows, so a batch's pictures start
-// in the order above whatever order its rows came in. A dropped row's
+// in the order above whatever order its rows came in; in the network's queue
+// too, the window's pictures go before the others. A dropped row's
 // pictures stop at once (their transfers are cancelled and nothing of them is
 // kept). `onSettled` runs after a picture that was loading has loaded or
 // failed, from the network's delivery; never inside add, drop or show.
@@ -66,6 +67,8 @@ class RowPictures : public platform::Tracked {
 
     // Starts what the order allows, the window's rows first.
     void pump();
+    // The network's priority for a row's pictures: the window's go first.
+    net::Priority priorityOf(std::size_t row) const;
     // The next waiting picture: its row and slot (null when none waits).
     std::pair<std::size_t, Slot*> next();
     // Starts a picture; false when it settled at once.

@@ -70,6 +70,8 @@ void PhotoPlayer::createSpritPhoto() {
 
 void PhotoPlayer::loadPhoto(double index) {
     _preloader = std::make_unique<PreloaderPhoto>(context(), pageContext().http());
+    // The photo the user is looking at goes before any thumbnail.
+    _preloader->setPriority(net::Priority::Foreground);
     _preloader->addEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoPlayer::setPhoto);
     _preloader->addEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoPlayer::photoFailed);
     // The address exactly as the album page delivered it.
