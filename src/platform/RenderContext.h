@@ -70,6 +70,9 @@ class RenderContext : public Tracked {
 
     // Whether a local rectangle drawn through `world` reaches the visible area.
     bool onScreen(const Rectangle& local, const Matrix& world) const;
+    // Where drawing can land now, in the space `world` matrices map to: the
+    // innermost clip, or the output's area when none is pushed.
+    Rectangle visibleArea() const { return clips_.empty() ? output_ : clips_.back(); }
 
     // Restricts drawing to a rectangle of output pixels (nested clips
     // intersect).

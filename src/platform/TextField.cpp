@@ -31,13 +31,12 @@ TextField::TextField(Context& context, double width, double height)
       height_(std::isfinite(height) ? std::max(0.0, height) : 0) {}
 
 TextField::~TextField() {
-    if (texture_ && tie_.owned()) SDL_DestroyTexture(texture_);
-    if (canvas_) SDL_FreeSurface(canvas_);
+    dropBands();
 }
 
 void TextField::changed() {
     laidOut_ = false;
-    laidOutTexture_ = false;
+    current_ = false;
     invalidate();
     if (!preparing_ && !text_.empty()) {
         preparing_ = true;
@@ -229,38 +228,102 @@ std::vector<std::u16string> TextField::lines() const {
 }
 
 void TextField::prepare() const {
-    if (const RenderContext* ctx = context().drawing()) makePicture(*ctx, format_.color);
+    const RenderContext* ctx = context().drawing();
+    if (!ctx) return;
+    // The part of the box on the stage.
+    const Matrix world = worldMatrix();
+    const double det = world.a * world.d - world.b * world.c;
+    if (det == 0 || !std::isfinite(det)) return;
+    const Rectangle shown = world.inverted()
+                                .transform({0, 0, Stage::kWidth, Stage::kHeight})
+                                .intersected(localBounds());
+    if (!shown.empty()) bandsFor(*ctx, format_.color, shown.y, shown.bottom());
 }
 
-void TextField::makePicture(const RenderContext& ctx, unsigned rgb) const {
+void TextField::release(Band& band) const {
+    if (band.texture && tie_.owned()) SDL_DestroyTexture(band.texture);
+    if (band.canvas) SDL_FreeSurface(band.canvas);
+    band.texture = nullptr;
+    band.canvas = nullptr;
+}
+
+void TextField::dropBands() const {
+    for (Band& band : bands_) release(band);
+    bands_.clear();
+}
+
+std::vector<const TextField::Band*> TextField::bandsFor(const RenderContext& ctx, unsigned rgb,
+                                                        double top, double bottom) const {
+    const double scale = ctx.scale();
+    const int h = int(std::ceil(height_ * scale));
+    if (!ctx.sdl() || h <= 0 || width_ <= 0 || text_.empty() || !(bottom > top)) return {};
+    if (!tie_.madeFor(ctx)) {
+        // Pictures made for another renderer are of no use here.
+        dropBands();
+        tie_.tie(ctx);
+    }
+    rgb &= 0xffffff;
+    if (!current_ || bandColor_ != rgb || bandScale_ != scale) {
+        dropBands();
+        current_ = true;
+        bandColor_ = rgb;
+        bandScale_ = scale;
+    }
     layout();
+    const int lastBand = (h - 1) / kBandRows;
+    const int first = std::clamp(int(std::floor(top * scale / kBandRows)), 0, lastBand);
+    const int last = std::clamp(int(std::ceil(bottom * scale) - 1) / kBandRows, first, lastBand);
+    const auto find = [this](int index) -> Band* {
+        for (Band& b : bands_)
+            if (b.index == index) return &b;
+        return nullptr;
+    };
+    for (int k = first; k <= last; ++k) {
+        Band* band = find(k);
+        if (!band) band = makeBand(ctx, k);
+        if (band) band->usedAt = ++uses_;
+    }
+    // The bands used longest ago go first, never one in use now.
+    const std::size_t keep = std::max(kMaxBands, std::size_t(last - first + 1));
+    while (bands_.size() > keep) {
+        auto oldest =
+            std::min_element(bands_.begin(), bands_.end(),
+                             [](const Band& a, const Band& b) { return a.usedAt < b.usedAt; });
+        release(*oldest);
+        bands_.erase(oldest);
+    }
+    std::vector<const Band*> out;
+    for (int k = first; k <= last; ++k)
+        if (const Band* b = find(k)) out.push_back(b);
+    return out;
+}
+
+TextField::Band* TextField::makeBand(const RenderContext& ctx, int index) const {
     // Drawn at the output's scale: the lines laid out at the field's own size,
     // their glyphs from the font at the scaled size.
     const double scale = ctx.scale();
     const int w = int(std::ceil(width_ * scale)), h = int(std::ceil(height_ * scale));
+    const int bandTop = index * kBandRows;
+    const int rows = std::min(kBandRows, h - bandTop);
     SDL_Renderer* r = ctx.sdl();
-    if (!r || w <= 0 || h <= 0 || text_.empty()) return;
-    if (!tie_.madeFor(ctx)) {
-        // A picture made for another renderer is of no use here.
-        if (texture_ && tie_.owned()) SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
-        tie_.tie(ctx);
-    }
-    rgb &= 0xffffff;
-    if (texture_ && laidOutTexture_ && textureColor_ == rgb && textureScale_ == scale) return;
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    if (canvas_) SDL_FreeSurface(canvas_);
-    canvas_ = nullptr;
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!canvas) return;
+    if (!r || w <= 0 || rows <= 0) return nullptr;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, rows, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return nullptr;
     SDL_FillRect(canvas, nullptr, 0x00ffffff);
     const std::shared_ptr<Font> shown =
         scale == 1 ? font_
                    : context().fonts().get(format_.font, int(std::lround(format_.size * scale)));
     const double gutter = kGutter * scale, room = (width_ - 2 * kGutter) * scale;
-    double top = kGutter;
-    for (const auto& line : lines_) {
+    // The lines that reach the band, with a line more on each side for marks
+    // that stand above or below their line.
+    const double lineHeight = font_->lineHeight();
+    const auto lineAt = [&](double row) { return (row / scale - kGutter) / lineHeight; };
+    const double count = double(lines_.size());
+    const auto firstLine = std::size_t(std::clamp(std::floor(lineAt(bandTop)) - 1, 0.0, count));
+    const auto endLine = std::size_t(std::clamp(std::ceil(lineAt(bandTop + rows)) + 1, 0.0, count));
+    for (std::size_t i = firstLine; i < endLine; ++i) {
+        const Line& line = lines_[i];
+        const double top = kGutter + double(i) * lineHeight;
         const double lineTop = scale == 1 ? top : std::round(top * scale);
         if (lineTop >= h) break;
         const double width = scale == 1 ? line.width : shown->measure(line.text);
@@ -271,33 +334,35 @@ void TextField::makePicture(const RenderContext& ctx, unsigned rgb) const {
             const Font::Glyph& g = shown->glyph(u);
             if (g.surface) {
                 // The glyph's baseline goes on the line's baseline.
-                SDL_Rect dst{int(std::lround(x)),
-                             int(std::lround(lineTop)) + shown->baseline() - g.surfaceBaseline,
-                             g.surface->w, g.surface->h};
+                SDL_Rect dst{
+                    int(std::lround(x)),
+                    int(std::lround(lineTop)) + shown->baseline() - g.surfaceBaseline - bandTop,
+                    g.surface->w, g.surface->h};
                 SDL_BlitSurface(g.surface, nullptr, canvas, &dst);
             }
             x += g.advance;
         }
-        top += font_->lineHeight();
     }
     // The glyphs are white; the picture carries the text's colour, so that
     // drawing it needs no colour modulation (a slow path in software).
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < rows; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(canvas->pixels) +
                                                      std::ptrdiff_t(y) * canvas->pitch);
-        for (int x = 0; x < w; ++x) row[x] = (row[x] & 0xff000000u) | rgb;
+        for (int x = 0; x < w; ++x) row[x] = (row[x] & 0xff000000u) | bandColor_;
     }
-    texture_ = SDL_CreateTextureFromSurface(r, canvas);
-    if (texture_ && ctx.drawsInMemory()) {
-        canvas_ = canvas;
+    Band band{index, rows, SDL_CreateTextureFromSurface(r, canvas), nullptr, 0};
+    if (!band.texture) {
+        SDL_FreeSurface(canvas);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(band.texture, SDL_BLENDMODE_BLEND);
+    if (ctx.drawsInMemory()) {
+        band.canvas = canvas;
     } else {
         SDL_FreeSurface(canvas);
     }
-    if (!texture_) return;
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-    textureColor_ = rgb;
-    textureScale_ = scale;
-    laidOutTexture_ = true;
+    bands_.push_back(band);
+    return &bands_.back();
 }
 
 void TextField::render(RenderContext& ctx, const Matrix& world, double alpha,
@@ -305,18 +370,26 @@ void TextField::render(RenderContext& ctx, const Matrix& world, double alpha,
     // Nothing is made for a text that does not reach the screen.
     if (!ctx.onScreen(localBounds(), world)) return;
     const double scale = ctx.scale();
-    const int w = int(std::ceil(width_ * scale)), h = int(std::ceil(height_ * scale));
-    if (w <= 0 || h <= 0 || text_.empty()) return;
-    makePicture(ctx, tinted(format_.color, tint));
-    if (!texture_ || !laidOutTexture_) return;
+    const int w = int(std::ceil(width_ * scale));
+    if (w <= 0 || height_ <= 0 || text_.empty()) return;
+    const double det = world.a * world.d - world.b * world.c;
+    if (det == 0 || !std::isfinite(det)) return;
+    // Only the bands of the part of the box that can show.
+    const Rectangle shown =
+        world.inverted().transform(ctx.visibleArea()).intersected(localBounds());
+    if (shown.empty()) return;
+    const auto bands = bandsFor(ctx, tinted(format_.color, tint), shown.y, shown.bottom());
+    if (bands.empty()) return;
     if (background_)
         ctx.fillPolygon(roundedRectangle({0, 0, width_, height_}, std::min(10.0, height_ / 4)),
                         world, *background_, alpha, tint);
-    // The picture's pixels cover the box at the output's scale.
-    const Rectangle pixels{0, 0, double(w), double(h)};
-    const Rectangle box{0, 0, w / scale, h / scale};
-    if (canvas_ && ctx.blendFaded(canvas_, pixels, box, world, alpha)) return;
-    ctx.drawMask(texture_, w, h, box, world, 0xffffff, alpha);
+    // Each band's pixels cover its rows of the box at the output's scale.
+    for (const Band* band : bands) {
+        const Rectangle pixels{0, 0, double(w), double(band->rows)};
+        const Rectangle box{0, band->index * kBandRows / scale, w / scale, band->rows / scale};
+        if (band->canvas && ctx.blendFaded(band->canvas, pixels, box, world, alpha)) continue;
+        ctx.drawMask(band->texture, w, band->rows, box, world, 0xffffff, alpha);
+    }
 }
 
 }  // namespace tandemlark::platform

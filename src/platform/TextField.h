@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,13 +30,19 @@ struct TextFormat {
 // feeds and carriage returns and, with word wrap, wraps words at spaces; a
 // single-line field shows the text's first line only. Spaces at the edges of
 // a line take no room, so aligned lines meet their edge. Each line is aligned
-// and the whole is clipped to the box. The text is drawn once into a texture
-// at the output's scale (its lines laid out at the field's own size, its
-// glyphs from the font at the scaled size) and redrawn only when it or the
-// scale changes.
+// and the whole is clipped to the box. The text is drawn into pictures at the
+// output's scale (its lines laid out at the field's own size, its glyphs from
+// the font at the scaled size) in bands of kBandRows output rows, made only
+// for the part of the box that shows and kept while it does (a few at most),
+// so a text of any length costs what its window shows; they are made again
+// only when the text, its look or the scale changes.
 class TextField : public DisplayObject {
   public:
     static constexpr double kGutter = 2;
+    // The height of one band of the text's picture, in output pixels, and
+    // how many bands are kept at most.
+    static constexpr int kBandRows = 512;
+    static constexpr std::size_t kMaxBands = 6;
 
     explicit TextField(Context& context, double width = 100, double height = 100);
     ~TextField() override;
@@ -77,13 +84,15 @@ class TextField : public DisplayObject {
     // never shown holds none (a long list costs only what it shows).
     void render(RenderContext& ctx, const Matrix& world, double alpha,
                 const Tint& tint) const override;
-    // Whether the text is held as pixels now (for tests and measurements).
-    bool rasterized() const { return texture_ != nullptr; }
+    // Whether some of the text is held as pixels now, and how many bands (for
+    // tests and measurements).
+    bool rasterized() const { return !bands_.empty(); }
+    std::size_t bandsHeld() const { return bands_.size(); }
 
-    // Makes the picture of the text now, so that its first frame on screen
-    // does not pay for it. After every change the runtime does this in idle
-    // time for a field that shows on the stage then; drawing does it when
-    // that has not happened yet.
+    // Makes the picture of the part of the text on the stage now, so that
+    // its first frame on screen does not pay for it. After every change the
+    // runtime does this in idle time for a field that shows on the stage
+    // then; drawing does it when that has not happened yet.
     void prepare() const;
 
   private:
@@ -91,10 +100,27 @@ class TextField : public DisplayObject {
         std::u16string text;
         double width = 0;
     };
+    // One band of the text's picture: output rows [index * kBandRows, ...).
+    struct Band {
+        int index = 0;
+        int rows = 0;
+        SDL_Texture* texture = nullptr;
+        // The band's pixels, kept where drawing happens in memory (faded
+        // text is blended from them there).
+        SDL_Surface* canvas = nullptr;
+        std::uint64_t usedAt = 0;
+    };
     void changed();
     void layout() const;
-    // The picture of the text in a colour (remade when the colour changes).
-    void makePicture(const RenderContext& ctx, unsigned rgb) const;
+    // Forgets the picture (its look changed, or its renderer).
+    void dropBands() const;
+    void release(Band& band) const;
+    // The bands of the picture in a colour that cover the box's rows
+    // [top, bottom) (local units), made as needed; null entries for bands
+    // that could not be made.
+    std::vector<const Band*> bandsFor(const RenderContext& ctx, unsigned rgb, double top,
+                                      double bottom) const;
+    Band* makeBand(const RenderContext& ctx, int index) const;
 
     std::u16string text_;
     TextFormat format_;
@@ -106,15 +132,14 @@ class TextField : public DisplayObject {
     mutable bool laidOut_ = false;
     mutable std::vector<Line> lines_;
     mutable std::shared_ptr<Font> font_;
-    mutable SDL_Texture* texture_ = nullptr;
+    mutable std::vector<Band> bands_;
     mutable TextureTie tie_;
-    mutable bool laidOutTexture_ = false;
-    mutable unsigned textureColor_ = 0;
-    // The output scale the picture was made at.
-    mutable double textureScale_ = 1;
-    // The texture's pixels, kept where drawing happens in memory (faded text
-    // is blended from them there).
-    mutable SDL_Surface* canvas_ = nullptr;
+    // What the bands were made of: the text's colour and the output scale;
+    // `current_` is false once the text or its layout changed.
+    mutable bool current_ = false;
+    mutable unsigned bandColor_ = 0;
+    mutable double bandScale_ = 1;
+    mutable std::uint64_t uses_ = 0;
     mutable bool preparing_ = false;  // queued for idle time
 };
 

@@ -254,6 +254,56 @@ TEST_F(RenderTest, OnlyTextOnScreenIsMadeIntoPixels) {
     EXPECT_EQ(rasterized(), 20);
 }
 
+// A text of 20,000 lines (about half a megabyte): only the bands of its
+// picture that show are made, and its end is drawn just as a field holding
+// only those last lines draws them.
+TEST_F(RenderTest, ALongTextHoldsOnlyTheBandsItShowsAndDrawsItsEndAsAShortOneDoes) {
+    constexpr int kLines = 20000, kTail = 30;
+    auto lines = [](int from, int to) {
+        std::string t;
+        for (int i = from; i < to; ++i) t += "line " + std::to_string(i) + (i + 1 < to ? "\n" : "");
+        return t;
+    };
+    auto field = [&](const std::string& text) -> TextField& {
+        auto& f = stage->add(std::make_unique<TextField>(ctx, 500, 10));
+        f.setFormat({Font::TAHOMA, 20, 0x000000, TextAlign::Left});
+        f.setMultiline(true);
+        f.setText(text);
+        f.setBoxSize(500, f.textHeight() + 2 * TextField::kGutter);
+        // Its last line at the stage's bottom.
+        f.setY(Stage::kHeight - f.boxHeight());
+        return f;
+    };
+    TextField& whole = field(lines(0, kLines));
+    ASSERT_EQ(whole.numLines(), kLines);
+    renderer->draw(*stage);
+    // 960 rows of the stage meet at most three bands of 512 rows.
+    EXPECT_GE(whole.bandsHeld(), 2u);
+    EXPECT_LE(whole.bandsHeld(), 3u);
+    const auto longShot = renderer->snapshot();
+
+    whole.setVisible(false);
+    TextField& tail = field(lines(kLines - kTail, kLines));
+    renderer->draw(*stage);
+    const auto tailShot = renderer->snapshot();
+    const int from = std::max(0, int(std::ceil(tail.y())));
+    int ink = 0;
+    for (int y = from; y < Stage::kHeight; ++y) {
+        for (int x = 0; x < 500; ++x) {
+            ASSERT_EQ(pixelAt(*longShot, x, y), pixelAt(*tailShot, x, y)) << "at " << x << "," << y;
+            ink += pixelAt(*tailShot, x, y) != 0xffffff;
+        }
+    }
+    EXPECT_GT(ink, kTail * 20) << "the last lines are there to compare";
+
+    // At its top the bands of its end are let go.
+    tail.setVisible(false);
+    whole.setVisible(true);
+    whole.setY(0);
+    renderer->draw(*stage);
+    EXPECT_LE(whole.bandsHeld(), TextField::kMaxBands);
+}
+
 // Idle time makes the picture of a text before its first frame, but only for
 // a field that shows on the stage: none for one below it or hidden.
 TEST_F(RenderTest, IdleTimePreparesOnlyTextThatShows) {
