@@ -96,6 +96,7 @@ std::pair<double, long> LivePlay::matchMinutes(const Match& match) const {
 
 MatchState LivePlay::state(const Match& match) {
     MatchState s;
+    if (match.written) return writtenState(match);
     if (match.mode == MatchMode::Scheduled) {
         s.status = NotStarted;
         s.time = match.kickoff;
@@ -136,6 +137,24 @@ MatchState LivePlay::state(const Match& match) {
         s.status = FullTime;
         s.time = "90";
     }
+    return s;
+}
+
+// A match as its editor keeps it: status, score and minute as written, the
+// report lines as written (oldest first in the file, newest first here).
+MatchState LivePlay::writtenState(const Match& match) {
+    const WrittenState& w = *match.written;
+    MatchState s;
+    s.status = w.status;
+    s.hostGoals = w.hostGoals;
+    s.guestGoals = w.guestGoals;
+    s.time = w.status == InPlay     ? w.minute
+             : w.status == HalfTime ? "45"
+             : w.status == FullTime ? "90"
+                                    : match.kickoff;
+    for (const Event& e : store_.storedEvents(match.id))
+        s.report.push_back({e.time, e.kind, e.name, e.description});
+    std::reverse(s.report.begin(), s.report.end());
     return s;
 }
 
