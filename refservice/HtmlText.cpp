@@ -76,6 +76,8 @@ class Reader {
                         out_.firstImage = attribute(node, "src");
                 } else {
                     if (namedAny(node, kBlocks)) flush();
+                    // Cells of a row stand apart by a space.
+                    if (named(node, "td") || named(node, "th")) current_ += ' ';
                     enter = node->children != nullptr;
                 }
             }
