@@ -1,12 +1,12 @@
 // An editor's fixtures file: read whole and checked, refused with the line
 // and the field of its mistake, and served again as it changes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "TempFolder.h"
 #include "refservice/Fixtures.h"
 #include "refservice/LivePlay.h"
 #include "refservice/Store.h"
@@ -66,7 +66,10 @@ TEST(Fixtures, TheExampleFileIsReadWhole) {
     EXPECT_EQ(f.clubs[0].name, "آرمان البرز");
     EXPECT_EQ(f.clubs[0].logoNumber, 1);
     EXPECT_EQ(f.clubs[0].description,
-              "آرمان البرز در سال 1352 در کرج پایه‌گذاری شد.\nخانه این تیم ورزشگاه 28 "
+              "آرمان البرز در سال 1352 در کرج پایه‌گذاری شد.\nخانه این "
+              "تیم "
+              "ورزشگاه "
+              "28 "
               "هزار "
               "نفری "
               "سپیدار است.");
@@ -171,27 +174,14 @@ TEST(Fixtures, AMistakeIsNamedByItsLineAndField) {
 class FixturesFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("sorvan-fixtures-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        fs::copy(kFixtures / "logos", folder_ / "logos");
-        file_ = (folder_ / "league.json").string();
-        write(league());
+        fs::copy(kFixtures / "logos", folder_.path() / "logos");
+        file_ = folder_.write("league.json", league());
         std::string error;
         store_ = Store::open("", error);
         ASSERT_TRUE(store_) << error;
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
-    // Writes the file and moves its time on: a change the file system's
-    // time shows, whatever its resolution.
-    void write(const std::string& text) {
-        std::ofstream(file_, std::ios::binary | std::ios::trunc) << text;
-        fs::last_write_time(file_, fs::file_time_type::clock::now() - std::chrono::hours(1) +
-                                       std::chrono::seconds(++writes_));
-    }
+    void write(const std::string& text) { folder_.write("league.json", text); }
     int hostGoals(int match) {
         const auto m = store_->match(match);
         return m && m->written ? m->written->hostGoals : -1;
@@ -201,9 +191,8 @@ class FixturesFileTest : public ::testing::Test {
         return lines_;
     }
 
-    fs::path folder_;
+    TempFolder folder_;
     std::string file_;
-    int writes_ = 0;
     std::unique_ptr<Store> store_;
     std::mutex linesMutex_;
     std::vector<std::string> lines_;

@@ -62,12 +62,21 @@ inline bool hasPersian(const std::string& s) {
 // it: calls by operation name, answers as records, pictures by address.
 class ServiceFixture : public ::testing::Test {
   protected:
-    // Starts a service (replacing any running one) and reads its description.
-    void startService(ServiceOptions options) {
+    // The service goes before anything a test's own fixture holds (a log
+    // sink among them) does.
+    void TearDown() override {
+        http_.reset();
+        service_.reset();
+    }
+
+    // Starts a service (replacing any running one) and reads its
+    // description. Its log goes to `log` when one is given.
+    void startService(ServiceOptions options, LogSink log = {}) {
         clock_ = std::make_shared<ManualServiceClock>();
         options.listenPort = 0;
         if (options.accessText.empty()) options.accessText = kAccess;
         service_ = std::make_unique<RefService>(options, clock_);
+        if (log) service_->setLog(std::move(log));
         const auto error = service_->start();
         ASSERT_FALSE(error) << *error;
         service_->serveInBackground();
