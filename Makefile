@@ -24,12 +24,17 @@ build: configure
 build-run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target sorvan sorvan-refservice
 
+# Content for the reference service instead of its built-in one (any of them):
+#   FEED="FILE_OR_URL ..."  RSS or Atom news feeds, PHOTOS=DIR a folder of album folders,
+#   FIXTURES=FILE an editor's JSON file of competitions, matches and clubs.
+CONTENT = FEED="$(FEED)" PHOTOS="$(PHOTOS)" FIXTURES="$(FIXTURES)"
+
 run: build-run
-	@bash scripts/run-local $(BUILD_DIR)
+	@$(CONTENT) bash scripts/run-local $(BUILD_DIR)
 
 # Screenshots of the main screens, from a scripted tour against the reference service.
 screenshots: build-run
-	@bash scripts/run-local $(BUILD_DIR) --tour $(BUILD_DIR)/tour
+	@$(CONTENT) bash scripts/run-local $(BUILD_DIR) --tour $(BUILD_DIR)/tour
 
 test: build
 	@cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure --timeout 300
