@@ -104,6 +104,20 @@ TEST(Fixtures, TheExampleFileIsReadWhole) {
     EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
+TEST(Fixtures, TheReadmesExampleIsAFileTheServiceTakes) {
+    const std::string readme = fileText(kFixtures / "../../../../refservice/README.md");
+    const auto section = readme.find("### The fixtures file");
+    ASSERT_NE(section, std::string::npos);
+    const auto from = readme.find("```json\n", section);
+    ASSERT_NE(from, std::string::npos);
+    const auto to = readme.find("\n```", from + 8);
+    const std::string example = readme.substr(from + 8, to - from - 8 + 1);
+    auto read = readFixtures(example, kFixtures);
+    ASSERT_TRUE(std::holds_alternative<FixtureSet>(read))
+        << std::get<FixtureMistake>(read).text("README.md");
+    EXPECT_EQ(example, league()) << "the example is the tests' file";
+}
+
 TEST(Fixtures, AMistakeIsNamedByItsLineAndField) {
     const std::string tooLong =
         "ضربه سر پس از کرنر و پس از آن شادی طولانی بازیکنان در برابر سکوی هواداران میزبان";
