@@ -81,6 +81,7 @@ TEST(HtmlText, BodiesAreReadAsABrowserWouldShowThem) {
         {"<p>a</p><p>b</p>", {"a", "b"}, ""},
         {"x<br>y<br/>z", {"x", "y", "z"}, ""},
         {"<script>s()</script><style>p{}</style>z<noscript>n</noscript>", {"z"}, ""},
+        {"<p>x</p><script>hidden()</script><style>p{}</style><p>y</p>", {"x", "y"}, ""},
         {"&laquo;q&raquo; &amp; &lt;tag&gt;&nbsp;end", {"«q» & <tag> end"}, ""},
         {"<ul><li>one</li><li>two</li></ul>", {"one", "two"}, ""},
         {"<div><p>in</p>out</div>", {"in", "out"}, ""},

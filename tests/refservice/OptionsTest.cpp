@@ -47,7 +47,17 @@ TEST(RefServiceOptions, ReadsEveryFlag) {
                     "--seed",
                     "7",
                     "--connections-per-address",
-                    "12"});
+                    "12",
+                    "--news-feed",
+                    "https://varzesh.example/football.rss",
+                    "--news-feed",
+                    "club.xml",
+                    "--photos",
+                    "/srv/albums",
+                    "--fixtures",
+                    "fixtures.json",
+                    "--refresh-minutes",
+                    "5"});
     ASSERT_TRUE(std::holds_alternative<ServiceOptions>(r));
     const auto& o = std::get<ServiceOptions>(r);
     EXPECT_EQ(o.listenHost, "0.0.0.0");
@@ -60,6 +70,11 @@ TEST(RefServiceOptions, ReadsEveryFlag) {
     EXPECT_DOUBLE_EQ(o.speed, 30);
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.connectionsPerAddress, 12);
+    EXPECT_EQ(o.newsFeeds,
+              (std::vector<std::string>{"https://varzesh.example/football.rss", "club.xml"}));
+    EXPECT_EQ(o.photosFolder, "/srv/albums");
+    EXPECT_EQ(o.fixturesFile, "fixtures.json");
+    EXPECT_EQ(o.refreshMinutes, 5);
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"--help"})));
 }
 
@@ -75,6 +90,12 @@ TEST(RefServiceOptions, RejectsBadValuesWithAReason) {
         {"--connections-per-address", "0"},
         {"--bogus", "1"},
         {"--db"},
+        {"--news-feed", ""},
+        {"--photos", ""},
+        {"--fixtures", ""},
+        {"--refresh-minutes", "-1"},
+        {"--refresh-minutes", "0.5"},
+        {"--refresh-minutes", "10081"},
     };
     for (auto args : bad) {
         args.insert(args.begin(), {"--access-text", "a"});
@@ -82,6 +103,19 @@ TEST(RefServiceOptions, RejectsBadValuesWithAReason) {
         ASSERT_TRUE(std::holds_alternative<std::string>(r)) << args[2];
         EXPECT_FALSE(std::get<std::string>(r).empty());
     }
+}
+
+TEST(RefServiceOptions, WithoutContentFlagsTheBuiltInContentStays) {
+    auto r = parse({"--access-text", "a"});
+    ASSERT_TRUE(std::holds_alternative<ServiceOptions>(r));
+    const auto& o = std::get<ServiceOptions>(r);
+    EXPECT_TRUE(o.newsFeeds.empty());
+    EXPECT_TRUE(o.photosFolder.empty());
+    EXPECT_TRUE(o.fixturesFile.empty());
+    EXPECT_EQ(o.refreshMinutes, 15);
+    for (const char* flag :
+         {"--news-feed URL_OR_FILE", "--photos DIR", "--fixtures FILE", "--refresh-minutes N"})
+        EXPECT_NE(helpText().find(flag), std::string::npos) << flag;
 }
 
 }  // namespace
