@@ -4,6 +4,7 @@
 // fifty photos.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <fstream>
@@ -45,7 +46,7 @@ class AlbumSession {
         tap(320, 287 + 60);  // the first album
         if (!s.waitForNetwork([&] { return album() && album()->scrollSwipe(); })) return false;
         s.advance(1200);
-        return album() && !album()->listCell().empty();
+        return album() && album()->list().cell(0) != nullptr;
     }
     ~AlbumSession() { session_.reset(); }
 
@@ -84,13 +85,14 @@ void BM_TapToPhotoShown(benchmark::State& state) {
         state.SkipWithError("cannot reach the album page");
         return;
     }
-    const std::size_t photos = a.album()->listCell().size();
+    // The photos of the pager's first page: those a finger can reach.
+    const std::size_t photos = std::min<std::size_t>(a.album()->list().rows(), 9);
     double coldMs = 0;
     // The service draws each picture on its first request: once cold, then
     // every photo once so that the timed taps see drawn pictures.
     for (std::size_t i = 0; i < photos; ++i) {
         const auto start = Clock::now();
-        a.tapCentre(*a.album()->listCell()[i]);
+        a.tapCentre(*a.album()->list().cell(i));
         if (!a.waitForPhoto()) {
             state.SkipWithError("a photo never showed");
             return;
@@ -101,7 +103,7 @@ void BM_TapToPhotoShown(benchmark::State& state) {
     }
     std::size_t i = 0;
     for (auto _ : state) {
-        auto* box = a.album()->listCell()[i++ % photos];
+        auto* box = a.album()->list().cell(i++ % photos);
         const auto start = Clock::now();
         a.tapCentre(*box);
         const bool shown = a.waitForPhoto();
@@ -132,10 +134,10 @@ void BM_MemoryAfterFiftyPhotos(benchmark::State& state) {
     };
     long warm = 0, after50 = 0, after100 = 0;
     for (auto _ : state) {
-        a.tapCentre(*a.album()->listCell()[0]);
+        a.tapCentre(*a.album()->list().cell(0));
         // Once round the album first: the service draws each picture on its
         // first request, in this process.
-        if (!a.waitForPhoto() || !stepThrough(int(a.album()->listCell().size()))) {
+        if (!a.waitForPhoto() || !stepThrough(int(a.album()->list().rows()))) {
             state.SkipWithError("a photo never showed");
             return;
         }

@@ -73,7 +73,7 @@ void Chart::createScrollMotion() {
     _scrollMotion->setY(0);
     listLoader_mc->addChild(std::move(_scrollMotionMade));
     _scrollMotion->configScroll(0, 0, kBodyWidth, kBodyHeight, _kernelCells->takeColumn());
-    _kernelCells->follow(*_scrollMotion);
+    _kernelCells->follow(*_scrollMotion->mask());
 }
 
 }  // namespace tandemlark

@@ -21,8 +21,11 @@ pages::ListBox::Layout groupsLayout() {
     layout.symbol = nullptr;
     layout.fillingAlpha = 0;
     layout.fadeSeconds = 1;
+    // The panel's window ends where the other lists' do, above the bottom
+    // bar; more groups than fit are dragged into it.
+    layout.windowWidth = 500;
+    layout.windowHeight = 573;
     layout.arrangement = pages::ListBox::Arrangement::column(20);
-    layout.view = pages::ListBox::View::Rows;
     layout.ready = pages::ListBox::Ready::AtOnce;
     return layout;
 }

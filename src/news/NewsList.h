@@ -16,9 +16,7 @@ class NewsList : public ListPage {
     explicit NewsList(pages::Context& context);
 
     // Read-only views for tests.
-    const std::vector<std::string>& listId() const { return _list.ids(); }
     bool photosLoaded() const { return _list.picturesDone(); }
-    std::size_t photosInChain() const { return _list.picturesInChain(); }
 
   private:
     pages::ListBox::Row makeRow(std::size_t i) override;

@@ -1,5 +1,6 @@
 #include "pages/ListBox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -13,183 +14,203 @@ ListBox::ListBox(Context& context, platform::DisplayObjectContainer& page, Layou
     : context_(context), page_(page), layout_(layout) {}
 
 ListBox::~ListBox() {
-    cancelPictures();
+    drop();
 }
 
-bool ListBox::picturesDone() const {
-    if (chain_) return chain_->ended();
-    return batch_ && batch_->ended();
+platform::MovieClip* ListBox::cell(std::size_t i) const {
+    const auto it = made_.find(i);
+    return it == made_.end() ? nullptr : it->second.cell;
 }
 
-void ListBox::cancelPictures() {
-    if (chain_) chain_->cancel();
+void ListBox::drop() {
+    ++list_;
     platform::Runtime& runtime = context_.runtime();
-    runtime.disposeLater(chain_);
-    runtime.disposeLater(batch_);
+    // The pictures and the wait may be the ones dispatching right now.
+    runtime.disposeLater(pictures_);
     runtime.disposeLater(wait_);
-}
-
-void ListBox::drop(List& list) {
-    if (list.box) {
-        platform::Tween::killTweensOf(*list.box);
-        page_.disposeChild(*list.box);
+    made_.clear();
+    if (box_) {
+        platform::Tween::killTweensOf(*box_);
+        page_.disposeChild(*box_);
     }
-    if (list.pager) page_.disposeChild(*list.pager);
-    list = List();
+    if (pager_) page_.disposeChild(*pager_);
+    box_ = nullptr;
+    scroller_ = nullptr;
+    pager_ = nullptr;
+    // The rows' column went with its view; the column's keeper goes after it.
+    runtime.disposeLater(rows_);
+    first_.reset();
+    count_ = 0;
+    ready_ = false;
+    onReady_ = nullptr;
 }
 
-void ListBox::show(std::size_t count, const MakeRow& makeRow, std::function<void()> onReady) {
-    drop(outgoing_);
-    cancelPictures();
-    drop(current_);
-    build(count, makeRow, std::move(onReady), false);
+void ListBox::show(std::size_t count, MakeRow makeRow, std::function<void()> onReady) {
+    drop();
+    build(count, std::move(makeRow), std::move(onReady), true, 0);
 }
 
-void ListBox::refresh(std::size_t count, const MakeRow& makeRow, std::function<void()> onReady) {
-    if (current_.box && ready_) {
-        // The shown list stays until its replacement is ready.
-        drop(outgoing_);
-        outgoing_ = std::exchange(current_, List());
-    } else if (!outgoing_.box) {
-        show(count, makeRow, std::move(onReady));
+void ListBox::refresh(std::size_t count, MakeRow makeRow, std::function<void()> onReady) {
+    if (!box_ || !ready_) {
+        show(count, std::move(makeRow), std::move(onReady));
         return;
     }
-    cancelPictures();
-    drop(current_);
-    build(count, makeRow, std::move(onReady), true);
+    // The reader keeps their place in a list of the same length.
+    const double at = scroller_ && count == count_ ? scroller_->scrollPosition() : 0;
+    drop();
+    build(count, std::move(makeRow), std::move(onReady), false, at);
 }
 
-void ListBox::build(std::size_t count, const MakeRow& makeRow, std::function<void()> onReady,
-                    bool hidden) {
-    ready_ = false;
+void ListBox::build(std::size_t count, MakeRow makeRow, std::function<void()> onReady, bool filling,
+                    double keepAt) {
     onReady_ = std::move(onReady);
-    rowTaps_.clear();
+    makeRow_ = std::move(makeRow);
+    count_ = count;
     auto box = layout_.symbol ? context_.library().create(layout_.symbol) : nullptr;
     if (!box) box = std::make_unique<platform::MovieClip>(context_.platform());
     if (layout_.symbol) box->setName(layout_.symbol);
     box->setX(layout_.x);
     box->setY(layout_.y);
-    box->setAlpha(layout_.fillingAlpha);
-    if (hidden) box->setVisible(false);
-    List& list = current_;
-    list.box = &page_.add(std::move(box));
-    list.cells = &list.box->add(std::make_unique<platform::MovieClip>(context_.platform()));
+    box->setAlpha(filling ? layout_.fillingAlpha : 1);
+    box_ = &page_.add(std::move(box));
+    pictures_ = std::make_unique<RowPictures>(
+        context_,
+        layout_.pictureChain ? RowPictures::Order::OneAtATime : RowPictures::Order::AllAtOnce,
+        [this] { checkReady(); });
 
-    // The rows, in place; their pictures in the order they load.
+    // The first row measures the slots of all.
+    cellHeight_ = cellWidth_ = 0;
+    if (count_ > 0) {
+        first_ = makeRow_(0);
+        if (first_->cell) {
+            cellHeight_ = first_->cell->height();
+            cellWidth_ = first_->cell->width();
+        }
+    }
     const Arrangement& at = layout_.arrangement;
-    std::vector<std::vector<Photo>> slots;  // slot k: the k-th picture of every row
-    double nextY = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        Row row = makeRow(i);
-        if (!row.cell) continue;
-        platform::MovieClip& cell = list.cells->add(std::move(row.cell));
-        const std::size_t index = list.rows.size();
-        if (at.gridRows > 0) {
-            const auto rows = std::size_t(at.gridRows);
-            cell.setX(double(index / rows) * at.columnStep);
-            cell.setY(double(index % rows) * at.gapOrRowStep);
-        } else {
-            list.rowHeight = cell.height();
-            cell.setX(0);
-            cell.setY(nextY);
-            nextY += list.rowHeight + at.gapOrRowStep;
+    RowColumn::Slots slots;
+    double width = cellWidth_, height = 0;
+    if (at.gridRows > 0) {
+        const auto perColumn = std::size_t(at.gridRows);
+        slots = {.rowStep = at.gapOrRowStep, .perColumn = perColumn, .columnStep = at.columnStep};
+        const std::size_t columns = (count_ + perColumn - 1) / perColumn;
+        const std::size_t rowsUsed = std::min(count_, perColumn);
+        if (count_ > 0) {
+            width = double(columns - 1) * at.columnStep + cellWidth_;
+            height = double(rowsUsed - 1) * at.gapOrRowStep + cellHeight_;
         }
-        if (layout_.view != View::Scroller) {
-            rowTaps_.push_back(
-                cell.listen(platform::MouseEvent::MOUSE_UP,
-                            [this, index](platform::MouseEvent&) { tappedRow(index); }));
-        }
-        list.rows.push_back(&cell);
-        list.ids.push_back(std::move(row.id));
-        for (std::size_t k = 0; k < row.pictures.size(); ++k) {
-            if (slots.size() <= k) slots.resize(k + 1);
-            const Picture& p = row.pictures[k];
-            slots[k].push_back(photoIn(cell.child<platform::MovieClip>(p.holder), p.url, p.logo));
-        }
-    }
-    std::vector<Photo> pictures;
-    for (auto& slot : slots) pictures.insert(pictures.end(), slot.begin(), slot.end());
-
-    // The list belongs to this box: a new list cancels its pictures before
-    // their end can come, so the end always finds its own list.
-    if (layout_.pictureChain) {
-        chain_ = std::make_unique<PhotoChain>(context_);
-        chain_->start(std::move(pictures), [this] { picturesEnded(); });
     } else {
-        batch_ = std::make_unique<PhotoBatch>(context_);
-        batch_->start(std::move(pictures), [this] {
-            if (layout_.ready == Ready::AfterPictures) picturesEnded();
-        });
+        slots = {.rowStep = cellHeight_ + at.gapOrRowStep};
+        height = double(count_) * slots.rowStep - (count_ ? at.gapOrRowStep : 0);
     }
-    if (layout_.view == View::Pager) {
-        auto& pager = page_.add(std::make_unique<ScrollSWIPE>(context_.library()));
-        list.pager = &pager;
-        pager.configScroll(layout_.pagerX, layout_.pagerY, layout_.windowWidth,
-                           layout_.windowHeight, double(list.rows.size()) - 1, layout_.perPage,
-                           list.box->removeChild(*list.cells));
-    }
-    if (layout_.ready == Ready::AtOnce) makeReady();
-}
+    rows_ = std::make_unique<RowColumn>(
+        context_.platform(), count_, slots, width, height,
+        [this](std::size_t i) { return makeCell(i); },
+        RowColumn::Hooks{.dropped = [this](std::size_t i) { rowDropped(i); },
+                         .shown = [this](std::size_t first,
+                                         std::size_t last) { pictures_->show(first, last); }});
 
-void ListBox::picturesEnded() {
-    if (layout_.ready != Ready::AfterPictures) return;
-    if (layout_.settleMs <= 0) {
-        makeReady();
+    // The view clips the rows from the start; they come as its window needs
+    // them.
+    if (layout_.view == View::Pager) {
+        pager_ = &page_.add(std::make_unique<ScrollSWIPE>(context_.library()));
+        pager_->configScroll(layout_.pagerX, layout_.pagerY, layout_.windowWidth,
+                             layout_.windowHeight, double(count_) - 1, layout_.perPage,
+                             rows_->takeColumn());
+        rows_->follow(pager_->mask_mc ? static_cast<platform::DisplayObject&>(*pager_->mask_mc)
+                                      : *pager_);
+    } else {
+        scroller_ = &box_->add(std::make_unique<ScrollMOTION>(context_.library()));
+        scroller_->configScroll(0, 0, layout_.windowWidth, layout_.windowHeight,
+                                rows_->takeColumn());
+        // Still while it fills.
+        scroller_->mouseChildren = false;
+        if (keepAt > 0) scroller_->scrollTo(keepAt);
+        rows_->follow(*scroller_->mask());
+    }
+    first_.reset();
+
+    if (!filling || layout_.ready == Ready::AtOnce) {
+        makeReady(filling);
         return;
     }
-    context_.runtime().disposeLater(wait_);
+    // Pictures that settled at once are counted on the next frame.
+    context_.runtime().callLater(*this, [this, list = list_] {
+        if (list == list_) checkReady();
+    });
+}
+
+std::unique_ptr<platform::DisplayObject> ListBox::makeCell(std::size_t index) {
+    Row row = index == 0 && first_ ? std::move(*first_) : makeRow_(index);
+    first_.reset();
+    if (!row.cell) return nullptr;
+    platform::MovieClip& cell = *row.cell;
+    Made made{&cell, std::move(row.id), {}};
+    if (layout_.view == View::Pager) {
+        made.tap = cell.listen(platform::MouseEvent::MOUSE_UP,
+                               [this, index](platform::MouseEvent&) { tappedRow(index); });
+    }
+    made_.insert_or_assign(index, std::move(made));
+    std::vector<Photo> photos;
+    photos.reserve(row.pictures.size());
+    for (const Picture& p : row.pictures)
+        photos.push_back(photoIn(cell.child<platform::MovieClip>(p.holder), p.url, p.logo));
+    pictures_->add(index, std::move(photos));
+    return std::move(row.cell);
+}
+
+void ListBox::rowDropped(std::size_t index) {
+    made_.erase(index);
+    if (pictures_) pictures_->drop(index);
+}
+
+void ListBox::checkReady() {
+    if (ready_ || !box_ || !rows_ || wait_) return;
+    const auto [first, last] = rows_->windowRows();
+    if (!pictures_->settled(first, last)) return;
+    if (layout_.settleMs <= 0) {
+        makeReady(true);
+        return;
+    }
     wait_ = std::make_unique<platform::Timer>(context_.runtime(), layout_.settleMs, 1);
     wait_->addEventListener(platform::TimerEvent::TIMER, this, &ListBox::settle);
     wait_->start();
 }
 
 void ListBox::settle(platform::TimerEvent&) {
-    makeReady();
+    makeReady(true);
 }
 
-void ListBox::makeReady() {
-    List& list = current_;
-    if (!list.box || ready_) return;
-    if (layout_.view == View::Scroller && list.cells) {
-        list.scroller = &list.box->add(std::make_unique<ScrollMOTION>(context_.library()));
-        list.scroller->configScroll(0, 0, layout_.windowWidth, layout_.windowHeight,
-                                    list.box->removeChild(*list.cells));
-        list.scroller->addEventListener(ScrollMOTION::CLICK_LINK, this, &ListBox::tapped);
-    }
-    if (outgoing_.box) {
-        // A refresh: the new list takes the shown one's place at once.
-        if (list.scroller && outgoing_.scroller && outgoing_.ids.size() == list.ids.size())
-            list.scroller->scrollTo(outgoing_.scroller->scrollPosition());
-        drop(outgoing_);
-        list.box->setAlpha(1);
-        list.box->setVisible(true);
-    } else if (layout_.fadeSeconds) {
-        platform::Tween::to(*list.box, *layout_.fadeSeconds, platform::TweenVars{.alpha = 1});
-    }
+void ListBox::makeReady(bool fade) {
+    if (!box_ || ready_) return;
     ready_ = true;
-    // The handler may rebuild or drop the list: nothing is touched after.
-    auto onReady = std::move(onReady_);
-    onReady_ = nullptr;
-    if (onReady) onReady();
+    if (scroller_) {
+        scroller_->mouseChildren = true;
+        scroller_->addEventListener(ScrollMOTION::CLICK_LINK, this, &ListBox::tapped);
+    }
+    if (fade && layout_.fadeSeconds)
+        platform::Tween::to(*box_, *layout_.fadeSeconds, platform::TweenVars{.alpha = 1});
+    // The page hears of it on the next frame at the earliest; by then the
+    // list may have been replaced.
+    context_.runtime().callLater(*this, [this, list = list_] {
+        if (list != list_) return;
+        auto onReady = std::move(onReady_);
+        onReady_ = nullptr;
+        if (onReady) onReady();
+    });
 }
 
 void ListBox::tapped(LinkEvent& e) {
-    // The shown list of a refresh that is still filling names its own rows.
-    const List& list =
-        outgoing_.scroller && e.currentTarget == outgoing_.scroller ? outgoing_ : current_;
-    if (!list.scroller || !(list.rowHeight > 0) || !onTap_) return;
-    const double row = std::floor(e.idLink / list.rowHeight);
-    // A tap below the last row (or above the first) names no record.
-    if (!(row >= 0 && row < double(list.ids.size()))) return;
-    const double id = service::toNumber(list.ids[std::size_t(row)]);
-    if (layout_.numberedTaps && !std::isfinite(id)) return;
-    auto handler = onTap_;
-    handler(std::size_t(row), id);
+    if (!rows_ || !onTap_) return;
+    const std::size_t row = rows_->rowAt({0, e.idLink}, cellHeight_, cellWidth_);
+    // A tap below the last row (or between two) names no record.
+    tappedRow(row);
 }
 
 void ListBox::tappedRow(std::size_t row) {
-    if (!onTap_ || row >= current_.ids.size()) return;
-    const double id = service::toNumber(current_.ids[row]);
+    const auto it = made_.find(row);
+    if (!onTap_ || it == made_.end()) return;
+    const double id = service::toNumber(it->second.id);
     if (layout_.numberedTaps && !std::isfinite(id)) return;
     auto handler = onTap_;
     handler(row, id);

@@ -26,7 +26,8 @@ class ListPage : public Page {
     const pages::ListBox& list() const { return _list; }
     platform::DisplayObjectContainer* scoreLoaderBox() const { return _list.box(); }
     platform::DisplayObjectContainer* kernelCells() const { return _list.cells(); }
-    ScrollMOTION* scrollMotion() const { return _list.scroller(); }
+    // The list's scroller once the list can be dragged and tapped.
+    ScrollMOTION* scrollMotion() const { return _list.ready() ? _list.scroller() : nullptr; }
 
   protected:
     struct Show {

@@ -35,8 +35,6 @@ class SmallPhotoList : public ListPage, public PhotoSource {
     // Read-only views for tests.
     ScrollSWIPE* scrollSwipe() const { return _list.pager(); }
     platform::DisplayObjectContainer* kernelCells() const { return _list.cells(); }
-    const std::vector<platform::MovieClip*>& listCell() const { return _list.rowCells(); }
-    const pages::PhotoBatch* thumbnails() const { return _list.batch(); }
     // What the pager was given: the index of the last photo, photos a page.
     double lastIndex() const { return _totalCell; }
     double photosPerPage() const { return _displayPhotoPage; }

@@ -110,6 +110,61 @@ BlitMask* BlitMask::attach(DisplayObject& target, const Rectangle& window, std::
     return static_cast<BlitMask*>(&mask);
 }
 
+namespace {
+// The rows two areas cover together; an area of no height covers none.
+Rectangle rowsOf(const Rectangle& a, const Rectangle& b) {
+    if (!(b.height > 0)) return a;
+    if (!(a.height > 0)) return b;
+    const double top = std::min(a.y, b.y);
+    return {0, top, 0, std::max(a.bottom(), b.bottom()) - top};
+}
+// Whether `o` lies within `ancestor` (a descendant of it).
+bool within(const DisplayObject& o, const DisplayObject& ancestor) {
+    for (const DisplayObject* p = o.parent(); p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+// Beyond this many changed objects in one frame, every strip is captured
+// again: cheaper than tracking each.
+constexpr std::size_t kMaxChanges = 64;
+}  // namespace
+
+void BlitMask::proxiedChange(const DisplayObject& target, const DisplayObject& changed) const {
+    if (&target != target_ || stale_) return;
+    const Rectangle now = changed.getBounds(target_);
+    for (Change& c : changes_) {
+        if (c.object == &changed) {
+            c.covered = rowsOf(c.covered, now);
+            return;
+        }
+    }
+    if (changes_.size() >= kMaxChanges) {
+        stale_ = true;
+        changes_.clear();
+        return;
+    }
+    changes_.push_back({&changed, Liveness(changed), rowsOf({}, now)});
+}
+
+void BlitMask::showingMayHaveChanged() {
+    if (targetLife_.alive()) target_->showingMayHaveChanged();
+}
+
+void BlitMask::dropChanged() const {
+    for (const Change& c : changes_) {
+        Rectangle rows = c.covered;
+        if (c.life.alive() && within(*c.object, *target_))
+            rows = rowsOf(rows, c.object->getBounds(target_));
+        if (!(rows.height > 0)) continue;
+        const std::int64_t first = stripOf(std::floor(rows.y));
+        const std::int64_t last = stripOf(std::ceil(rows.bottom()) - 1);
+        for (Strip& s : strips_) {
+            if (s.held && s.index >= first && s.index <= last) s.held = false;
+        }
+    }
+    changes_.clear();
+}
+
 void BlitMask::update(bool forceRecapture) {
     if (forceRecapture) stale_ = true;
     invalidate();
@@ -354,6 +409,7 @@ void BlitMask::render(RenderContext& ctx, const Matrix& world, double alpha, con
         if (!stale_ && !direct_ && right > left && (left < colX_ || right > colX_ + colW_))
             stale_ = true;
         if (stale_) reset(ctx.sdl(), win);
+        dropChanged();
         const double moved = win.y - lastTop_;
         if (moved != 0) heading_ = moved > 0 ? 1 : -1;
         lastTop_ = win.y;

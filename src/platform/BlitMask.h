@@ -30,9 +30,10 @@ namespace tandemlark::platform {
 // capturing, the children of plain containers that lie outside the strip are
 // skipped. update(true) throws every strip away.
 //
-// What the picture holds is the target's children as they were when each
-// strip was captured; the target's own position and alpha are read at every
-// draw.
+// The picture follows the target's children: a change inside the target (a
+// picture arriving in a cell, a spinner's frame, a row made or dropped)
+// drops the strips it touches, and those that show are captured again at the
+// next draw. The target's own position and alpha are read at every draw.
 class BlitMask : public DisplayObject {
   public:
     static constexpr int kStripHeight = 192;
@@ -67,6 +68,9 @@ class BlitMask : public DisplayObject {
     int captureCount() const { return captures_; }
 
     Rectangle localBounds() const override { return {0, 0, width_, height_}; }
+    void proxiedChange(const DisplayObject& target, const DisplayObject& changed) const override;
+    // The target shows where the mask shows.
+    void showingMayHaveChanged() override;
     void render(RenderContext& ctx, const Matrix& world, double alpha,
                 const Tint& tint) const override;
 
@@ -93,6 +97,8 @@ class BlitMask : public DisplayObject {
     void drawStrips(RenderContext& ctx, const Rectangle& vis, const Matrix& world,
                     double alpha) const;
     void releaseTextures() const;
+    // Drops the strips that the changes told since the last draw touch.
+    void dropChanged() const;
     void release(Strip& strip) const;
     // The rows kept around the window `win`: [first, second).
     std::pair<double, double> band(const Rectangle& win) const;
@@ -129,6 +135,14 @@ class BlitMask : public DisplayObject {
     // The strips the window shows now: never given up for another.
     mutable std::int64_t shownFirst_ = 0, shownLast_ = -1;
     mutable int captures_ = 0;
+    // Objects inside the target that changed since the last draw, and the
+    // rows (in target space) they covered when told.
+    struct Change {
+        const DisplayObject* object;
+        Liveness life;
+        Rectangle covered;
+    };
+    mutable std::vector<Change> changes_;
     mutable std::vector<std::uint32_t> pixels_;
 };
 

@@ -43,7 +43,13 @@ bool DisplayObject::onDisplay() const {
 }
 
 void DisplayObject::invalidate() const {
-    if (Stage* s = shownOn()) s->noteChange(*this);
+    Stage* s = shownOn();
+    if (!s) return;
+    s->noteChange(*this);
+    // A proxy that draws an ancestor in its place learns what changed in it.
+    for (const DisplayObject* o = parent_; o; o = o->parent_) {
+        if (!o->visible_ && o->shownThrough_) o->shownThrough_->proxiedChange(*o, *this);
+    }
 }
 
 void DisplayObject::listeningStarted(const EventName& type) {
@@ -59,10 +65,20 @@ void DisplayObject::setY(double v) {
 void DisplayObject::setAlpha(double v) {
     if (!finite(v)) return;
     v = std::clamp(v, 0.0, 1.0);
-    if (v != alpha_) invalidate(), alpha_ = v, invalidate();
+    if (v == alpha_) return;
+    const bool wasClear = !(alpha_ > 0);
+    invalidate(), alpha_ = v, invalidate();
+    if (wasClear != !(alpha_ > 0)) showingMayHaveChanged();
 }
 void DisplayObject::setVisible(bool v) {
-    if (v != visible_) invalidate(), visible_ = v, invalidate();
+    if (v == visible_) return;
+    invalidate(), visible_ = v, invalidate();
+    showingMayHaveChanged();
+}
+void DisplayObject::setShownThrough(const DisplayObject* proxy) {
+    if (proxy == shownThrough_) return;
+    shownThrough_ = proxy;
+    showingMayHaveChanged();
 }
 void DisplayObject::setRotation(double degrees) {
     if (!finite(degrees)) return;
@@ -86,7 +102,9 @@ void DisplayObject::setTint(Tint t) {
     tint_ = t;
 }
 void DisplayObject::setTimelineHidden(bool h) {
-    if (h != timelineHidden_) invalidate(), timelineHidden_ = h, invalidate();
+    if (h == timelineHidden_) return;
+    invalidate(), timelineHidden_ = h, invalidate();
+    showingMayHaveChanged();
 }
 
 double DisplayObject::width() const {
@@ -211,6 +229,7 @@ DisplayObject& DisplayObjectContainer::addChildAt(std::unique_ptr<DisplayObject>
     auto it = children_.insert(children_.begin() + index, std::move(child));
     DisplayObject& added = **it;
     added.invalidate();
+    added.showingMayHaveChanged();
     if (stage()) {
         Event e(Event::ADDED_TO_STAGE);
         added.dispatchEvent(e);
@@ -230,7 +249,16 @@ std::unique_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) 
     children_.erase(children_.begin() + index);
     owned->parent_ = nullptr;
     context().stage().forget(*owned);
+    owned->showingMayHaveChanged();
     return owned;
+}
+
+void DisplayObjectContainer::showingMayHaveChanged() {
+    // A child hidden by itself stays hidden whatever its ancestors do (a
+    // hidden child drawn through a proxy follows the proxy instead).
+    for (const auto& c : children_) {
+        if (c->visible_ && !c->timelineHidden_ && c->alpha_ > 0) c->showingMayHaveChanged();
+    }
 }
 
 void DisplayObjectContainer::disposeChild(DisplayObject& child) {

@@ -105,7 +105,21 @@ class DisplayObject : public EventDispatcher {
     // mask's target) shows where that one shows.
     bool onDisplay() const;
     // Names the object that draws this hidden one in its place (null: none).
-    void setShownThrough(const DisplayObject* proxy) { shownThrough_ = proxy; }
+    void setShownThrough(const DisplayObject* proxy);
+
+    // Told when whether the object shows may have changed: its own or an
+    // ancestor's visibility, timeline, transparency or proxy, or its place
+    // in the tree. Containers pass it on to the children it concerns (not to
+    // those hidden by themselves); clips start or stop their frames by it.
+    // The display list calls it after the change.
+    virtual void showingMayHaveChanged() {}
+
+    // Told by a changing object inside `target`, a hidden object this one
+    // draws in its place: whatever this one keeps of the target's look may
+    // be stale where `changed` is (it is told before and after the change).
+    virtual void proxiedChange(const DisplayObject& target, const DisplayObject& changed) const {
+        (void)target, (void)changed;
+    }
 
   protected:
     // An object with ENTER_FRAME listeners hears the stage's frames.
@@ -181,6 +195,7 @@ class DisplayObjectContainer : public DisplayObject {
 
     Rectangle localBounds() const override;
     DisplayObject* hitTest(Point local) override;
+    void showingMayHaveChanged() override;
     bool hitsArea(Point local) const override { return selfBounds().contains(local.x, local.y); }
     void render(RenderContext& ctx, const Matrix& world, double alpha,
                 const Tint& tint) const override;

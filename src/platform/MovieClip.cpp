@@ -37,13 +37,29 @@ void MovieClip::play() {
     if (playing_ || totalFrames_ <= 1) return;
     playing_ = true;
     steppedAt_ = std::numeric_limits<double>::quiet_NaN();
-    ticker_ = context().runtime().addTicker(Phase::EnterFrame, *this, [this] { advance(); });
+    followFrames();
 }
 
 void MovieClip::stop() {
     if (!playing_) return;
     playing_ = false;
-    context().runtime().removeTicker(ticker_);
+    followFrames();
+}
+
+void MovieClip::showingMayHaveChanged() {
+    followFrames();
+    Sprite::showingMayHaveChanged();
+}
+
+void MovieClip::followFrames() {
+    const bool wanted = playing_ && onDisplay();
+    if (wanted == (ticker_ != 0)) return;
+    if (wanted) {
+        ticker_ = context().runtime().addTicker(Phase::EnterFrame, *this, [this] { advance(); });
+    } else {
+        context().runtime().removeTicker(ticker_);
+        ticker_ = 0;
+    }
 }
 
 std::optional<int> MovieClip::resolve(double frame) const {

@@ -16,7 +16,9 @@ namespace tandemlark::platform {
 // A playing clip advances one frame per tick in which stage time moved on (a
 // tick that only delivers network answers while time stands still moves no
 // clip) and wraps at its end; a frame action may jump elsewhere (a looping
-// spinner jumps back to its label).
+// spinner jumps back to its label). A playing clip that does not show (off
+// the stage, or hidden by itself or an ancestor) holds its frame and costs
+// nothing per frame; it goes on from there when it shows again.
 class MovieClip : public Sprite {
   public:
     explicit MovieClip(Context& context, int totalFrames = 1);
@@ -42,7 +44,11 @@ class MovieClip : public Sprite {
     [[nodiscard]] bool gotoAndPlay(const std::string& frameOrLabel);
     void nextFrame();
 
+    void showingMayHaveChanged() override;
+
   private:
+    // Frames are heard while the clip plays and shows.
+    void followFrames();
     std::optional<int> resolve(double frame) const;
     std::optional<int> resolve(const std::string& frameOrLabel) const;
     // Shows the frame, then stops or plays; false when there is none.

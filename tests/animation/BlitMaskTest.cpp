@@ -16,12 +16,7 @@ using namespace tandemlark::platform;
 
 namespace {
 
-Uint32 pixel(const Picture& p, int x, int y) {
-    Uint32 v;
-    std::memcpy(&v, static_cast<const Uint8*>(p.surface()->pixels) + y * p.surface()->pitch + x * 4,
-                4);
-    return v & 0xffffff;
-}
+using tandemlark::testing::pixelAt;
 
 const Uint8* pixelRow(const Picture& p, int y) {
     return static_cast<const Uint8*>(p.surface()->pixels) + y * p.surface()->pitch;
@@ -76,7 +71,7 @@ class BlitMaskTest : public tandemlark::testing::StageTest {
     Uint32 at(int x, int y) {
         renderer->draw(*stage);
         auto shot = renderer->snapshot();
-        return pixel(*shot, x, y);
+        return pixelAt(*shot, x, y);
     }
 
     // Scrolls so that content row `row` is at the top of the window.
@@ -113,16 +108,36 @@ TEST_F(BlitMaskTest, ShowsTheContentClippedToItsWindowAfterAMove) {
     EXPECT_EQ(mask->captureCount(), (1000 + BlitMask::kStripHeight - 1) / BlitMask::kStripHeight);
 }
 
-TEST_F(BlitMaskTest, KeepsItsPictureUntilForced) {
+TEST_F(BlitMaskTest, FollowsChangesInsideTheColumnByCapturingOnlyTheStripsTheyTouch) {
     buildColumn(10, 100);
     EXPECT_EQ(at(10, 150), cellColour(0));
-    auto* bg = static_cast<Shape*>(static_cast<Sprite*>(column->getChildAt(0))->getChildAt(0));
+    // A short column is kept whole: a few draws capture all of it.
+    const auto settle = [&] {
+        for (int i = 0; i < 8; ++i) renderer->draw(*stage);
+    };
+    settle();
+    const int before = mask->captureCount();
+    // Cell 3 (rows 300 to 400) changes colour: only the strips holding those
+    // rows are captured again (rows 192 to 384 and 384 to 576).
+    auto* bg = static_cast<Shape*>(static_cast<Sprite*>(column->getChildAt(3))->getChildAt(0));
     bg->clear();
     bg->addRect({0, 0, 640, 100}, 0x102030);
-    mask->update(false);
-    EXPECT_EQ(at(10, 150), cellColour(0));
+    EXPECT_EQ(at(10, kTop + 350), 0x102030u);
+    EXPECT_EQ(at(10, kTop + 50), cellColour(0));
+    EXPECT_EQ(mask->captureCount() - before, 2);
+    // A cell moving changes both where it was and where it goes.
+    static_cast<Sprite*>(column->getChildAt(3))->setY(0);
+    EXPECT_EQ(at(10, kTop + 50), 0x102030u);
+    // Moving the column itself changes no strip.
+    settle();
+    const int moved = mask->captureCount();
+    scrollTo(10);
+    EXPECT_EQ(at(10, kTop + 45), 0x102030u);
+    EXPECT_EQ(mask->captureCount(), moved);
+    // A forced update captures everything again.
     mask->update(true);
-    EXPECT_EQ(at(10, 150), 0x102030u);
+    EXPECT_EQ(at(10, kTop + 45), 0x102030u);
+    EXPECT_GT(mask->captureCount(), moved);
 }
 
 TEST_F(BlitMaskTest, ATallColumnIsCapturedAroundTheWindowOnly) {
@@ -203,7 +218,7 @@ TEST_F(BlitMaskTest, ShowsWhatTheContentDrawsAtEveryPositionBothWays) {
         for (int y = int(kTop); y < int(kTop + kWindowH); ++y) {
             if (std::memcmp(pixelRow(*viaMask, y), pixelRow(*direct, y), 640 * 4) == 0) continue;
             for (int x = 0; x < 640; ++x) {
-                ASSERT_EQ(pixel(*viaMask, x, y), pixel(*direct, x, y))
+                ASSERT_EQ(pixelAt(*viaMask, x, y), pixelAt(*direct, x, y))
                     << "at " << x << "," << y << " scrolled to " << row;
             }
         }

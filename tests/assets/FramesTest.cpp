@@ -121,11 +121,15 @@ TEST_F(FramesTest, PageDotHasTwoStatesAndStopsOnTheFirst) {
     EXPECT_EQ(pixel(*second[0], 5, 5) & 0xffffffu, 0x3333ccu);
 }
 
-TEST_F(FramesTest, SpinnerPlaysFromCreationAndThenCyclesFromLoopToForty) {
-    auto spinner = lib().create(cls::Spinner);
-    ASSERT_TRUE(spinner);
-    EXPECT_EQ(spinner->totalFrames(), 40);
-    EXPECT_TRUE(spinner->isPlaying());
+TEST_F(FramesTest, SpinnerPlaysOnceItShowsAndThenCyclesFromLoopToForty) {
+    auto made = lib().create(cls::Spinner);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->totalFrames(), 40);
+    EXPECT_TRUE(made->isPlaying());
+    // Off the stage it holds its first frame.
+    frames(5);
+    EXPECT_EQ(made->currentFrame(), 1);
+    auto* spinner = &stage->add(std::move(made));
     // The four bars come in on frames 1, 3, 5 and 7.
     std::vector<std::size_t> bars;
     for (int f = 1; f <= 8; ++f) {
@@ -153,8 +157,9 @@ TEST_F(FramesTest, SpinnerPlaysFromCreationAndThenCyclesFromLoopToForty) {
 }
 
 TEST_F(FramesTest, SpinnersInsideHoldersPlayAndIconSetsInsideThemStay) {
-    auto cell = lib().create(cls::LiveScoreCell);
-    ASSERT_TRUE(cell);
+    auto made = lib().create(cls::LiveScoreCell);
+    ASSERT_TRUE(made);
+    auto* cell = &stage->add(std::move(made));
     auto* holder = cell->child<MovieClip>("photoHost_mc");
     ASSERT_TRUE(holder);
     auto* spinner = holder->child<MovieClip>("preloader_mc");

@@ -16,6 +16,7 @@ namespace tandemlark {
 namespace {
 
 using testing::FakeService;
+using testing::hasPicture;
 using testing::LiveFixture;
 
 constexpr double kListTop = 234.2;  // the list window's top on the stage
@@ -25,14 +26,6 @@ constexpr auto record = FakeService::record;
 
 std::u16string shown(const std::string& text, pages::FarsiStyle style = pages::kTitleStyle) {
     return testing::farsi(text, style);
-}
-
-bool hasPicture(const platform::DisplayObjectContainer* holder) {
-    if (!holder) return false;
-    for (int i = 0; i < holder->numChildren(); ++i)
-        if (auto* l = dynamic_cast<const Loader*>(holder->getChildAt(i)); l && l->content())
-            return true;
-    return false;
 }
 
 // The frame of a holder's built-in logo set, and whether its spinner shows.
@@ -66,9 +59,7 @@ class ClubsTest : public LiveFixture {
         session->advance(1000);
     }
     platform::MovieClip& photo(std::size_t row) {
-        auto* cell = clubs().list().cells();
-        auto* holder = dynamic_cast<platform::DisplayObjectContainer*>(cell->getChildAt(int(row)))
-                           ->child<platform::MovieClip>("photo_mc");
+        auto* holder = clubs().list().cell(row)->child<platform::MovieClip>("photo_mc");
         EXPECT_NE(holder, nullptr);
         return *holder;
     }
@@ -93,7 +84,7 @@ TEST_F(ClubsTest, ClubListFromTheServiceOpensTheTappedClub) {
     waitForReady();
     const auto& list = clubs().list();
     ASSERT_EQ(list.rows(), 16u);
-    for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(list.cells()->getChildAt(i)->y(), 80.0 * i);
+    for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(list.cell(std::size_t(i))->y(), 80.0 * i);
     EXPECT_EQ(logoFrame(photo(0)), 2) << "logo 1 of the built-in set";
     EXPECT_TRUE(hasPicture(&photo(3))) << "a drawn crest is downloaded";
     session->advance(600);
@@ -183,7 +174,7 @@ TEST_F(ClubsTest, TenBuiltInLogosMakeTheListScrollableAtOnce) {
     openClubs();
     waitForRows();
     session->frame();
-    EXPECT_EQ(clubs().list().picturesInChain(), 10u) << "all settled together";
+    EXPECT_EQ(clubs().list().picturesSettled(), 10u) << "all settled together";
     ASSERT_TRUE(clubs().list().ready()) << "scrollable on the frame after the rows";
     session->advance(1000);
     ASSERT_NE(clubs().list().scroller(), nullptr);

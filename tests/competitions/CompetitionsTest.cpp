@@ -16,6 +16,7 @@ namespace tandemlark {
 namespace {
 
 using testing::FakeService;
+using testing::hasPicture;
 using testing::LiveFixture;
 
 constexpr auto record = FakeService::record;
@@ -28,15 +29,6 @@ std::u16string shown(const std::string& text) {
 std::u16string textOf(const platform::DisplayObjectContainer& cell, const char* name) {
     auto* t = cell.child<platform::TextField>(name);
     return t ? t->text() : u"(missing)";
-}
-
-// Whether a holder shows a downloaded picture.
-bool hasPicture(const platform::DisplayObjectContainer* holder) {
-    if (!holder) return false;
-    for (int i = 0; i < holder->numChildren(); ++i)
-        if (auto* l = dynamic_cast<const Loader*>(holder->getChildAt(i)); l && l->content())
-            return true;
-    return false;
 }
 
 class CompetitionsTest : public LiveFixture {
@@ -82,7 +74,7 @@ TEST_F(CompetitionsTest, GroupsFadeInThenTheThirdAsksForItsLiveMatches) {
     ASSERT_EQ(shell().currentPage()->name(), assets::cls::MatchGroups);
     expectTab(3);
     waitForGroups();
-    const auto& cells = groups().cells();
+    const auto cells = testing::rowCells(groups().list());
     ASSERT_EQ(cells.size(), 4u) << "the reference service has four groups";
     const double h = cells[0]->height();
     EXPECT_NEAR(h, 176, 2);
@@ -117,7 +109,7 @@ TEST_F(CompetitionsTest, IconsGoOnPastAFailureAndOnlyNumberedGroupsOpen) {
     waitForGroups();
     waitForIcons();
     session->advance(1100);
-    const auto& cells = groups().cells();
+    const auto cells = testing::rowCells(groups().list());
     ASSERT_EQ(cells.size(), 4u);
     const std::vector<bool> pictures{true, false, false, true};
     for (std::size_t i = 0; i < 4; ++i)
@@ -142,7 +134,7 @@ TEST_F(CompetitionsTest, EmptyAndFailedAnswers) {
     openSection("page3");
     waitForGroups();
     waitForIcons();
-    EXPECT_TRUE(groups().cells().empty());
+    EXPECT_TRUE(testing::rowCells(groups().list()).empty());
     EXPECT_TRUE(groups().child<platform::TextField>("error_txt")->text().empty());
 
     tapCentre(&shell().lineMenu_mc->pageTab(5));

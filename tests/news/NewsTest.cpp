@@ -70,11 +70,11 @@ TEST_F(NewsTest, ThreeRecordsListThenTheThirdOpensItsArticle) {
     startClientOn(fake.hostPort());
     openNews();
     waitForCells();
-    auto* cells = news().kernelCells();
-    ASSERT_EQ(cells->numChildren(), 3);
+    const auto cells = testing::rowCells(news().list());
+    ASSERT_EQ(cells.size(), 3u);
     const std::vector<std::string> ids{"11", "22", "517"};
     for (int i = 0; i < 3; ++i) {
-        auto* cell = dynamic_cast<platform::DisplayObjectContainer*>(cells->getChildAt(i));
+        auto* cell = cells[std::size_t(i)];
         EXPECT_DOUBLE_EQ(cell->y(), 180.0 * i);
         const std::string& id = ids[std::size_t(i)];
         auto text = [&](const char* name) {
@@ -88,7 +88,7 @@ TEST_F(NewsTest, ThreeRecordsListThenTheThirdOpensItsArticle) {
     EXPECT_DOUBLE_EQ(news().scoreLoaderBox()->alpha(), 0.5)
         << "half transparent while photos arrive";
     session->advance(1100);  // the second photo is held back by the service
-    waitFor([&] { return news().photosInChain() >= 1; });  // the first photo is in
+    waitFor([&] { return news().list().picturesSettled() >= 1; });  // the first photo is in
     EXPECT_EQ(news().scrollMotion(), nullptr);
     EXPECT_DOUBLE_EQ(news().scoreLoaderBox()->alpha(), 0.5);
     screenshot("news-list-loading.png");
@@ -252,7 +252,7 @@ TEST_F(NewsTest, BackFromTheArticleCreatesTheListAgain) {
     ASSERT_EQ(shell().currentPage()->name(), assets::cls::NewsList);
     EXPECT_EQ(shell().backListData(), (std::vector<double>{0, 0}));
     waitForCells();
-    EXPECT_GT(news().kernelCells()->numChildren(), 3);
+    EXPECT_GT(testing::rowCells(news().list()).size(), 3u);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class OtherStackNewsTest : public LiveFixture {
                    news->photosLoaded();
         });
         session->advance(1100);
-        ASSERT_GT(news->kernelCells()->numChildren(), 3);
+        ASSERT_GT(testing::rowCells(news->list()).size(), 3u);
         screenshot(prefix + "-news-list.png");
         screens.list = session->renderer().snapshot();
         tap(320, 287 + 90);

@@ -12,7 +12,7 @@
 #include "assets/Library.h"
 #include "pages/ListBox.h"
 #include "pages/Logo.h"
-#include "pages/PhotoBatch.h"
+#include "pages/RowPictures.h"
 #include "pages/ServiceRequest.h"
 #include "support/Loopback.h"
 #include "support/SessionFixture.h"
@@ -163,28 +163,29 @@ TEST_F(PageKitTest, RebuildingTheListWhileItsChainDownloadsLeavesTheNewListAlone
     testing::pumpUntil(
         http, *clock, [] { return false; }, 100);
     runMs(700);
-    EXPECT_EQ(list.picturesInChain(), 0u);
+    EXPECT_EQ(list.picturesSettled(), 0u);
     EXPECT_FALSE(list.picturesDone());
-    EXPECT_EQ(list.scroller(), nullptr);
+    EXPECT_FALSE(list.ready());
     EXPECT_EQ(ready, 0);
 
     // Its own picture: the list becomes ready once, 500 ms after its own last
     // picture.
     pictures.release("c");
     ASSERT_TRUE(pump([&] { return list.picturesDone(); }));
-    EXPECT_EQ(list.picturesInChain(), 2u);
+    EXPECT_EQ(list.picturesSettled(), 2u);
     EXPECT_EQ(ready, 0);
     runMs(480);
-    EXPECT_EQ(list.scroller(), nullptr);
+    EXPECT_FALSE(list.ready());
     runMs(40);
-    ASSERT_NE(list.scroller(), nullptr);
+    ASSERT_TRUE(list.ready());
+    frames(1);
     EXPECT_EQ(ready, 1);
     runMs(600);
     EXPECT_DOUBLE_EQ(list.box()->alpha(), 1);
     EXPECT_EQ(ready, 1);
 }
 
-TEST_F(PageKitTest, ARefreshedListReplacesTheShownOneOnlyWhenReadyAndKeepsItsPlace) {
+TEST_F(PageKitTest, ARefreshReplacesTheShownListAtOnceAndKeepsItsPlace) {
     PictureServer pictures;
     platform::MovieClip& page = stage->add(std::make_unique<platform::MovieClip>(ctx));
     pages::ListBox list(context, page, {});
@@ -192,7 +193,7 @@ TEST_F(PageKitTest, ARefreshedListReplacesTheShownOneOnlyWhenReadyAndKeepsItsPla
     list.onTap([&](std::size_t, double id) { taps.push_back(id); });
     // Rows with identifiers first, first + 1, ...; one held picture or none.
     auto fill = [&](int rows, int first, const std::string& held = {}) {
-        list.refresh(std::size_t(rows), [&](std::size_t i) {
+        list.refresh(std::size_t(rows), [&, first, held](std::size_t i) {
             pages::ListBox::Row row{cell(), std::to_string(first + int(i)), {}};
             if (i == 0 && !held.empty()) row.pictures.push_back({"photoHost_mc", held, true});
             return row;
@@ -209,39 +210,81 @@ TEST_F(PageKitTest, ARefreshedListReplacesTheShownOneOnlyWhenReadyAndKeepsItsPla
     runMs(520);
     ASSERT_TRUE(list.ready());
     list.scroller()->scrollTo(200);
-    platform::MovieClip* shown = list.box();
-    const platform::Liveness shownLife(*shown);
+    const platform::Liveness shown(*list.box());
 
-    // Two refreshes; the first is overtaken while its picture is held.
+    // A refresh whose picture is held: its rows are in place at once, ready,
+    // at full opacity, where the reader was.
     fill(6, 20, pictures.url("/held-a.png"));
-    const platform::Liveness overtaken(*list.box());
-    fill(6, 30, pictures.url("/held-b.png"));
-    runMs(1000);
-    EXPECT_FALSE(overtaken.alive());
-    ASSERT_TRUE(shownLife.alive()) << "the shown list stays while the new one fills";
-    EXPECT_TRUE(shown->visible());
-    EXPECT_FALSE(list.box()->visible());
-    EXPECT_EQ(page.numChildren(), 2);
-    tapAt(90);  // 290 into the shown list, scrolled by 200: its second row
-    EXPECT_EQ(taps, (std::vector<double>{11}));
-
-    pictures.release();
-    ASSERT_TRUE(pump([&] { return list.picturesDone(); }));
-    runMs(520);
-    ASSERT_TRUE(list.ready());
-    EXPECT_FALSE(shownLife.alive());
+    frames(1);
+    EXPECT_FALSE(shown.alive());
     EXPECT_EQ(page.numChildren(), 1);
+    ASSERT_TRUE(list.ready());
+    EXPECT_FALSE(list.picturesDone());
     EXPECT_TRUE(list.box()->visible());
     EXPECT_DOUBLE_EQ(list.box()->alpha(), 1) << "in place at once, no fade from half";
     EXPECT_DOUBLE_EQ(list.scroller()->scrollPosition(), 200);
+    tapAt(90);  // 290 into the list, scrolled by 200: its second row
+    EXPECT_EQ(taps, (std::vector<double>{21}));
+
+    // The next one overtakes it; the held picture coming late changes nothing.
+    fill(6, 30);
+    pictures.release();
+    testing::pumpUntil(
+        http, *clock, [] { return false; }, 100);
+    frames(1);
+    EXPECT_EQ(page.numChildren(), 1);
+    EXPECT_DOUBLE_EQ(list.scroller()->scrollPosition(), 200);
     tapAt(90);
-    EXPECT_EQ(taps, (std::vector<double>{11, 31}));
+    EXPECT_EQ(taps, (std::vector<double>{21, 31}));
 
     // A list of another length opens at its top.
     fill(5, 40);
-    runMs(520);
+    frames(1);
     EXPECT_EQ(page.numChildren(), 1);
     EXPECT_DOUBLE_EQ(list.scroller()->scrollPosition(), 0);
+}
+
+TEST_F(PageKitTest, ALongListMakesOnlyTheRowsNearItsWindowAndIsReadyWhenTheWindowIs) {
+    PictureServer pictures;
+    platform::MovieClip& page = stage->add(std::make_unique<platform::MovieClip>(ctx));
+    pages::ListBox list(context, page, {});
+    constexpr std::size_t kRows = 10000;
+    std::size_t made = 0;
+    // Rows 180 high in a 540 window: rows 0 to 2 show. Row 3's picture is
+    // held, the others arrive.
+    list.show(kRows, [&](std::size_t i) {
+        ++made;
+        const std::string path = i == 3 ? "/held-a.png" : "/ok" + std::to_string(i) + ".png";
+        return pages::ListBox::Row{cell(assets::cls::ListNewsCell),
+                                   std::to_string(i + 1),
+                                   {{"newsPhoto_mc", pictures.url(path)}}};
+    });
+    const std::size_t near = list.rowColumn()->rowsMade();
+    EXPECT_GE(near, 3u);
+    EXPECT_LE(near, 3u * (1 + 2 * 3) + 2) << "the window and three windows around it";
+    EXPECT_LE(made, near + 1);
+    EXPECT_EQ(list.rows(), kRows);
+    EXPECT_EQ(list.cell(kRows - 1), nullptr);
+    // Clipped from the start, still while it fills.
+    ASSERT_NE(list.scroller(), nullptr);
+    EXPECT_FALSE(list.ready());
+
+    ASSERT_TRUE(pump([&] { return list.picturesSettled() >= 3; }));
+    runMs(520);
+    ASSERT_TRUE(list.ready()) << "the window's pictures are in; row 3's is still held";
+    EXPECT_FALSE(list.picturesDone());
+    EXPECT_TRUE(spinning(holderOf(*list.cell(3), "newsPhoto_mc")));
+
+    // Far down the list only the rows there exist, and they load their own
+    // pictures; the held transfer of row 3 went with its row.
+    list.scroller()->scrollTo(180.0 * 5000);
+    frames(1);
+    EXPECT_EQ(list.cell(3), nullptr);
+    ASSERT_NE(list.cell(5000), nullptr);
+    EXPECT_LE(list.rowColumn()->rowsMade(), 3u * (1 + 2 * 3) + 2);
+    EXPECT_LE(list.picturesLoading(), 1u);
+    ASSERT_TRUE(pump([&] { return list.picturesDone(); }));
+    EXPECT_LE(made, 4 * near) << "rows are made as they come near, not all";
 }
 
 TEST_F(PageKitTest, TapsNameTheRowAndItsNumberOrNothing) {
@@ -265,29 +308,63 @@ TEST_F(PageKitTest, TapsNameTheRowAndItsNumberOrNothing) {
     EXPECT_EQ(taps, (std::vector<std::pair<std::size_t, double>>{{0, 11}, {2, 517}}));
 }
 
-TEST_F(PageKitTest, BatchStartsEveryPictureAtOnceAndAFailureStaysInItsBox) {
+TEST_F(PageKitTest, AllAtOnceStartsEveryPictureAndAFailureStaysInItsBox) {
     PictureServer pictures;
     std::vector<std::unique_ptr<platform::MovieClip>> boxes;
-    std::vector<pages::Photo> photos;
+    int settledCalls = 0;
+    pages::RowPictures loading(context, pages::RowPictures::Order::AllAtOnce,
+                               [&] { ++settledCalls; });
+    std::vector<platform::MovieClip*> holders;
     for (const char* path : {"/held-1.png", "/missing.png", "/ok3.png"}) {
         boxes.push_back(cell(assets::cls::BoxSmallPhoto));
-        photos.push_back(
-            pages::photoIn(holderOf(*boxes.back(), "newsPhoto_mc"), pictures.url(path)));
+        holders.push_back(holderOf(*boxes.back(), "newsPhoto_mc"));
+        loading.add(boxes.size() - 1, {pages::photoIn(holders.back(), pictures.url(path))});
     }
-    const int empty = photos[0].holder->numChildren();
-    pages::PhotoBatch batch(context);
-    int ends = 0;
-    batch.start(photos, [&] { ++ends; });
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(batch.loader(i)->loading()) << i;
+    loading.show(0, 3);
+    const int empty = holders[0]->numChildren();
+    EXPECT_EQ(loading.loadingCount(), 3u);
+    EXPECT_EQ(settledCalls, 0) << "never inside add";
     // The third arrives while the first is still held.
-    ASSERT_TRUE(pump([&] { return batch.settled() == 2; }));
-    EXPECT_EQ(photos[2].holder->numChildren(), empty + 1);
-    EXPECT_EQ(photos[0].holder->numChildren(), empty);
-    EXPECT_EQ(ends, 0);
+    ASSERT_TRUE(pump([&] { return loading.settledCount() == 2; }));
+    EXPECT_EQ(holders[2]->numChildren(), empty + 1);
+    EXPECT_EQ(holders[0]->numChildren(), empty);
+    EXPECT_FALSE(loading.allSettled());
     pictures.release();
-    ASSERT_TRUE(pump([&] { return ends == 1; }));
-    EXPECT_EQ(photos[0].holder->numChildren(), empty + 1);
-    EXPECT_EQ(photos[1].holder->numChildren(), empty) << "the failure touched only its box";
+    ASSERT_TRUE(pump([&] { return loading.allSettled(); }));
+    EXPECT_EQ(holders[0]->numChildren(), empty + 1);
+    EXPECT_EQ(holders[1]->numChildren(), empty) << "the failure touched only its box";
+    EXPECT_EQ(settledCalls, 3);
+}
+
+TEST_F(PageKitTest, OneAtATimeTakesTheWindowsRowsFirstAndADroppedRowStopsItsPicture) {
+    PictureServer pictures;
+    std::vector<std::unique_ptr<platform::MovieClip>> cells;
+    pages::RowPictures loading(context, pages::RowPictures::Order::OneAtATime);
+    // Five rows of two logos each; the window shows rows 3 and 4.
+    for (std::size_t row = 0; row < 5; ++row) {
+        cells.push_back(cell());
+        loading.add(row,
+                    {pages::photoIn(holderOf(*cells.back(), "photoHost_mc"),
+                                    pictures.url("/held-h" + std::to_string(row) + ".png"), true),
+                     pages::photoIn(holderOf(*cells.back(), "photoGuest_mc"),
+                                    pictures.url("/held-g" + std::to_string(row) + ".png"), true)});
+    }
+    EXPECT_EQ(loading.loadingCount(), 0u) << "nothing starts before the window is named";
+    // Row 2 goes before its turn: its pictures never load.
+    loading.drop(2);
+    loading.show(3, 5);
+    EXPECT_EQ(loading.loadingCount(), 1u);
+    const int empty = holderOf(*cells[2], "photoHost_mc")->numChildren();
+    // Each picture only once the one before is in: the window's hosts, its
+    // guests, then the others' hosts and guests.
+    const std::vector<std::string> order{"h3", "h4", "g3", "g4", "h0", "h1", "g0", "g1"};
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        pictures.release(order[k]);
+        ASSERT_TRUE(pump([&] { return loading.settledCount() == k + 1; })) << order[k];
+        EXPECT_EQ(loading.settled(3, 5), k >= 3) << order[k];
+    }
+    EXPECT_TRUE(loading.allSettled());
+    EXPECT_EQ(holderOf(*cells[2], "photoHost_mc")->numChildren(), empty);
 }
 
 // A request owner that counts what reaches it.

@@ -30,7 +30,7 @@ class RowColumnTest : public testing::WidgetTest {
         list->showBand(0, kWindow);
         scroller = &stage->add(std::make_unique<ScrollMOTION>(library));
         scroller->configScroll(0, 0, 500, kWindow, list->takeColumn());
-        list->follow(*scroller);
+        list->follow(*scroller->mask());
         return *list;
     }
     // Every row that exists sits at its index times the row height.

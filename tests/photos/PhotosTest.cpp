@@ -89,8 +89,8 @@ class PhotosTest : public LiveFixture {
         ASSERT_EQ(shell().currentPage()->name(), assets::cls::SmallPhotoList);
     }
     void openViewerOn(std::size_t box) {
-        ASSERT_LT(box, albumPage().listCell().size());
-        tapCentre(albumPage().listCell()[box]);
+        ASSERT_NE(albumPage().list().cell(box), nullptr);
+        tapCentre(albumPage().list().cell(box));
         ASSERT_TRUE(viewer().visible());
     }
     bool photoShown() {
@@ -141,11 +141,11 @@ TEST_F(PhotosTest, FiveAlbumsWaitForTheLastThumbnailThenATapOpensTheThirdAlbum) 
     startClientOn(fake.hostPort());
     openAlbums();
     waitForRows();
-    auto* rows = albums().kernelCells();
-    ASSERT_EQ(rows->numChildren(), 5);
-    for (int i = 0; i < 5; ++i) EXPECT_NEAR(rows->getChildAt(i)->y(), kRowHeight * i, 1e-9);
+    const auto rows = testing::rowCells(albums().list());
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(rows[i]->y(), kRowHeight * double(i), 1e-9);
     const pages::FarsiStyle listStyle{43, false, false};
-    auto* third = dynamic_cast<platform::MovieClip*>(rows->getChildAt(2));
+    auto* third = rows[2];
     EXPECT_EQ(third->child<platform::TextField>("title_txt")->text(),
               testing::farsi(kLongTitle, listStyle));
     EXPECT_EQ(third->child<platform::TextField>("count_txt")->text(),
@@ -161,7 +161,7 @@ TEST_F(PhotosTest, FiveAlbumsWaitForTheLastThumbnailThenATapOpensTheThirdAlbum) 
     EXPECT_LT(access, page);
     EXPECT_LT(page, version);
 
-    waitFor([&] { return albums().list().picturesInChain() == 4; });
+    waitFor([&] { return albums().list().picturesSettled() == 4; });
     session->advance(1100);
     EXPECT_EQ(albums().scrollMotion(), nullptr) << "the fifth thumbnail is still coming";
     EXPECT_TRUE(albums().getChildByName("preloaderBar_mc")->visible());
@@ -198,7 +198,7 @@ TEST_F(PhotosTest, BadThumbnailsMoveTheChainOnAndOddRecordsShowWhatTheyCan) {
     startClientOn(fake.hostPort());
     openAlbums();
     waitForReadyList();
-    ASSERT_EQ(albums().kernelCells()->numChildren(), 8);
+    ASSERT_EQ(testing::rowCells(albums().list()).size(), 8u);
     tap(320, kListTop + 60);
     EXPECT_EQ(shell().currentPage()->name(), assets::cls::PhotoList)
         << "an identifier that is not a number opens nothing";
@@ -255,7 +255,7 @@ TEST_F(PhotosTest, SevenPhotosFillColumnsOfThreeUnderTheFirstAlbumTitle) {
     openAlbumPage();
     const double expected[7][2] = {{0, 0},     {0, 140},   {0, 280}, {155, 0},
                                    {155, 140}, {155, 280}, {310, 0}};
-    const auto& boxes = albumPage().listCell();
+    const auto boxes = testing::rowCells(albumPage().list());
     ASSERT_EQ(boxes.size(), 7u);
     for (int i = 0; i < 7; ++i) {
         EXPECT_DOUBLE_EQ(boxes[i]->x(), expected[i][0]) << i;
@@ -448,10 +448,10 @@ TEST_F(PhotosTest, AFailingThumbnailLeavesOnlyItsOwnBoxEmpty) {
     }
     fake.answer("GetAlbumImages", FakeService::list(images));
     openAlbumPage();
-    waitFor([&] { return albumPage().thumbnails()->ended(); });
+    waitFor([&] { return albumPage().list().picturesDone(); });
     session->frame();
     for (int i = 0; i < 9; ++i) {
-        auto* holder = albumPage().listCell()[i]->child<platform::MovieClip>("newsPhoto_mc");
+        auto* holder = albumPage().list().cell(i)->child<platform::MovieClip>("newsPhoto_mc");
         bool hasPicture = false;
         for (int k = 0; k < holder->numChildren(); ++k)
             hasPicture = hasPicture || dynamic_cast<Loader*>(holder->getChildAt(k));
@@ -485,7 +485,7 @@ TEST_F(PhotosTest, AnAlbumWithoutPhotosShowsAnEmptyHeaderAndNothingToTap) {
     auto* header = albumPage().child<platform::MovieClip>("extraNote_mc");
     EXPECT_TRUE(header->visible());
     EXPECT_TRUE(header->child<platform::TextField>("groupName_txt")->text().empty());
-    EXPECT_TRUE(albumPage().listCell().empty());
+    EXPECT_EQ(albumPage().list().rows(), 0u);
     EXPECT_EQ(albumPage().scrollSwipe()->_totalPages, -1);
     for (double y : {400.0, 500.0, 700.0}) tap(320, y);
     EXPECT_FALSE(viewer().visible());
@@ -497,7 +497,7 @@ TEST_F(PhotosTest, OddPhotoRecordsShowWhatTheyCan) {
                                    image("p", fake.picture("notpicture.png")),
                                    image("p", large(5000, 10))}));
     openAlbumPage();
-    ASSERT_EQ(albumPage().listCell().size(), 5u);
+    ASSERT_EQ(testing::rowCells(albumPage().list()).size(), 5u);
     for (std::size_t box = 0; box < 5; ++box) {
         SCOPED_TRACE(box);
         openViewerOn(box);
@@ -533,18 +533,18 @@ TEST_F(PhotosTest, ReferenceAlbumsFromTheMenuToTheViewer) {
     openAlbums();
     waitForReadyList();
     session->advance(600);
-    EXPECT_EQ(albums().kernelCells()->numChildren(), 8);
+    EXPECT_EQ(testing::rowCells(albums().list()).size(), 8u);
     screenshot("photos-albums.png");
 
     // The second row is the album with odd pictures.
     tap(320, kListTop + kRowHeight + 60);
     ASSERT_EQ(shell().currentPage()->name(), assets::cls::SmallPhotoList);
     waitFor([&] { return albumPage().scrollSwipe() != nullptr; });
-    waitFor([&] { return albumPage().thumbnails()->ended(); });
+    waitFor([&] { return albumPage().list().picturesDone(); });
     session->advance(1100);
-    ASSERT_EQ(albumPage().listCell().size(), 10u);
+    ASSERT_EQ(testing::rowCells(albumPage().list()).size(), 10u);
     screenshot("photos-album.png");
-    auto* missingThumb = albumPage().listCell()[3]->child<platform::MovieClip>("newsPhoto_mc");
+    auto* missingThumb = albumPage().list().cell(3)->child<platform::MovieClip>("newsPhoto_mc");
     for (int k = 0; k < missingThumb->numChildren(); ++k)
         EXPECT_EQ(dynamic_cast<Loader*>(missingThumb->getChildAt(k)), nullptr);
 

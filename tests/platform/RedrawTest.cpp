@@ -53,23 +53,28 @@ class RedrawTest : public tandemlark::testing::StageTest {
     std::unique_ptr<Renderer> renderer;
 };
 
-TEST_F(RedrawTest, PlayingClipThatDoesNotShowCausesNoRedraw) {
+TEST_F(RedrawTest, PlayingClipThatDoesNotShowCausesNoRedrawAndNoWork) {
     struct Case {
         std::string name;
         std::function<void(Sprite& holder, MovieClip& clip)> hide;
         bool shows;
+        std::function<void(Sprite& holder, MovieClip& clip)> reveal = {};
     };
     std::unique_ptr<DisplayObject> removed;
     const Case cases[] = {
         {"shown", [](Sprite&, MovieClip&) {}, true},
-        {"itself invisible", [](Sprite&, MovieClip& c) { c.setVisible(false); }, false},
-        {"parent invisible", [](Sprite& h, MovieClip&) { h.setVisible(false); }, false},
+        {"itself invisible", [](Sprite&, MovieClip& c) { c.setVisible(false); }, false,
+         [](Sprite&, MovieClip& c) { c.setVisible(true); }},
+        {"parent invisible", [](Sprite& h, MovieClip&) { h.setVisible(false); }, false,
+         [](Sprite& h, MovieClip&) { h.setVisible(true); }},
         {"parent hidden by its timeline", [](Sprite& h, MovieClip&) { h.setTimelineHidden(true); },
-         false},
-        {"parent transparent", [](Sprite& h, MovieClip&) { h.setAlpha(0); }, false},
+         false, [](Sprite& h, MovieClip&) { h.setTimelineHidden(false); }},
+        {"parent transparent", [](Sprite& h, MovieClip&) { h.setAlpha(0); }, false,
+         [](Sprite& h, MovieClip&) { h.setAlpha(0.5); }},
         {"parent off the stage", [&](Sprite& h, MovieClip&) { removed = stage->removeChild(h); },
-         false},
+         false, [&](Sprite&, MovieClip&) { stage->addChild(std::move(removed)); }},
     };
+    const std::size_t idle = ctx.runtime().tickerCount();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         stage->removeAllChildren();
@@ -79,7 +84,17 @@ TEST_F(RedrawTest, PlayingClipThatDoesNotShowCausesNoRedraw) {
         c.hide(outer, clip);
         redraws(2);  // the change itself may draw
         EXPECT_TRUE(clip.isPlaying());
+        const int frame = clip.currentFrame();
         EXPECT_EQ(redraws(30), c.shows ? 30 : 0);
+        // A clip that does not show costs no frame work and holds its frame;
+        // shown again it plays on from there.
+        EXPECT_EQ(ctx.runtime().tickerCount(), idle + (c.shows ? 1 : 0));
+        if (c.shows) continue;
+        EXPECT_EQ(clip.currentFrame(), frame);
+        c.reveal(outer, clip);
+        redraws(1);
+        EXPECT_NE(clip.currentFrame(), frame);
+        EXPECT_EQ(ctx.runtime().tickerCount(), idle + 1);
     }
 }
 

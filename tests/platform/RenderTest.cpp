@@ -19,23 +19,10 @@ using namespace tandemlark::platform;
 
 namespace {
 
-std::string pngBytes(int w, int h, Uint32 argb) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(s, nullptr, argb);
-    std::string out(1 << 20, '\0');
-    SDL_RWops* rw = SDL_RWFromMem(out.data(), int(out.size()));
-    IMG_SavePNG_RW(s, rw, 0);
-    out.resize(std::size_t(SDL_RWtell(rw)));
-    SDL_RWclose(rw);
-    SDL_FreeSurface(s);
-    return out;
-}
+using tandemlark::testing::pixelAt;
 
-Uint32 pixel(const Picture& p, int x, int y) {
-    Uint32 v;
-    std::memcpy(&v, static_cast<const Uint8*>(p.surface()->pixels) + y * p.surface()->pitch + x * 4,
-                4);
-    return v & 0xffffff;
+std::string pngBytes(int w, int h, Uint32 argb) {
+    return tandemlark::testing::pngOf(w, h, argb);
 }
 
 // The leftmost and rightmost columns holding a non-white pixel in a band.
@@ -43,7 +30,7 @@ std::pair<int, int> inkColumns(const Picture& p, int y0, int y1) {
     int l = 100000, r = -1;
     for (int y = y0; y < y1; ++y)
         for (int x = 0; x < p.width(); ++x)
-            if (pixel(p, x, y) != 0xffffff) l = std::min(l, x), r = std::max(r, x);
+            if (pixelAt(p, x, y) != 0xffffff) l = std::min(l, x), r = std::max(r, x);
     return {l, r};
 }
 
@@ -228,13 +215,14 @@ TEST_F(RenderTest, BackgroundPanelShowsOnlyBehindText) {
     f.setX(100);
     f.setY(100);
     renderer->draw(*stage);
-    EXPECT_EQ(pixel(*renderer->snapshot(), 105, 120), 0xffffffu) << "an empty field draws nothing";
+    EXPECT_EQ(pixelAt(*renderer->snapshot(), 105, 120), 0xffffffu)
+        << "an empty field draws nothing";
     f.setText(std::string("abc"));
     EXPECT_TRUE(renderer->drawIfChanged(*stage));
     auto shot = renderer->snapshot();
-    EXPECT_EQ(pixel(*shot, 105, 120), 0x3366ccu);
-    EXPECT_EQ(pixel(*shot, 100, 100), 0xffffffu) << "round corners";
-    EXPECT_EQ(pixel(*shot, 98, 120), 0xffffffu) << "the panel keeps to the box";
+    EXPECT_EQ(pixelAt(*shot, 105, 120), 0x3366ccu);
+    EXPECT_EQ(pixelAt(*shot, 100, 100), 0xffffffu) << "round corners";
+    EXPECT_EQ(pixelAt(*shot, 98, 120), 0xffffffu) << "the panel keeps to the box";
 }
 
 // A list of 1,500 cells drawn at once: only the cells the stage shows make
@@ -315,10 +303,10 @@ TEST_F(RenderTest, TintAlphaAndUnchangedStage) {
     EXPECT_TRUE(renderer->drawIfChanged(*stage));
     EXPECT_FALSE(renderer->drawIfChanged(*stage)) << "an unchanged stage is not redrawn";
     auto shot = renderer->snapshot();
-    EXPECT_EQ(pixel(*shot, 5, 5), 0x0000ffu);
-    EXPECT_EQ(pixel(*shot, 45, 5), 0xff0000u);
-    EXPECT_NEAR(int(pixel(*shot, 85, 5) & 0xff), 255, 1);
-    EXPECT_NEAR(int((pixel(*shot, 85, 5) >> 16) & 0xff), 128, 2);
+    EXPECT_EQ(pixelAt(*shot, 5, 5), 0x0000ffu);
+    EXPECT_EQ(pixelAt(*shot, 45, 5), 0xff0000u);
+    EXPECT_NEAR(int(pixelAt(*shot, 85, 5) & 0xff), 255, 1);
+    EXPECT_NEAR(int((pixelAt(*shot, 85, 5) >> 16) & 0xff), 128, 2);
     b.setX(1);
     EXPECT_TRUE(renderer->drawIfChanged(*stage));
 }
@@ -351,9 +339,9 @@ TEST_F(RenderTest, SceneWithPersianTextPictureAndShapes) {
     auto shot = renderer->snapshot();
     std::filesystem::create_directories(SORVAN_BUILD_DIR "/screenshots");
     ASSERT_TRUE(savePng(*shot, SORVAN_BUILD_DIR "/screenshots/platform-scene.png"));
-    EXPECT_EQ(pixel(*shot, 50, 300), 0x214484u);
-    EXPECT_EQ(pixel(*shot, 520, 260), 0xff3300u);
-    EXPECT_EQ(pixel(*shot, 140, 240), 0x3a7d44u);
+    EXPECT_EQ(pixelAt(*shot, 50, 300), 0x214484u);
+    EXPECT_EQ(pixelAt(*shot, 520, 260), 0xff3300u);
+    EXPECT_EQ(pixelAt(*shot, 140, 240), 0x3a7d44u);
     const auto titleInk = inkColumns(*shot, 62, 118);
     EXPECT_GT(titleInk.second, 560) << "right-aligned title reaches the right of its field";
     const auto bodyInk = inkColumns(*shot, 382, 470);

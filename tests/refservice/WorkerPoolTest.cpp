@@ -74,9 +74,10 @@ TEST(WorkerPoolTest, ThreadsLeaveWhenIdleAndComeBackForNewWork) {
     std::atomic<int> ran{0};
     Gate again;
     again.open();
+    // Counted before it passes the gate the test waits on.
     pool.post([&] {
-        again.pass();
         ++ran;
+        again.pass();
     });
     again.waitForDone(1);
     EXPECT_EQ(ran.load(), 1);

@@ -43,10 +43,7 @@ class LivePlayTest : public LiveFixture {
     // The scores of the shown cards, as shown: "host-guest" per card.
     std::vector<std::u16string> scores() {
         std::vector<std::u16string> out;
-        const auto* cells = liveOn().list().cells();
-        for (int i = 0; cells && i < cells->numChildren(); ++i) {
-            const auto* cell =
-                dynamic_cast<const platform::DisplayObjectContainer*>(cells->getChildAt(i));
+        for (const auto* cell : testing::rowCells(liveOn().list())) {
             out.push_back(cell->child<platform::TextField>("hostRe_txt")->text() + u"-" +
                           cell->child<platform::TextField>("guestRe_txt")->text());
         }
@@ -65,11 +62,10 @@ TEST_F(LivePlayTest, AGoalShowsOnTheScoreCardsAfterTheNextRefresh) {
 
     // Twenty minutes of play pass at the service before the page asks again.
     clock->advance(20 * 60);
-    const auto* shown = liveOn().list().cells();
+    const platform::Liveness shown(*liveOn().list().cells());
     elapse(60000);
-    waitFor([&] { return liveOn().list().cells() != shown && liveOn().list().picturesDone(); });
-    session->advance(520);
-    ASSERT_TRUE(liveOn().list().ready());
+    // The refresh shows its cards ready at once; their logos fill in.
+    waitFor([&] { return !shown.alive() && liveOn().list().ready(); });
     const auto after = scores();
     ASSERT_EQ(after.size(), before.size());
     EXPECT_NE(after, before) << "a goal in twenty minutes of six live matches";
@@ -87,8 +83,8 @@ TEST_F(LivePlayTest, AMatchReportWithItsEventPicturesUnderTheScoreboard) {
     ASSERT_GE(page.list().rows(), 10u);
     std::set<int> kinds;
     for (std::size_t i = 0; i < page.list().rows(); ++i) {
-        const auto* line = dynamic_cast<const platform::DisplayObjectContainer*>(
-            page.list().cells()->getChildAt(int(i)));
+        const auto* line =
+            dynamic_cast<const platform::DisplayObjectContainer*>(page.list().cell(i));
         kinds.insert(line->child<platform::MovieClip>("icons_mc")->currentFrame());
     }
     EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));

@@ -154,8 +154,7 @@ class ScoresTest : public LiveFixture {
     ScoreLiveInfo& details() { return dynamic_cast<ScoreLiveInfo&>(*shell().currentPage()); }
     const pages::ListBox& list() { return liveOn().list(); }
     const platform::MovieClip& cell(std::size_t i) {
-        return dynamic_cast<const platform::MovieClip&>(
-            *list().cells()->getChildAt(static_cast<int>(i)));
+        return dynamic_cast<const platform::MovieClip&>(*list().cell(i));
     }
     void waitForRows(std::size_t n) {
         waitFor([&] { return list().cells() && list().rows() == n; });
@@ -177,10 +176,9 @@ class ScoresTest : public LiveFixture {
     // Lets a minute of stage time pass and waits for the refresh's answer
     // to be shown in a new list.
     void nextMinute(const pages::ListBox& box) {
-        const platform::MovieClip* before = box.cells();
+        const platform::Liveness before(*box.cells());
         elapse(60000);
-        waitFor([&] { return box.cells() != before && box.picturesDone(); });
-        session->advance(520);
+        waitFor([&] { return !before.alive() && box.picturesDone(); });
         ASSERT_TRUE(box.ready());
     }
     // The details page's two requests have reached the service (a test that
@@ -268,10 +266,10 @@ TEST_F(ScoresTest, NumberLogosSettleAtOnceAndTheListIsReadyHalfASecondLater) {
         EXPECT_EQ(pictureIn(cell(i), "photoHost_mc"), nullptr) << "nothing downloaded";
     }
     session->advance(480);
-    EXPECT_EQ(list().scroller(), nullptr);
+    EXPECT_FALSE(list().ready());
     EXPECT_TRUE(liveOn().getChildByName("preloaderBar_mc")->visible());
     session->advance(40);
-    ASSERT_NE(list().scroller(), nullptr) << "scrollable 500 ms after the answer";
+    ASSERT_TRUE(list().ready()) << "scrollable 500 ms after the answer";
     EXPECT_LT(now() - answered, 540);
     EXPECT_FALSE(liveOn().getChildByName("preloaderBar_mc")->visible());
     session->advance(520);
@@ -288,9 +286,9 @@ TEST_F(ScoresTest, AddressLogosDownloadOneAtATimeAndAFailedOneMovesTheChainOn) {
     waitForRows(2);
     session->advance(1000);
     // The first host logo is held by the service: the chain waits there.
-    EXPECT_EQ(list().picturesInChain(), 0u);
+    EXPECT_EQ(list().picturesSettled(), 0u);
     EXPECT_EQ(frameOf(cell(1), "photoHost_mc"), 1) << "the chain has not reached cell 1";
-    EXPECT_EQ(list().scroller(), nullptr);
+    EXPECT_FALSE(list().ready());
     fake.releaseHeldPictures();
     waitUntilReady(list());
     EXPECT_NE(pictureIn(cell(0), "photoHost_mc"), nullptr);
@@ -395,31 +393,47 @@ TEST_F(ScoresTest, ARefreshReplacesTheListAndKeepsThePlaceOfAListOfTheSameLength
     EXPECT_DOUBLE_EQ(list().scroller()->scrollPosition(), 0);
 }
 
-TEST_F(ScoresTest, WhileARefreshFillsTheShownListStaysAndTakesTaps) {
-    fake.answer(kOp, matches({{.id = "21", .hostLogo = "1"}, {.id = "22", .hostLogo = "2"}}));
+TEST_F(ScoresTest, ARefreshShowsItsScoresAtOnceAndTakesTapsWhileItsLogosStillCome) {
+    std::vector<Match> first, second;
+    for (int i = 0; i < 30; ++i) {
+        first.push_back({.id = std::to_string(100 + i), .hostLogo = "1", .hostGoals = "0"});
+        // The refresh's logos are held by the service: they never come.
+        second.push_back({.id = std::to_string(200 + i),
+                          .hostLogo = fake.picture("held" + std::to_string(i) + ".png"),
+                          .hostGoals = std::to_string(i % 7 + 1)});
+    }
+    fake.answer(kOp, matches(first));
     fake.answer(kReports, FakeService::list({}));
     startClientOn(fake.hostPort());
     openLive(1);
-    waitForRows(2);
+    waitForRows(30);
     waitUntilReady(list());
-    const platform::MovieClip* shown = list().box();
-    const platform::Liveness shownLife(*shown);
-    // The refresh's logos are held by the service: the new list fills.
-    fake.answer(kOp, matches({{.id = "31", .hostLogo = fake.picture("held1.png")},
-                              {.id = "32", .hostLogo = "2"}}));
-    session->advance(60000);
-    // The answer (not only the call) has to arrive before the new list fills.
-    waitFor([&] { return fake.calls(kOp).size() == 2 && list().box() != shown; });
-    session->advance(1000);
-    ASSERT_TRUE(shownLife.alive()) << "the shown list stays until the new one is ready";
-    EXPECT_TRUE(shown->visible());
-    EXPECT_DOUBLE_EQ(shown->alpha(), 1);
-    EXPECT_NE(list().box(), shown);
-    EXPECT_FALSE(list().box()->visible()) << "the new list fills out of sight";
-    EXPECT_EQ(boxesOn(liveOn(), assets::cls::ScoreLoaderBox), 2);
-    tap(320, 287 + 200);  // the second of the shown matches
+    const platform::Liveness shown(*list().box());
+    fake.answer(kOp, matches(second));
+    // A minute on, the refresh is answered (stage time stands still while it
+    // travels).
+    runUntil([&] { return fake.answered(kOp) == 2; }, 61000);
+    // On the frame of its answer: the new scores show, ready, at full
+    // opacity, in the one list box there is.
+    const double answered = now();
+    waitFor([&] { return !shown.alive(); });
+    EXPECT_EQ(now(), answered);
+    ASSERT_TRUE(list().ready());
+    EXPECT_EQ(boxesOn(liveOn(), assets::cls::ScoreLoaderBox), 1);
+    EXPECT_TRUE(list().box()->visible());
+    EXPECT_DOUBLE_EQ(list().box()->alpha(), 1);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(textOf(cell(i), "hostRe_txt"), title(std::to_string(i % 7 + 1))) << i;
+    // A frame later the first logo's transfer is under way; every card shows
+    // its spinner.
+    session->frame();
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(spinnerVisible(cell(i), "photoHost_mc")) << "its logo is still coming";
+    EXPECT_FALSE(list().picturesDone());
+    // Taps name the new list's matches.
+    tap(320, 287 + 200);  // the second card
     ASSERT_EQ(shell().currentPage()->name(), assets::cls::ScoreLiveInfo);
-    EXPECT_EQ(shell().backListData().back(), 22);
+    EXPECT_EQ(shell().backListData().back(), 201);
     waitForDetailsCalls();
 }
 
@@ -531,13 +545,12 @@ TEST_F(ScoresTest, FiveReportLinesWithTheirPicturesReadyAtOnce) {
     const std::vector<std::string> times = {"67", "58", "40", "30", "20"};
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
-        const auto& line =
-            dynamic_cast<const platform::MovieClip&>(*box.cells()->getChildAt(int(i)));
+        const auto& line = dynamic_cast<const platform::MovieClip&>(*box.cell(i));
         EXPECT_DOUBLE_EQ(line.y(), 100.0 * double(i));
         EXPECT_EQ(line.child<platform::MovieClip>("icons_mc")->currentFrame(), pictures[i]);
         EXPECT_EQ(textOf(line, "time_txt"), reportText(times[i]));
     }
-    const auto& first = dynamic_cast<const platform::MovieClip&>(*box.cells()->getChildAt(0));
+    const auto& first = dynamic_cast<const platform::MovieClip&>(*box.cell(0));
     EXPECT_EQ(textOf(first, "name_txt"), reportText("امید شکیبا"));
     EXPECT_EQ(textOf(first, "info_txt"), reportText("گل برای ستاره خلیج!"));
     session->advance(520);
@@ -559,8 +572,7 @@ TEST_F(ScoresTest, ShortReportRecordsShowWhatTheyHave) {
         {"12", 1}, {"", 1}, {"45", 6}, {"90", 8}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        const auto& line =
-            dynamic_cast<const platform::MovieClip&>(*box.cells()->getChildAt(int(i)));
+        const auto& line = dynamic_cast<const platform::MovieClip&>(*box.cell(i));
         EXPECT_EQ(textOf(line, "time_txt"), reportText(expected[i].first));
         EXPECT_EQ(line.child<platform::MovieClip>("icons_mc")->currentFrame(), expected[i].second);
         EXPECT_EQ(textOf(line, "info_txt"), u"");

@@ -15,6 +15,7 @@
 #include "pages/Requester.h"
 #include "shell/LineMenu.h"
 #include "support/LiveFixture.h"
+#include "support/Pictures.h"
 
 namespace tandemlark {
 namespace {
@@ -40,12 +41,7 @@ platform::Point centreOf(const platform::DisplayObject& o) {
     return o.parent() ? o.parent()->localToGlobal(local) : local;
 }
 
-Uint32 pixelAt(const platform::Picture& p, int x, int y) {
-    Uint32 v;
-    std::memcpy(&v, static_cast<const Uint8*>(p.surface()->pixels) + y * p.surface()->pitch + x * 4,
-                4);
-    return v & 0xffffff;
-}
+using testing::pixelAt;
 
 // The contrast ratio of two colours as readability guidelines measure it.
 double contrast(unsigned a, unsigned b) {

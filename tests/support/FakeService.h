@@ -19,6 +19,7 @@
 
 #include "service/Record.h"
 #include "support/Loopback.h"
+#include "support/Pictures.h"
 
 namespace tandemlark::testing {
 
@@ -105,17 +106,7 @@ class FakeService {
         return out;
     }
 
-    static std::string png(int w = 110, int h = 110) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillRect(s, nullptr, 0xff3a7d44);
-        std::string out(1 << 20, '\0');
-        SDL_RWops* rw = SDL_RWFromMem(out.data(), int(out.size()));
-        IMG_SavePNG_RW(s, rw, 0);
-        out.resize(std::size_t(SDL_RWtell(rw)));
-        SDL_RWclose(rw);
-        SDL_FreeSurface(s);
-        return out;
-    }
+    static std::string png(int w = 110, int h = 110) { return pngOf(w, h, 0xff3a7d44); }
 
     void routes(httplib::Server& s) {
         // A connection that never sends a request does not hold up stopping.

@@ -8,16 +8,36 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Session.h"
 #include "pages/FarsiText.h"
+#include "pages/ListBox.h"
 #include "pages/Requester.h"
 #include "refservice/Server.h"
 #include "shell/Container.h"
+#include "widgets/PreloaderPhoto.h"
 
 namespace tandemlark::testing {
 
 inline constexpr const char* kAccessText = "test-access-text-0123456789ab";
+
+// Whether a holder shows a downloaded picture.
+inline bool hasPicture(const platform::DisplayObjectContainer* holder) {
+    if (!holder) return false;
+    for (int i = 0; i < holder->numChildren(); ++i)
+        if (auto* l = dynamic_cast<const Loader*>(holder->getChildAt(i)); l && l->content())
+            return true;
+    return false;
+}
+
+// The cells of a list's rows, in order, as far as they exist (all of them
+// for a list no longer than its window and the reach around it).
+inline std::vector<platform::MovieClip*> rowCells(const pages::ListBox& list) {
+    std::vector<platform::MovieClip*> cells;
+    for (std::size_t i = 0; i < list.rows() && list.cell(i); ++i) cells.push_back(list.cell(i));
+    return cells;
+}
 
 // A text as a page whose texts have this style shows it.
 inline std::u16string farsi(const std::string& text,

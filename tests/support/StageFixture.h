@@ -20,6 +20,7 @@
 #include "platform/Picture.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
+#include "support/Pictures.h"
 
 namespace tandemlark::testing {
 
@@ -33,33 +34,10 @@ class StageTest : public ::testing::Test {
     platform::ManualClock* clock = ctx.manualClock();
 };
 
-// A real PNG of one colour, made by the platform itself.
+// A real PNG of one colour ("#rrggbb").
 inline std::string pngBytes(int width, int height, const std::string& colour) {
-    const std::string w = std::to_string(width), h = std::to_string(height);
-    auto svg = platform::decodeSvg("<svg xmlns='http://www.w3.org/2000/svg' width='" + w +
-                                       "' height='" + h + "'><rect width='" + w + "' height='" + h +
-                                       "' fill='" + colour + "'/></svg>",
-                                   width, height);
-    EXPECT_TRUE(svg) << svg.error;
-    if (!svg) return {};
-    const std::string path = ::testing::TempDir() + "/widgets_test_picture.png";
-    EXPECT_TRUE(platform::savePng(*svg.picture, path));
-    std::string bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        while (const auto n = std::fread(buf, 1, sizeof buf, f)) bytes.append(buf, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
-// The colour (0xRRGGBB) of a pixel of a rendered frame.
-inline std::uint32_t pixelAt(const platform::Picture& shot, double x, double y) {
-    std::uint32_t v;
-    const auto* row =
-        static_cast<const std::uint8_t*>(shot.surface()->pixels) + int(y) * shot.surface()->pitch;
-    std::memcpy(&v, row + int(x) * 4, 4);
-    return v & 0xffffff;
+    return pngOf(width, height,
+                 0xff000000u | std::uint32_t(std::stoul(colour.substr(1), nullptr, 16)));
 }
 
 // A column of `count` cells of 500 x `cellHeight`, each a filled rectangle.
