@@ -13,10 +13,10 @@
 #include "pages/ListPage.h"
 #include "photos/SmallPhotoList.h"
 #include "platform/TextField.h"
+#include "platform/Tracked.h"
 #include "refservice/Content.h"
 #include "service/Fields.h"
 #include "support/LiveFixture.h"
-#include "widgets/PreloaderPhoto.h"
 
 namespace tandemlark {
 namespace {
@@ -51,11 +51,12 @@ class ContentClientTest : public LiveFixture {
         session->advance(1100);
         ASSERT_TRUE(listPage().list().ready());
     }
-    std::u16string textOf(const platform::DisplayObject* cell, const char* name) {
-        const auto* c = dynamic_cast<const platform::DisplayObjectContainer*>(cell);
-        return c->child<platform::TextField>(name)->text();
+    std::u16string textOf(const platform::MovieClip* cell, const char* name) {
+        return cell->child<platform::TextField>(name)->text();
     }
-    const platform::DisplayObject* row(int i) { return listPage().kernelCells()->getChildAt(i); }
+    // The cells of the list's rows that exist, in order.
+    std::vector<platform::MovieClip*> rows() { return testing::rowCells(listPage().list()); }
+    const platform::MovieClip* row(std::size_t i) { return listPage().list().cell(i); }
 };
 
 TEST_F(ContentClientTest, TheNewsListShowsTheFeedsTitlesAndAnArticleItsText) {
@@ -77,11 +78,12 @@ TEST_F(ContentClientTest, TheNewsListShowsTheFeedsTitlesAndAnArticleItsText) {
         "سه خرید زمستانی کاروان زنجان",
         "قرعه یک‌چهارم نهایی جام حذفی فردا برگزار می‌شود",
     };
-    ASSERT_EQ(listPage().kernelCells()->numChildren(), 8);
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(textOf(row(i), "title_txt"),
-                  testing::farsi(titles[static_cast<std::size_t>(i)], kListStyle))
-            << i;
+    ASSERT_EQ(listPage().list().rows(), 8u);
+    // The rows near the window exist: the first ones, in the feed's order.
+    const auto cells = rows();
+    ASSERT_GE(cells.size(), 3u);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        EXPECT_EQ(textOf(cells[i], "title_txt"), testing::farsi(titles[i], kListStyle)) << i;
     EXPECT_EQ(textOf(row(0), "date_txt"), testing::farsi("1403/08/28", kListStyle));
     EXPECT_EQ(textOf(row(0), "text_txt"),
               testing::farsi("فیروزه نیشابور در هفته چهاردهم با گل دقیقه 90 برابر مهر تبریز به "
@@ -99,10 +101,12 @@ TEST_F(ContentClientTest, TheNewsListShowsTheFeedsTitlesAndAnArticleItsText) {
         "فیروزه نیشابور در ورزشگاه مهر تبریز و مقابل بیش از سی هزار تماشاگر، با تک گل دقیقه 90 "
         "به پیروزی رسید. گل پیروزی را مهاجم جوان فیروزه با ضربه سر پس از یک کرنر به ثمر "
         "رساند.\n"
-        "مهر تبریز در نیمه دوم فرصت‌های خوبی داشت، اما دروازه‌بان فیروزه با دو مهار دیدنی "
+        "مهر تبریز در نیمه دوم فرصت‌های خوبی داشت، اما دروازه‌بان فیروزه با دو مهار "
+        "دیدنی "
         "مانع "
         "گلزنی میزبان شد.\n"
-        "بهمن نیک‌زاد، سرمربی فیروزه، پس از بازی گفت: «بازیکنان تا دقیقه آخر جنگیدند و "
+        "بهمن نیک‌زاد، سرمربی فیروزه، پس از بازی گفت: «بازیکنان تا دقیقه آخر جنگیدند "
+        "و "
         "این "
         "پیروزی حق آن‌ها بود.»";
     EXPECT_EQ(article.articleText()->text(), testing::farsi(body, kArticleStyle));
@@ -110,7 +114,7 @@ TEST_F(ContentClientTest, TheNewsListShowsTheFeedsTitlesAndAnArticleItsText) {
               testing::farsi(titles[0], kArticleStyle));
     // The picture of the item, in the article's size.
     auto* photo = article.listLoader()->child<platform::MovieClip>("photo_mc");
-    waitFor([&] { return !photo->getChildByName("preloader_mc")->visible(); });
+    waitFor([&] { return testing::hasPicture(photo); });
     session->advance(1100);
     screenshot("content-news-article.png");
 }
@@ -121,7 +125,7 @@ TEST_F(ContentClientTest, AnAlbumShowsThePhotosOfItsFolder) {
     startClient(options);
     openPage(service::page::PHOTO_ALBUMS);
     waitUntilListReady();
-    ASSERT_EQ(listPage().kernelCells()->numChildren(), 2);
+    ASSERT_EQ(listPage().list().rows(), 2u);
     EXPECT_EQ(textOf(row(0), "title_txt"), testing::farsi("تمرین تیم ملی", kAlbumsStyle));
     EXPECT_EQ(textOf(row(1), "title_txt"), testing::farsi("جشن قهرمانی جام حذفی", kAlbumsStyle));
     EXPECT_EQ(textOf(row(1), "count_txt"), testing::farsi("4", kAlbumsStyle));
@@ -130,19 +134,16 @@ TEST_F(ContentClientTest, AnAlbumShowsThePhotosOfItsFolder) {
     tap(320, 287 + 120.15 + 60);
     ASSERT_EQ(shell().currentPage()->name(), assets::cls::SmallPhotoList);
     auto& album = dynamic_cast<SmallPhotoList&>(*shell().currentPage());
-    waitFor([&] { return album.thumbnails() && album.thumbnails()->ended(); });
+    waitFor([&] { return album.scrollSwipe() != nullptr && album.list().picturesDone(); });
     session->advance(1100);
-    ASSERT_EQ(album.listCell().size(), 4u);
+    ASSERT_EQ(testing::rowCells(album.list()).size(), 4u);
     EXPECT_EQ(album._alboumTitle.front(), "جشن قهرمانی جام حذفی");
     EXPECT_EQ(*album.photos()._lanscapePortrait, (std::vector<std::string>{"l", "p", "p", "l"}));
     EXPECT_EQ((*album.photos()._imageTitle)[0], "لحظه بالا بردن جام");
-    for (std::size_t i = 0; i < 4; ++i) {
-        auto* holder = album.listCell()[i]->child<platform::MovieClip>("newsPhoto_mc");
-        bool shown = false;
-        for (int k = 0; k < holder->numChildren(); ++k)
-            shown = shown || dynamic_cast<Loader*>(holder->getChildAt(k)) != nullptr;
-        EXPECT_TRUE(shown) << "thumbnail " << i;
-    }
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(
+            testing::hasPicture(album.list().cell(i)->child<platform::MovieClip>("newsPhoto_mc")))
+            << "thumbnail " << i;
     screenshot("content-album.png");
 }
 
@@ -157,8 +158,8 @@ TEST_F(ContentClientTest, AScoreTheEditorChangesShowsAfterTheNextRefreshWithNoRe
     waitUntilListReady();
     const auto scores = [&] {
         std::vector<std::u16string> out;
-        for (int i = 0; i < listPage().kernelCells()->numChildren(); ++i)
-            out.push_back(textOf(row(i), "hostRe_txt") + u"-" + textOf(row(i), "guestRe_txt"));
+        for (const auto* cell : rows())
+            out.push_back(textOf(cell, "hostRe_txt") + u"-" + textOf(cell, "guestRe_txt"));
         return out;
     };
     const auto shown = [&](const char* goals) { return testing::farsi(goals, kScoreStyle); };
