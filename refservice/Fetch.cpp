@@ -269,7 +269,9 @@ FetchOutcome fetchAddress(const std::string& url, const FetchLimits& limits,
 }
 
 FetchOutcome readFileBounded(const std::string& path, std::size_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe named like a feed cannot hold the open;
+    // it is refused below as not a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
     struct Closer {
         int fd;

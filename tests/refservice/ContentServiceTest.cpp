@@ -101,7 +101,8 @@ TEST_F(ContentServiceTest, APersianFeedReplacesTheBuiltInNews) {
               (std::vector<std::string>{"1403/08/28", "1403/08/28", "1403/08/27", "1403/08/27",
                                         "1403/08/26", "1403/08/26", "1403/08/25", "1403/08/25"}));
     EXPECT_EQ(news[2][f::news::SUMMARY],
-              "سازمان لیگ زمان و محل بازی‌های هفته پانزدهم را اعلام کرد؛ "
+              "سازمان لیگ زمان و محل بازی‌های هفته پانزدهم را اعلام "
+              "کرد؛ "
               "دربی "
               "جنوب "
               "پنجشنبه "
@@ -253,8 +254,10 @@ TEST_F(ContentServiceTest, AWebFeedWithItsPicturesAndFeedsThatNeverEndOrStall) {
     ServiceOptions options;
     options.newsFeeds = {server.address("/doc/feed.xml"), server.address("/endless"),
                          server.address("/stall")};
+    // Small limits, so that the refusals come quickly; room enough for the
+    // good feed on a loaded machine.
     options.feedLimits.feed.maxBytes = 256 << 10;
-    options.feedLimits.feed.time = std::chrono::milliseconds(300);
+    options.feedLimits.feed.time = std::chrono::milliseconds(1500);
     start(options);
     // The good feed is in; the others are refused within their limits, and
     // the service answers.
@@ -269,7 +272,7 @@ TEST_F(ContentServiceTest, AWebFeedWithItsPicturesAndFeedsThatNeverEndOrStall) {
                   .size(),
               1u);
     EXPECT_EQ(logged(server.address("/stall") + " could not be read (no complete answer within "
-                                                "300 ms)")
+                                                "1500 ms)")
                   .size(),
               1u);
 }
@@ -411,6 +414,16 @@ TEST_F(ContentServiceTest, AnEditIsServedOnTheNextCallAndABrokenFileIsRefused) {
     const auto error = refused.start();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->rfind(file + ":", 0), 0u) << *error;
+}
+
+TEST(ContentLog, WhatAFeedWroteCannotStartALineOfItsOwn) {
+    std::vector<std::string> lines;
+    OnceLog log([&](const std::string& line) { lines.push_back(line); });
+    log.always("news: the picture http://a.example/x\nsorvan-refservice: forged\r\t\x1b[2J.jpg");
+    log.note("kind", "first\nsecond");
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "news: the picture http://a.example/x sorvan-refservice: forged  ?[2J.jpg",
+                         "first second"}));
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "FeedServer.h"
+#include "TempFolder.h"
 #include "refservice/Fetch.h"
 
 namespace tandemlark::refservice {
@@ -150,12 +152,10 @@ TEST(Fetch, ReferencesResolveAgainstTheirFeed) {
     EXPECT_FALSE(hostOf("/etc/passwd"));
 }
 
-TEST(Fetch, AFileLargerThanTheLimitIsRefusedBeforeItIsRead) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("sorvan-fetch-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+TEST(Fetch, AFileLargerThanTheLimitOrNotARegularFileIsRefusedBeforeItIsRead) {
+    TempFolder folder;
     // 50 MB without writing them: a sparse file.
-    const auto huge = (dir / "huge.xml").string();
+    const std::string huge = folder.file("huge.xml");
     const int fd = ::open(huge.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, 50 << 20), 0);
@@ -163,13 +163,15 @@ TEST(Fetch, AFileLargerThanTheLimitIsRefusedBeforeItIsRead) {
     EXPECT_EQ(errorOf(readFileBounded(huge, 8 << 20)),
               "refused: " + huge + " is longer than 8 MiB");
 
-    std::ofstream(dir / "feed.xml") << kFeed;
-    const auto small = readFileBounded((dir / "feed.xml").string(), 8 << 20);
+    const auto small = readFileBounded(folder.write("feed.xml", kFeed), 8 << 20);
     ASSERT_TRUE(std::holds_alternative<Fetched>(small)) << errorOf(small);
     EXPECT_EQ(std::get<Fetched>(small).bytes, kFeed);
-    EXPECT_EQ(errorOf(readFileBounded(dir.string(), 8 << 20)),
-              dir.string() + " is not a regular file");
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(errorOf(readFileBounded(folder.path().string(), 8 << 20)),
+              folder.path().string() + " is not a regular file");
+    // A pipe nobody writes to: refused at once, not waited on.
+    const std::string pipe = folder.file("pipe.xml");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(errorOf(readFileBounded(pipe, 8 << 20)), pipe + " is not a regular file");
 }
 
 }  // namespace
