@@ -147,7 +147,8 @@ TEST(Feed, APersianRssFeedGivesItsItemsInOrder) {
     EXPECT_TRUE(body[0].starts_with("فیروزه نیشابور در ورزشگاه مهر تبریز")) << body[0];
     EXPECT_NE(body[0].find("مهاجم جوان فیروزه با ضربه سر"), std::string::npos) << "inline markup";
     EXPECT_EQ(body[2],
-              "بهمن نیک‌زاد، سرمربی فیروزه، پس از بازی گفت: «بازیکنان تا دقیقه آخر جنگیدند "
+              "بهمن نیک‌زاد، سرمربی فیروزه، پس از بازی گفت: «بازیکنان تا دقیقه آخر "
+              "جنگیدند "
               "و "
               "این "
               "پیروزی حق آن‌ها بود.»");
@@ -180,14 +181,17 @@ TEST(Feed, AnAtomFeedReadsItsTextConstructsByType) {
     const FeedEntry& html = feed.entries[0];
     EXPECT_EQ(html.key, "urn:uuid:arman-news-0031");
     EXPECT_EQ(html.picture, "pictures/training.jpg");
-    EXPECT_EQ(lines(html.body),
-              (std::vector<std::string>{"هیئت‌مدیره باشگاه آرمان البرز در جلسه امروز "
-                                        "با "
-                                        "تمدید "
-                                        "قرارداد کاوه رهنورد تا پایان فصل آینده موافقت کرد.",
-                                        "رهنورد گفت: «هدف ما کسب سهمیه آسیایی است.»"}));
+    EXPECT_EQ(
+        lines(html.body),
+        (std::vector<std::string>{
+            "هیئت‌مدیره باشگاه آرمان البرز در جلسه امروز "
+            "با "
+            "تمدید "
+            "قرارداد کاوه رهنورد تا پایان فصل آینده موافقت کرد.",
+            "رهنورد گفت: «هدف ما کسب سهمیه آسیایی است.»"}));
     EXPECT_EQ(html.summary,
-              "هیئت‌مدیره آرمان البرز قرارداد کاوه رهنورد را یک فصل دیگر "
+              "هیئت‌مدیره آرمان البرز قرارداد کاوه رهنورد را یک فصل "
+              "دیگر "
               "تمدید "
               "کرد.");
     EXPECT_EQ(*html.published, 1731934800.0);  // published, not updated: 13:00Z

@@ -66,7 +66,8 @@ TEST(Fixtures, TheExampleFileIsReadWhole) {
     EXPECT_EQ(f.clubs[0].name, "آرمان البرز");
     EXPECT_EQ(f.clubs[0].logoNumber, 1);
     EXPECT_EQ(f.clubs[0].description,
-              "آرمان البرز در سال 1352 در کرج پایه‌گذاری شد.\nخانه این "
+              "آرمان البرز در سال 1352 در کرج پایه‌گذاری شد.\nخانه "
+              "این "
               "تیم "
               "ورزشگاه "
               "28 "
