@@ -5,7 +5,7 @@
 namespace tandemlark::refservice {
 
 Content::Content(Store& store, PictureMaker& pictures, OnceLog& log, const ServiceOptions& options)
-    : store_(store), pictures_(pictures), log_(log), refreshMinutes_(options.refreshMinutes) {
+    : store_(store), pictures_(pictures), log_(log), refreshInterval_(options.refreshInterval) {
     if (!options.newsFeeds.empty())
         feeds_ = std::make_unique<NewsFeeds>(store, log, options.newsFeeds, options.feedLimits,
                                              stopping_);
@@ -59,17 +59,17 @@ void Content::beforeAnswer() {
 
 void Content::refreshLoop() {
     using namespace std::chrono;
-    auto next = steady_clock::now() + minutes(refreshMinutes_);
+    auto next = steady_clock::now() + refreshInterval_;
     while (!stopping_.load()) {
         if (feeds_) feeds_->fetchPictures();
         std::unique_lock lock(mutex_);
-        if (refreshMinutes_ > 0)
+        if (refreshInterval_.count() > 0)
             wake_.wait_until(lock, next, [this] { return stopping_.load(); });
         else
             wake_.wait(lock, [this] { return stopping_.load(); });
         lock.unlock();
         if (stopping_.load()) break;
-        next = steady_clock::now() + minutes(refreshMinutes_);
+        next = steady_clock::now() + refreshInterval_;
         if (feeds_) feeds_->readAll();
         if (photos_) rescanPhotos();
     }

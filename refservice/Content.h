@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -38,7 +39,7 @@ class Content {
     // cannot be read or has a mistake (there is nothing before it to serve).
     std::optional<std::string> load();
     // From now on, on a thread of its own: fetches the news pictures that
-    // wait, and every refreshMinutes (when not 0) reads the feeds and the
+    // wait, and every refreshInterval (when not 0) reads the feeds and the
     // photo folder again.
     void startRefreshing();
     // Ends the thread, a fetch under way included; returns once it has.
@@ -60,7 +61,7 @@ class Content {
     Store& store_;
     PictureMaker& pictures_;
     OnceLog& log_;
-    int refreshMinutes_;
+    std::chrono::milliseconds refreshInterval_;
     std::atomic<bool> stopping_{false};
     std::unique_ptr<NewsFeeds> feeds_;
     std::unique_ptr<PhotoFolders> photos_;

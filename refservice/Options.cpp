@@ -122,9 +122,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
             if (value.empty()) return "--fixtures wants a file";
             o.fixturesFile = value;
         } else if (flag == "--refresh-minutes") {
-            if (!parseNumber(value, o.refreshMinutes) || o.refreshMinutes < 0 ||
-                o.refreshMinutes > 10080)
+            int minutes = -1;
+            if (!parseNumber(value, minutes) || minutes < 0 || minutes > 10080)
                 return "--refresh-minutes wants a whole number of minutes from 0 to 10080";
+            o.refreshInterval = std::chrono::minutes(minutes);
         } else if (flag == "--connections-per-address") {
             if (!parseNumber(value, o.connectionsPerAddress) || o.connectionsPerAddress < 1 ||
                 o.connectionsPerAddress > 1000000)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,7 +36,7 @@ struct ServiceOptions {
     std::string fixturesFile;            // an editor's JSON file
     // How often the feeds and the photo folder are read again; 0: only at
     // start. The fixtures file is looked at before every answer.
-    int refreshMinutes = 15;
+    std::chrono::milliseconds refreshInterval = std::chrono::minutes(15);
     FeedLimits feedLimits;  // not on the command line
 };
 

@@ -3,6 +3,7 @@
 // competitions from an editor's file that changes while the service runs.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -40,11 +41,27 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 class ContentServiceTest : public ServiceFixture {
   protected:
-    void start(ServiceOptions options) {
-        options.refreshMinutes = 0;
+    // The sources are read again every `refresh` (never by default: the
+    // tests read them when they need to).
+    void start(ServiceOptions options,
+               std::chrono::milliseconds refresh = std::chrono::milliseconds(0)) {
+        options.refreshInterval = refresh;
         startService(std::move(options), [this](const std::string& line) {
-            std::lock_guard lock(logMutex_);
-            log_.push_back(line);
+            {
+                std::lock_guard lock(logMutex_);
+                log_.push_back(line);
+            }
+            logged_.notify_all();
+        });
+    }
+    // Waits (in real time: the service's own thread reads on its own
+    // timer) until a log line holds `text`; false after `limit`.
+    bool waitForLine(const std::string& text, std::chrono::seconds limit) {
+        std::unique_lock lock(logMutex_);
+        return logged_.wait_for(lock, limit, [&] {
+            return std::any_of(log_.begin(), log_.end(), [&](const std::string& l) {
+                return l.find(text) != std::string::npos;
+            });
         });
     }
     // Log lines written so far that hold `text`.
@@ -75,6 +92,7 @@ class ContentServiceTest : public ServiceFixture {
 
   private:
     std::mutex logMutex_;
+    std::condition_variable logged_;
     std::vector<std::string> log_;
 };
 
@@ -100,14 +118,15 @@ TEST_F(ContentServiceTest, APersianFeedReplacesTheBuiltInNews) {
     EXPECT_EQ(dates,
               (std::vector<std::string>{"1403/08/28", "1403/08/28", "1403/08/27", "1403/08/27",
                                         "1403/08/26", "1403/08/26", "1403/08/25", "1403/08/25"}));
-    EXPECT_EQ(news[2][f::news::SUMMARY],
-              "سازمان لیگ زمان و محل بازی‌های هفته پانزدهم را "
-              "اعلام "
-              "کرد؛ "
-              "دربی "
-              "جنوب "
-              "پنجشنبه "
-              "برگزار می‌شود.");
+    EXPECT_EQ(
+        news[2][f::news::SUMMARY],
+        "سازمان لیگ زمان و محل بازی‌های هفته پانزدهم را "
+        "اعلام "
+        "کرد؛ "
+        "دربی "
+        "جنوب "
+        "پنجشنبه "
+        "برگزار می‌شود.");
 
     const Fields article =
         record("GetNewsDetail", A(kAccess, std::stod(news[0][f::news::ID]), "2.0"));
@@ -181,6 +200,23 @@ TEST_F(ContentServiceTest, AFeedReadAgainAddsNothingTwiceAndAFailingOneKeepsItsN
         lines[0].rfind("news: " + feed + " could not be read (not well-formed XML at byte", 0), 0u)
         << lines[0];
     EXPECT_NE(lines[0].find("the news already stored stay"), std::string::npos);
+}
+
+TEST_F(ContentServiceTest, FeedsAreReadAgainOnTheServicesOwnTimer) {
+    const std::string feed = folder_.write("feed.xml", fileText(kPersianFeed));
+    ServiceOptions options;
+    options.newsFeeds = {feed};
+    start(options, std::chrono::milliseconds(50));
+    // A new item on top of the feed, while the service runs.
+    folder_.write("feed.xml",
+                  replaced(fileText(kPersianFeed), "<item>",
+                           "<item><title>خبر تازه</title><guid>new-1</guid><pubDate>Tue, 19 Nov "
+                           "2024 10:00:00 +0330</pubDate><description>تازه</description></item>"
+                           "<item>"));
+    ASSERT_TRUE(waitForLine("news: " + feed + ": 1 new", std::chrono::seconds(30)));
+    const auto news = allNews();
+    ASSERT_EQ(news.size(), 9u);
+    EXPECT_EQ(news[0][f::news::TITLE], "خبر تازه");
 }
 
 TEST_F(ContentServiceTest, SeveralFeedsAnAtomOneAmongThem) {

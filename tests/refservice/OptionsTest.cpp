@@ -74,7 +74,7 @@ TEST(RefServiceOptions, ReadsEveryFlag) {
               (std::vector<std::string>{"https://varzesh.example/football.rss", "club.xml"}));
     EXPECT_EQ(o.photosFolder, "/srv/albums");
     EXPECT_EQ(o.fixturesFile, "fixtures.json");
-    EXPECT_EQ(o.refreshMinutes, 5);
+    EXPECT_EQ(o.refreshInterval, std::chrono::minutes(5));
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"--help"})));
 }
 
@@ -112,7 +112,7 @@ TEST(RefServiceOptions, WithoutContentFlagsTheBuiltInContentStays) {
     EXPECT_TRUE(o.newsFeeds.empty());
     EXPECT_TRUE(o.photosFolder.empty());
     EXPECT_TRUE(o.fixturesFile.empty());
-    EXPECT_EQ(o.refreshMinutes, 15);
+    EXPECT_EQ(o.refreshInterval, std::chrono::minutes(15));
     for (const char* flag :
          {"--news-feed URL_OR_FILE", "--photos DIR", "--fixtures FILE", "--refresh-minutes N"})
         EXPECT_NE(helpText().find(flag), std::string::npos) << flag;
