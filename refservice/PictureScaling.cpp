@@ -129,9 +129,12 @@ Surface decodeJpeg(std::string_view bytes, const Header& h, int needW, int needH
     const int w = TJSCALED(h.width, scale), ht = TJSCALED(h.height, scale);
     Surface s = blank(w, ht);
     if (!s) return nullptr;
+    // A warning (a picture cut short, as some servers send them) still
+    // leaves a picture; an error does not.
     if (tjDecompress2(t.handle, reinterpret_cast<const unsigned char*>(bytes.data()),
                       static_cast<unsigned long>(bytes.size()),
-                      static_cast<unsigned char*>(s->pixels), w, s->pitch, ht, TJPF_RGBA, 0) != 0)
+                      static_cast<unsigned char*>(s->pixels), w, s->pitch, ht, TJPF_RGBA, 0) != 0 &&
+        tjGetErrorCode(t.handle) != TJERR_WARNING)
         return nullptr;
     return s;
 }

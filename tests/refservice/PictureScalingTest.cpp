@@ -149,6 +149,14 @@ TEST(PictureScaling, BoxesAreFilledFittedOrKeptWithin) {
     EXPECT_EQ(d.alpha(64, 64), 255);
 }
 
+TEST(PictureScaling, APictureCutShortStillShowsWhatCame) {
+    const std::string cup = fileBytes(kAlbum + "01-jam.jpg");
+    const ScaledPicture cut =
+        scalePicture(cup.substr(0, cup.size() * 7 / 10), 110, 110, Fit::Cover, Encoding::Jpeg);
+    ASSERT_FALSE(cut.bytes.empty()) << cut.error;
+    EXPECT_EQ(decode(cut.bytes).w, 110);
+}
+
 TEST(PictureScaling, TheExifOrientationTurnsThePicture) {
     // Red left, blue right as stored. Orientation 6 shows it turned a
     // quarter clockwise (red on top), 8 a quarter anticlockwise (blue on
