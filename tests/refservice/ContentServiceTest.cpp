@@ -10,9 +10,11 @@
 #include <set>
 #include <sstream>
 
+#include <sqlite3.h>
 #include "FeedServer.h"
 #include "ServiceFixture.h"
 #include "TempFolder.h"
+
 #include "refservice/Content.h"
 #include "service/Fields.h"
 
@@ -451,6 +453,39 @@ TEST_F(ContentServiceTest, AnEditIsServedOnTheNextCallAndABrokenFileIsRefused) {
     const auto error = refused.start();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->rfind(file + ":", 0), 0u) << *error;
+}
+
+TEST(ContentStore, AStoreFileFromBeforeImportsTakesThem) {
+    // A --db file as a service without imports left it: the seed's tables.
+    TempFolder folder;
+    const std::string file = folder.file("old.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, std::string(seedSql()).c_str(), nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    std::string error;
+    auto store = Store::open(file, error);
+    ASSERT_TRUE(store) << error;
+    NewsImportCount count;
+    ImportedNews item;
+    item.key = "k1";
+    item.source = "feed.xml";
+    item.date = "1403/08/28";
+    item.publishedAt = 1731953400;
+    item.dated = true;
+    item.title = "عنوان";
+    item.body = "متن";
+    ASSERT_TRUE(store->importNews({item}, count));
+    EXPECT_EQ(count.added, 1);
+    store->dropBuiltInNews();
+    const auto news = store->news(0, 30);
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news[0].title, "عنوان");
+    EXPECT_TRUE(store->newsFromFeed(news[0].id));
+    EXPECT_FALSE(store->matches(1).empty());
+    EXPECT_FALSE(store->matches(1)[0].written) << "seeded matches play on the clock";
 }
 
 TEST(ContentLog, WhatAFeedWroteCannotStartALineOfItsOwn) {
