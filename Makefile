@@ -27,15 +27,20 @@ build: configure
 build-run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target sorvan sorvan-refservice
 
+# Content for the reference service instead of its built-in one (any of them):
+#   FEED="FILE_OR_URL ..."  RSS or Atom news feeds, PHOTOS=DIR a folder of album folders,
+#   FIXTURES=FILE an editor's JSON file of competitions, matches and clubs.
+CONTENT = FEED="$(FEED)" PHOTOS="$(PHOTOS)" FIXTURES="$(FIXTURES)"
+
 run: build-run
-	@bash scripts/run-local $(BUILD_DIR)
+	@$(CONTENT) bash scripts/run-local $(BUILD_DIR)
 
 # Screenshots of the main screens, from a scripted tour against the reference service
 # (SCALE=2: drawn at 1280 x 1920, into $(BUILD_DIR)/tour-2x).
 SCALE ?= 1
 TOUR_DIR ?= $(if $(filter 1,$(SCALE)),$(BUILD_DIR)/tour,$(BUILD_DIR)/tour-$(SCALE)x)
 screenshots: build-run
-	@bash scripts/run-local $(BUILD_DIR) --tour $(TOUR_DIR) $(SCALE)
+	@$(CONTENT) bash scripts/run-local $(BUILD_DIR) --tour $(TOUR_DIR) $(SCALE)
 
 test: build
 	@cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure --timeout 300

@@ -245,9 +245,16 @@ std::mutex encoderMutex;
 
 std::string encode(const Canvas& canvas, bool asPng, int quality) {
     std::vector<std::uint8_t> pixels = canvas.rgba();
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), canvas.width(), canvas.height(), 32,
-                                           canvas.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    return encodeRgba(pixels.data(), canvas.width(), canvas.height(), canvas.width() * 4, asPng,
+                      quality);
+}
+
+}  // namespace
+
+std::string encodeRgba(const std::uint8_t* rgba, int width, int height, int pitch, bool asPng,
+                       int quality) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(rgba), width, height, 32, pitch, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return {};
     std::string out;
     StringSink sink{&out};
@@ -269,7 +276,7 @@ std::string encode(const Canvas& canvas, bool asPng, int quality) {
     return out;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 std::string Canvas::png() const {
     return encode(*this, true, 0);

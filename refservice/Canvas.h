@@ -63,4 +63,9 @@ class Canvas {
     std::vector<float> px_;  // premultiplied RGBA at kScale
 };
 
+// Straight RGBA rows (`pitch` bytes apart) as PNG, or as JPEG at `quality`;
+// empty when encoding fails. Thread-safe.
+std::string encodeRgba(const std::uint8_t* rgba, int width, int height, int pitch, bool asPng,
+                       int quality);
+
 }  // namespace tandemlark::refservice

@@ -431,12 +431,14 @@ void HttpServer::sweep() {
 }
 
 void HttpServer::cut(Peer& peer, const char* kind, const std::string& line) {
+    // Counted before the client can see its connection end, so that what
+    // the log says is never behind what a client saw.
+    log_.note(kind, line + kSaidOnce);
+    peer.cut = true;
     // Shut down, not closed: the library sees the end of the stream and
     // closes the descriptor itself. It tells closed() first, under the same
     // lock as this, so the descriptor is never another connection's.
     ::shutdown(peer.fd, SHUT_RDWR);
-    peer.cut = true;
-    log_.note(kind, line + kSaidOnce);
 }
 
 bool HttpServer::admit(const void* address, unsigned) {

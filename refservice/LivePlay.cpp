@@ -40,19 +40,13 @@ std::string scoreText(int host, int guest) {
     return std::to_string(host) + " بر " + std::to_string(guest);
 }
 
+// How a goal came; the report line adds the side and the running score, and
+// the whole fits the report's two lines of 35 characters.
 const std::vector<std::string> kGoalLines = {
-    "ضربه سر دقیق پس از ارسال از جناح راست؛ توپ در گوشه دروازه نشست.",
-    "شوت زمینی از پشت محوطه جریمه که دروازه‌بان را "
-    "غافلگیر "
-    "کرد.",
-    "گل از روی نقطه پنالتی؛ دروازه‌بان جهت توپ را "
-    "اشتباه "
-    "رفت.",
-    "ضربه ایستگاهی از فاصله 25 متری که مستقیم وارد دروازه شد.",
-    "پاس در عمق و یک‌به‌یک با دروازه‌بان؛ ضربه آرام و "
-    "دقیق.",
-    "توپ برگشتی از تیر دروازه را از نزدیک به تور چسباند.",
-    "پس از یک ضدحمله سریع، با ضربه چپ کار را تمام کرد.",
+    "ضربه سر پس از ارسال از راست",  "شوت زمینی از پشت محوطه جریمه",
+    "پنالتی را به گوشه دروازه زد",  "ضربه ایستگاهی از 25 متری",
+    "ضربه آرام در موقعیت تک به تک", "توپ برگشتی از تیر را به تور زد",
+    "ضدحمله سریع و ضربه با پای چپ",
 };
 
 const std::vector<std::string> kYellowLines = {
@@ -96,6 +90,7 @@ std::pair<double, long> LivePlay::matchMinutes(const Match& match) const {
 
 MatchState LivePlay::state(const Match& match) {
     MatchState s;
+    if (match.written) return writtenState(match);
     if (match.mode == MatchMode::Scheduled) {
         s.status = NotStarted;
         s.time = match.kickoff;
@@ -136,6 +131,24 @@ MatchState LivePlay::state(const Match& match) {
         s.status = FullTime;
         s.time = "90";
     }
+    return s;
+}
+
+// A match as its editor keeps it: status, score and minute as written, the
+// report lines as written (oldest first in the file, newest first here).
+MatchState LivePlay::writtenState(const Match& match) {
+    const WrittenState& w = *match.written;
+    MatchState s;
+    s.status = w.status;
+    s.hostGoals = w.hostGoals;
+    s.guestGoals = w.guestGoals;
+    s.time = w.status == InPlay     ? w.minute
+             : w.status == HalfTime ? "45"
+             : w.status == FullTime ? "90"
+                                    : match.kickoff;
+    for (const Event& e : store_.storedEvents(match.id))
+        s.report.push_back({e.time, e.kind, e.name, e.description});
+    std::reverse(s.report.begin(), s.report.end());
     return s;
 }
 
@@ -244,7 +257,7 @@ LivePlay::Timeline LivePlay::generate(const Match& match, long cycle) {
         if (e.kind == 5) {
             (e.side == 'h' ? h : g) += 1;
             e.description =
-                "گل برای " + teamOf(e.side) + "! " + e.description + " (" + scoreText(h, g) + ")";
+                "گل " + teamOf(e.side) + ": " + e.description + " (" + scoreText(h, g) + ")";
         }
         out.push_back(std::move(e));
         if (out.back().at < kHalfTimeStart &&

@@ -35,7 +35,8 @@ struct MatchState {
 // offset on the clock and replays on a fixed cycle, so a long demo always has
 // matches in every status; what happens in a match (goals, cards,
 // substitutions) is drawn from a seeded generator per match and cycle, so the
-// same clock reading always gives the same answer.
+// same clock reading always gives the same answer. A match an editor keeps
+// (Match::written) is served as written.
 class LivePlay {
   public:
     // Minutes on the match clock: kick-off at 0, half time from 47 to 62,
@@ -56,6 +57,7 @@ class LivePlay {
     using Event = StoredEvent;
     using Timeline = std::vector<Event>;
 
+    MatchState writtenState(const Match& match);
     std::shared_ptr<const Timeline> timeline(const Match& match, long cycle);
     Timeline generate(const Match& match, long cycle);
 

@@ -15,7 +15,8 @@ using LogSink = std::function<void(const std::string& line)>;
 LogSink standardErrorLog();
 
 // Says each kind of event once: an attack that trips a limit ten thousand
-// times writes one line, not ten thousand. Later events of a kind are only
+// times writes one line, not ten thousand. A line's control characters
+// become spaces or "?": what it quotes cannot start another line. Later events of a kind are only
 // counted. Thread-safe; the sink is called under a lock, so it must not call
 // back into this object.
 class OnceLog {

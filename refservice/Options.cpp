@@ -65,6 +65,20 @@ Usage: sorvan-refservice [options]
   --connections-per-address N
                           connections one client address may hold open at once
                           (default 256; clients behind one NAT share an address)
+
+Content (each replaces the built-in content of its kind):
+  --news-feed URL_OR_FILE an RSS 2.0 or Atom feed, a file or an http(s) address;
+                          give it again for more feeds. Read at start and every
+                          --refresh-minutes; items are matched by their guid or id
+  --photos DIR            photo albums: one album per folder of pictures in DIR
+                          (JPEG, PNG, WebP), titled by the folder's name; an
+                          optional captions.txt ("FILE = TITLE") titles photos
+  --fixtures FILE         competitions, matches, reports, the table and clubs from
+                          an editor's JSON file (format in the README); a changed
+                          file is served from the next request on, a file with a
+                          mistake is refused and the previous content stays
+  --refresh-minutes N     how often feeds and the photo folder are read again
+                          (default 15; 0: only at start)
   --help                  this text
 
 The description is served at /uploads/dorvex/liveservice.asmx?wsdl.
@@ -108,6 +122,20 @@ ParseResult parseCommandLine(const std::vector<std::string>& args,
                 return "--speed wants a number above 0 (at most 100000)";
         } else if (flag == "--seed") {
             if (!parseNumber(value, o.seed)) return "--seed wants a whole number";
+        } else if (flag == "--news-feed") {
+            if (value.empty()) return "--news-feed wants a file or an http(s) address";
+            o.newsFeeds.push_back(value);
+        } else if (flag == "--photos") {
+            if (value.empty()) return "--photos wants a folder";
+            o.photosFolder = value;
+        } else if (flag == "--fixtures") {
+            if (value.empty()) return "--fixtures wants a file";
+            o.fixturesFile = value;
+        } else if (flag == "--refresh-minutes") {
+            int minutes = -1;
+            if (!parseNumber(value, minutes) || minutes < 0 || minutes > 10080)
+                return "--refresh-minutes wants a whole number of minutes from 0 to 10080";
+            o.refreshInterval = std::chrono::minutes(minutes);
         } else if (flag == "--connections-per-address") {
             if (!parseNumber(value, o.connectionsPerAddress) || o.connectionsPerAddress < 1 ||
                 o.connectionsPerAddress > 1000000)

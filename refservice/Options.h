@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "refservice/Fetch.h"
 
 namespace tandemlark::refservice {
 
@@ -27,6 +30,16 @@ struct ServiceOptions {
     // Connections open at once from one client address (clients behind one
     // NAT share an address).
     int connectionsPerAddress = 256;
+
+    // Content from outside; the built-in content of a kind stays unless its
+    // source is given.
+    std::vector<std::string> newsFeeds;  // RSS or Atom: files or http(s) addresses
+    std::string photosFolder;            // a folder of album folders
+    std::string fixturesFile;            // an editor's JSON file
+    // How often the feeds and the photo folder are read again; 0: only at
+    // start. The fixtures file is looked at before every answer.
+    std::chrono::milliseconds refreshInterval = std::chrono::minutes(15);
+    FeedLimits feedLimits;  // not on the command line
 };
 
 struct ShowHelp {};

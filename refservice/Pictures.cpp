@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "refservice/Canvas.h"
+#include "refservice/Fetch.h"
+#include "refservice/PictureScaling.h"
 
 namespace tandemlark::refservice {
 
@@ -446,6 +448,29 @@ std::shared_ptr<const Picture> pngPicture(std::string bytes) {
     return std::make_shared<const Picture>(Picture{"image/png", std::move(bytes)});
 }
 
+// What stands for a news item from a feed while it has no picture: the
+// pitch's centre circle at night, no made-up scene.
+std::string newsPlaceholder(int w, int h) {
+    Canvas c(w, h);
+    const float W = static_cast<float>(w), H = static_cast<float>(h);
+    c.gradient(0, 0, W, H, {0.13f, 0.22f, 0.33f, 1}, {0.08f, 0.32f, 0.2f, 1});
+    const float line = std::max(1.f, H * 0.02f);
+    c.ring(W * 0.5f, H * 0.5f, H * 0.3f, H * 0.3f, line, kWhite.withAlpha(0.35f));
+    c.line(W * 0.5f, 0, W * 0.5f, H, line, kWhite.withAlpha(0.35f));
+    ball(c, W * 0.5f, H * 0.5f, H * 0.1f);
+    return c.jpeg(88);
+}
+
+// A picture file made into a size, or nothing when it cannot be.
+std::shared_ptr<const Picture> fromFile(const std::string& file, int w, int h, Fit fit,
+                                        Encoding encoding) {
+    FetchOutcome read = readFileBounded(file, PictureMaker::kMaxFileBytes);
+    if (!std::holds_alternative<Fetched>(read)) return nullptr;
+    ScaledPicture made = scalePicture(std::get<Fetched>(read).bytes, w, h, fit, encoding);
+    if (made.bytes.empty()) return nullptr;
+    return std::make_shared<const Picture>(Picture{made.contentType(), std::move(made.bytes)});
+}
+
 }  // namespace
 
 // A picture path read into what it names; nothing for a path that names no
@@ -478,6 +503,13 @@ std::optional<PictureMaker::Key> PictureMaker::parse(std::string_view path) {
 std::shared_ptr<const Picture> PictureMaker::get(std::string_view path) {
     const auto key = parse(path);
     if (!key) return nullptr;
+    // A news picture made at import is served as stored: it may arrive after
+    // the neutral one was kept.
+    if (key->kind == Kind::News) {
+        if (auto stored = store_.newsPicture(key->id, key->variant))
+            return std::make_shared<const Picture>(
+                Picture{std::move(stored->contentType), std::move(stored->bytes)});
+    }
     {
         std::lock_guard lock(mutex_);
         if (auto it = cache_.find(*key); it != cache_.end()) return it->second;
@@ -505,10 +537,28 @@ std::size_t PictureMaker::cached() const {
     return cache_.size();
 }
 
+void PictureMaker::forget(Kind kind) {
+    std::lock_guard lock(mutex_);
+    std::deque<Key> kept;
+    for (const Key& key : order_) {
+        if (key.kind != kind) {
+            kept.push_back(key);
+            continue;
+        }
+        const auto it = cache_.find(key);
+        bytes_ -= it->second->bytes.size();
+        cache_.erase(it);
+    }
+    order_ = std::move(kept);
+}
+
 std::shared_ptr<const Picture> PictureMaker::make(const Key& key) {
     switch (key.kind) {
         case Kind::News: {
             if (!store_.newsItem(key.id, false)) return nullptr;
+            if (store_.newsFromFeed(key.id))
+                return jpegPicture(key.variant == 0 ? newsPlaceholder(110, 110)
+                                                    : newsPlaceholder(220, 110));
             const auto seed = static_cast<std::uint64_t>(key.id) * 7919;
             const int scene = key.id % 6;
             return jpegPicture(key.variant == 0 ? photo(scene, seed, 110, 110)
@@ -517,6 +567,10 @@ std::shared_ptr<const Picture> PictureMaker::make(const Key& key) {
         case Kind::Album: {
             const auto ph = store_.photo(key.id, key.position);
             if (!ph) return nullptr;
+            if (!ph->file.empty())
+                return key.variant == 0 ? fromFile(ph->file, 110, 110, Fit::Cover, Encoding::Jpeg)
+                                        : fromFile(ph->file, kLargeSide, kLargeSide, Fit::Inside,
+                                                   Encoding::Jpeg);
             const auto seed = static_cast<std::uint64_t>(key.id) * 1000003 +
                               static_cast<std::uint64_t>(key.position);
             if (key.variant == 0 && ph->picture != "no-thumb")
@@ -532,11 +586,16 @@ std::shared_ptr<const Picture> PictureMaker::make(const Key& key) {
         }
         case Kind::Group: {
             const auto g = store_.group(key.id);
+            if (g && !g->iconFile.empty())
+                return fromFile(g->iconFile, 128, 128, Fit::Contain, Encoding::Png);
             return g ? pngPicture(groupIcon(*g, 128)) : nullptr;
         }
         case Kind::Club: {
             const auto club = store_.club(key.id);
-            return club ? pngPicture(crest(*club, key.variant == 0 ? 50 : 80)) : nullptr;
+            const int size = key.variant == 0 ? 50 : 80;
+            if (club && !club->logoFile.empty())
+                return fromFile(club->logoFile, size, size, Fit::Contain, Encoding::Png);
+            return club ? pngPicture(crest(*club, size)) : nullptr;
         }
     }
     return nullptr;

@@ -25,19 +25,30 @@ struct Picture {
 //   (twice that for an oversize photo; a photo may lack either picture),
 //   groups/ID/icon.png 128x128, clubs/ID/logo50.png, clubs/ID/logo80.png.
 // Anything else, or an identifier the store does not know, gives nothing.
+// Content from outside is served from what it was made of: a news item's
+// picture as stored at import (a neutral picture while it has none), an
+// album photo, a club logo or a group icon from its picture file, scaled to
+// the sizes above (a large photo keeps its proportions, its longer side at
+// most kLargeSide).
 // Pictures are kept by what they show (a path's parsed identifiers), up to
 // kCacheBytes in all, the oldest dropped first.
 class PictureMaker {
   public:
     static constexpr std::size_t kCacheBytes = 32u << 20;
+    static constexpr int kLargeSide = 960;
+    // The largest picture file read to make a picture.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+
+    enum class Kind { News, Album, Group, Club };
 
     explicit PictureMaker(Store& store) : store_(store) {}
     std::shared_ptr<const Picture> get(std::string_view path);
     // Pictures kept now.
     std::size_t cached() const;
+    // Drops the kept pictures of a kind (what they were made of changed).
+    void forget(Kind kind);
 
   private:
-    enum class Kind { News, Album, Group, Club };
     struct Key {
         Kind kind;
         int id;

@@ -32,6 +32,17 @@ std::vector<OperationContract> buildContract() {
     return out;
 }
 
+// The live card's top line: the round, then where the match is played.
+std::string noteLine(const Match& m, const Club& host) {
+    std::string venue = m.venue;
+    if (venue.empty()) {
+        venue = host.stadium;
+        if (!host.city.empty()) venue += venue.empty() ? host.city : " (" + host.city + ")";
+    }
+    if (m.round.empty()) return venue;
+    return venue.empty() ? m.round : m.round + " - " + venue;
+}
+
 std::string signedNumber(long long n) {
     return n > 0 ? "+" + std::to_string(n) : std::to_string(n);
 }
@@ -223,7 +234,7 @@ LiveService::Outcome LiveService::liveMatches(const Request& call) {
         const auto guest = store_.club(m.guestId);
         if (!host || !guest) continue;
         const MatchState s = live_.state(m);
-        const std::string note = m.round + " - " + host->stadium + " (" + host->city + ")";
+        const std::string note = noteLine(m, *host);
         namespace f = service::field::liveMatch;
         service::RecordFields<f::COUNT_OF_FIELDS> r;
         r[f::ID] = std::to_string(m.id);

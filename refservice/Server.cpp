@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "refservice/Content.h"
 #include "refservice/LivePlay.h"
 #include "refservice/Pictures.h"
 #include "refservice/Records.h"
@@ -77,6 +78,8 @@ std::optional<std::string> RefService::start() {
     live_ = std::make_unique<LivePlay>(*store_, *clock_, options_.seed);
     service_ = std::make_unique<LiveService>(*store_, *live_, options_);
     pictures_ = std::make_unique<PictureMaker>(*store_);
+    content_ = std::make_unique<Content>(*store_, *pictures_, log_, options_);
+    if (auto failed = content_->load()) return failed;
 
     HttpLimits limits;
     limits.idleSeconds = static_cast<unsigned>(std::max(1, options_.keepAliveSeconds));
@@ -103,6 +106,7 @@ std::optional<std::string> RefService::start() {
         return failed;
     }
     port_ = http_->port();
+    content_->startRefreshing();
     return std::nullopt;
 }
 
@@ -117,6 +121,7 @@ void RefService::serveInBackground() {
 void RefService::stop() {
     if (http_) http_->stop();
     if (thread_.joinable()) thread_.join();
+    if (content_) content_->stop();
 }
 
 std::string RefService::baseUrl(const std::string& hostHeader) const {
@@ -160,6 +165,7 @@ HttpAnswer RefService::answer(const HttpRequest& request) {
                 "LiveService: the description is at " + base + kServicePath + "?wsdl\n");
         }
     } else if (get && path.starts_with("/pictures/")) {
+        content_->beforeAnswer();
         const auto picture = pictures_->get(std::string_view(path).substr(10));
         if (!picture) return HttpAnswer::text(404, "text/plain", "no such picture\n");
         HttpAnswer a;
@@ -181,6 +187,7 @@ HttpAnswer RefService::answer(const HttpRequest& request) {
 
 HttpAnswer RefService::soapCall(const HttpRequest& request) {
     const std::uint64_t call = calls_.fetch_add(1);
+    content_->beforeAnswer();
     const auto charset = requestCharset(request.header("Content-Type"));
     auto parsed = parseSoapCall(request.body, request.header("SOAPAction"), charset.value_or(""));
     HttpAnswer out = [&] {

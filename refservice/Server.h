@@ -17,6 +17,7 @@ class Store;
 class LivePlay;
 class LiveService;
 class PictureMaker;
+class Content;
 
 // The reference live service over HTTP:
 //   GET  /uploads/dorvex/liveservice.asmx?wsdl   the description
@@ -24,8 +25,8 @@ class PictureMaker;
 //   GET  /pictures/...                           the pictures the records name
 //   GET  /download                               where the update link leads
 // Paths match without regard to case, as on an ASMX host. Start it with
-// start() (opens the store, binds), then serve() or serveInBackground();
-// stop it with stop() or by destroying it.
+// start() (opens the store, reads the content sources, binds), then serve()
+// or serveInBackground(); stop it with stop() or by destroying it.
 class RefService {
   public:
     static constexpr const char* kServicePath = "/uploads/dorvex/liveservice.asmx";
@@ -54,6 +55,8 @@ class RefService {
     const std::string& host() const { return options_.listenHost; }
     // What the log said once, by kind, and how often it happened since.
     const OnceLog& log() const { return log_; }
+    // The content from outside (feeds, photos, fixtures); set by start().
+    Content* content() { return content_.get(); }
 
   private:
     std::optional<HttpAnswer> screen(const HttpRequest& request) const;
@@ -68,6 +71,9 @@ class RefService {
     std::unique_ptr<LivePlay> live_;
     std::unique_ptr<LiveService> service_;
     std::unique_ptr<PictureMaker> pictures_;
+    // After the store and the pictures it writes to, before the server that
+    // asks it (members go in reverse order).
+    std::unique_ptr<Content> content_;
     std::unique_ptr<HttpServer> http_;
     std::thread thread_;
     std::atomic<std::uint64_t> calls_{0};

@@ -1,70 +1,16 @@
 #include "refservice/Store.h"
 
-#include <sqlite3.h>
-
 #include <atomic>
 #include <cctype>
-#include <cmath>
 #include <functional>
-#include <limits>
+
+#include "refservice/Sql.h"
 
 namespace tandemlark::refservice {
 
 namespace {
 
-// One prepared statement, finalised on scope exit.
-class Statement {
-  public:
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool ok() const { return stmt_ != nullptr; }
-    Statement& bind(int index, int value) {
-        if (stmt_) sqlite3_bind_int(stmt_, index, value);
-        return *this;
-    }
-    bool step() {
-        unservable_ = false;
-        return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW;
-    }
-    // A whole number of the row; one outside int makes the row unservable
-    // (read as 0) rather than wrapping around.
-    int integer(int col) const {
-        const sqlite3_int64 value = sqlite3_column_int64(stmt_, col);
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-            unservable_ = true;
-            return 0;
-        }
-        return static_cast<int>(value);
-    }
-    // A number of the row; one that is not finite or beyond `bound` makes
-    // the row unservable.
-    double real(int col, double bound) const {
-        const double value = sqlite3_column_double(stmt_, col);
-        if (!std::isfinite(value) || std::fabs(value) > bound) {
-            unservable_ = true;
-            return 0;
-        }
-        return value;
-    }
-    // Whether the row last stepped to holds a value the service cannot serve.
-    bool unservable() const { return unservable_; }
-    bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
-    std::string text(int col) const {
-        const auto* p = sqlite3_column_text(stmt_, col);
-        return p ? std::string(reinterpret_cast<const char*>(p),
-                               static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
-                 : std::string();
-    }
-
-  private:
-    sqlite3_stmt* stmt_ = nullptr;
-    mutable bool unservable_ = false;
-};
+using sql::Statement;
 
 // Where a row that cannot be served is reported: once per row.
 struct RowReport {
@@ -89,11 +35,12 @@ Album readAlbum(const Statement& s) {
 }
 
 Photo readPhoto(const Statement& s) {
-    return Photo{s.integer(0), s.integer(1), s.text(2), s.text(3) == "l", s.integer(4), s.text(5)};
+    return Photo{s.integer(0), s.integer(1), s.text(2), s.text(3) == "l",
+                 s.integer(4), s.text(5),    s.text(6)};
 }
 
 Group readGroup(const Statement& s) {
-    return Group{s.integer(0), s.text(1), s.integer(2), s.integer(3)};
+    return Group{s.integer(0), s.text(1), s.integer(2), s.integer(3), s.text(4)};
 }
 
 Club readClub(const Statement& s) {
@@ -108,6 +55,7 @@ Club readClub(const Statement& s) {
     c.secondaryColour = s.text(7);
     c.crestShape = s.integer(8);
     c.listed = s.integer(9) != 0;
+    c.logoFile = s.text(10);
     return c;
 }
 
@@ -131,10 +79,15 @@ Match readMatch(const Statement& s) {
     // Within a few decades of the service's start: the live play's cycle
     // arithmetic stays exact and in range.
     m.kickoffOffsetMinutes = s.real(9, 1e7);
+    if (!s.isNull(10))
+        m.written = WrittenState{s.integer(10), s.integer(11), s.integer(12), s.text(13)};
+    m.venue = s.text(14);
     return m;
 }
 
 constexpr const char* kNewsColumns = "SELECT id, published, title, summary, body, views FROM news ";
+// Newest first: by the day, then by the time a feed gave, then as added.
+constexpr const char* kNewsOrder = "ORDER BY published DESC, published_at DESC, id DESC ";
 // A page of the list carries no article: its bodies are not read.
 constexpr const char* kNewsListColumns =
     "SELECT id, published, title, summary, '', views FROM news ";
@@ -142,15 +95,19 @@ constexpr const char* kAlbumColumns =
     "SELECT a.id, a.title, (SELECT COUNT(*) FROM photos p WHERE p.album_id = a.id), "
     "COALESCE((SELECT MIN(position) FROM photos p WHERE p.album_id = a.id), 0) FROM albums a ";
 constexpr const char* kPhotoColumns =
-    "SELECT album_id, position, title, orientation, scene, picture FROM photos ";
+    "SELECT p.album_id, p.position, p.title, p.orientation, p.scene, p.picture, "
+    "COALESCE(f.path, '') FROM photos p "
+    "LEFT JOIN photo_files f ON f.album_id = p.album_id AND f.position = p.position ";
 constexpr const char* kGroupColumns =
-    "SELECT id, title, competition, icon_style FROM match_groups ";
+    "SELECT id, title, competition, icon_style, COALESCE(icon_file, '') FROM match_groups ";
 constexpr const char* kClubColumns =
     "SELECT id, name, city, stadium, description, logo_number, primary_colour, "
-    "secondary_colour, crest_shape, listed FROM clubs ";
+    "secondary_colour, crest_shape, listed, COALESCE(logo_file, '') FROM clubs ";
 constexpr const char* kMatchColumns =
     "SELECT m.id, m.group_id, g.competition, m.round, m.match_date, m.kickoff, m.host_id, "
-    "m.guest_id, m.mode, COALESCE(m.kickoff_offset_min, 0) FROM matches m "
+    "m.guest_id, m.mode, COALESCE(m.kickoff_offset_min, 0), m.written_status, "
+    "COALESCE(m.written_host, 0), COALESCE(m.written_guest, 0), COALESCE(m.written_minute, ''), "
+    "COALESCE(m.venue, '') FROM matches m "
     "JOIN match_groups g ON g.id = m.group_id ";
 
 template <typename T, typename Reader>
@@ -209,21 +166,74 @@ std::string fileUri(const std::string& path) {
     return out;
 }
 
-}  // namespace
+// What the store holds beyond the seed's tables: where imported content came
+// from and what was made of it. Added to a store of any age, so that a --db
+// file written by an older service keeps working.
+constexpr const char* kImportTables = R"sql(
+CREATE TABLE IF NOT EXISTS news_sources (
+  news_id INTEGER PRIMARY KEY,
+  item_key TEXT NOT NULL UNIQUE,
+  source TEXT NOT NULL,
+  picture TEXT NOT NULL DEFAULT '',
+  -- 'none': no picture named; 'pending': to be fetched; 'done'; 'failed'
+  picture_state TEXT NOT NULL DEFAULT 'none');
+CREATE INDEX IF NOT EXISTS news_sources_pending ON news_sources (picture_state);
+CREATE TABLE IF NOT EXISTS news_pictures (
+  news_id INTEGER NOT NULL,
+  variant INTEGER NOT NULL,  -- 0 the list's size, 1 the article's
+  content_type TEXT NOT NULL,
+  bytes BLOB NOT NULL,
+  PRIMARY KEY (news_id, variant));
+CREATE TABLE IF NOT EXISTS album_folders (
+  album_id INTEGER PRIMARY KEY,
+  folder TEXT NOT NULL UNIQUE);
+CREATE TABLE IF NOT EXISTS photo_files (
+  album_id INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  path TEXT NOT NULL,
+  PRIMARY KEY (album_id, position));
+)sql";
 
-// A connection taken from the pool for one call.
-class Store::Lease {
-  public:
-    explicit Lease(Store& store) : store_(store), db_(store.acquire()) {}
-    ~Lease() { store_.release(db_); }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    operator sqlite3*() const { return db_; }
-
-  private:
-    Store& store_;
-    sqlite3* db_;
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* declaration;
 };
+constexpr AddedColumn kAddedColumns[] = {
+    {"news", "published_at", "REAL"},          // seconds since 1970, when a feed gave it
+    {"clubs", "logo_file", "TEXT"},            // a logo picture file of the fixtures
+    {"match_groups", "icon_file", "TEXT"},     // an icon picture file of the fixtures
+    {"matches", "venue", "TEXT"},              // NULL: the host's stadium
+    {"matches", "written_status", "INTEGER"},  // NULL: played on the clock or as seeded
+    {"matches", "written_host", "INTEGER"},
+    {"matches", "written_guest", "INTEGER"},
+    {"matches", "written_minute", "TEXT"},
+};
+
+bool hasColumn(sqlite3* db, const char* table, const char* column) {
+    Statement s(
+        db, std::string("SELECT COUNT(*) FROM pragma_table_info('") + table + "') WHERE name = ?1");
+    s.bind(1, column);
+    return s.step() && s.integer(0) > 0;
+}
+
+std::optional<std::string> upgradeSchema(sqlite3* db) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, kImportTables, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string why = message ? message : "unknown error";
+        sqlite3_free(message);
+        return why;
+    }
+    for (const AddedColumn& c : kAddedColumns) {
+        if (hasColumn(db, c.table, c.column)) continue;
+        const std::string alter =
+            std::string("ALTER TABLE ") + c.table + " ADD COLUMN " + c.column + " " + c.declaration;
+        if (!sql::exec(db, alter.c_str())) return sqlite3_errmsg(db);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::unique_ptr<Store> Store::open(const std::string& path, std::string& error) {
     static std::atomic<unsigned> stores{0};
@@ -251,6 +261,11 @@ std::unique_ptr<Store> Store::open(const std::string& path, std::string& error) 
             sqlite3_close(db);
             return nullptr;
         }
+    }
+    if (auto why = upgradeSchema(db)) {
+        error = "cannot prepare the store for imported content: " + *why;
+        sqlite3_close(db);
+        return nullptr;
     }
     return std::unique_ptr<Store>(new Store(target, db));
 }
@@ -300,9 +315,7 @@ void Store::release(sqlite3* db) {
 
 std::vector<NewsItem> Store::news(int offset, int limit) {
     const Lease db(*this);
-    Statement s(
-        db, (std::string(kNewsListColumns) + "ORDER BY published DESC, id DESC LIMIT ?1 OFFSET ?2")
-                .c_str());
+    Statement s(db, std::string(kNewsListColumns) + kNewsOrder + "LIMIT ?1 OFFSET ?2");
     s.bind(1, limit).bind(2, offset);
     return collect<NewsItem>(s, readNews, RowReport{log_, "news"});
 }
@@ -336,14 +349,14 @@ std::optional<Album> Store::album(int id) {
 
 std::vector<Photo> Store::photos(int albumId) {
     const Lease db(*this);
-    Statement s(db, (std::string(kPhotoColumns) + "WHERE album_id = ?1 ORDER BY position").c_str());
+    Statement s(db, std::string(kPhotoColumns) + "WHERE p.album_id = ?1 ORDER BY p.position");
     s.bind(1, albumId);
     return collect<Photo>(s, readPhoto, RowReport{log_, "photos"});
 }
 
 std::optional<Photo> Store::photo(int albumId, int position) {
     const Lease db(*this);
-    Statement s(db, (std::string(kPhotoColumns) + "WHERE album_id = ?1 AND position = ?2").c_str());
+    Statement s(db, std::string(kPhotoColumns) + "WHERE p.album_id = ?1 AND p.position = ?2");
     s.bind(1, albumId).bind(2, position);
     return first(s, readPhoto, RowReport{log_, "photos"});
 }

@@ -485,5 +485,5 @@ INSERT INTO match_events (match_id, at_minute, shown_time, kind, side, name, des
 INSERT INTO match_events (match_id, at_minute, shown_time, kind, side, name, description) VALUES (109, 99.5, '84', 3, 'g', 'آرش دانشور', 'پس از درگیری با بازیکن حریف مستقیم کارت قرمز گرفت.');
 INSERT INTO match_events (match_id, at_minute, shown_time, kind, side, name, description) VALUES (109, 103.5, '88', 6, 'h', 'مسعود خوش‌نیت', 'به جای نیما پاکزاد به میدان آمد (ستاره خلیج).');
 INSERT INTO match_events (match_id, at_minute, shown_time, kind, side, name, description) VALUES (109, 106.5, '90', 9, '', 'وقت اضافه', 'داور چهارم 4 دقیقه وقت تلف‌شده اعلام کرد.');
-INSERT INTO match_events (match_id, at_minute, shown_time, kind, side, name, description) VALUES (109, 111, '90+4', 8, '', 'پایان بازی', 'ستاره خلیج با نتیجه 2 بر 1 برنده شد و به رده‌های میانی جدول نزدیک‌تر شد.');
+INSERT INTO match_events (match_id, at_minute, shown_time, kind, side, name, description) VALUES (109, 111, '90+4', 8, '', 'پایان بازی', 'ستاره خلیج 2 بر 1 برنده شد و به میانه جدول نزدیک شد.');
 COMMIT;

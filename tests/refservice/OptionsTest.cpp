@@ -51,7 +51,17 @@ TEST(RefServiceOptions, ReadsEveryFlag) {
                     "--fault-operation",
                     "GetNews",
                     "--fault-operation",
-                    "GetAlbums"});
+                    "GetAlbums",
+                    "--news-feed",
+                    "https://varzesh.example/football.rss",
+                    "--news-feed",
+                    "club.xml",
+                    "--photos",
+                    "/srv/albums",
+                    "--fixtures",
+                    "fixtures.json",
+                    "--refresh-minutes",
+                    "5"});
     ASSERT_TRUE(std::holds_alternative<ServiceOptions>(r));
     const auto& o = std::get<ServiceOptions>(r);
     EXPECT_EQ(o.listenHost, "0.0.0.0");
@@ -65,6 +75,11 @@ TEST(RefServiceOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.connectionsPerAddress, 12);
     EXPECT_EQ(o.faultOperations, (std::vector<std::string>{"GetNews", "GetAlbums"}));
+    EXPECT_EQ(o.newsFeeds,
+              (std::vector<std::string>{"https://varzesh.example/football.rss", "club.xml"}));
+    EXPECT_EQ(o.photosFolder, "/srv/albums");
+    EXPECT_EQ(o.fixturesFile, "fixtures.json");
+    EXPECT_EQ(o.refreshInterval, std::chrono::minutes(5));
     EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"--help"})));
 }
 
@@ -81,6 +96,12 @@ TEST(RefServiceOptions, RejectsBadValuesWithAReason) {
         {"--bogus", "1"},
         {"--db"},
         {"--fault-operation", "GetNothing"},
+        {"--news-feed", ""},
+        {"--photos", ""},
+        {"--fixtures", ""},
+        {"--refresh-minutes", "-1"},
+        {"--refresh-minutes", "0.5"},
+        {"--refresh-minutes", "10081"},
     };
     for (auto args : bad) {
         args.insert(args.begin(), {"--access-text", "a"});
@@ -88,6 +109,19 @@ TEST(RefServiceOptions, RejectsBadValuesWithAReason) {
         ASSERT_TRUE(std::holds_alternative<std::string>(r)) << args[2];
         EXPECT_FALSE(std::get<std::string>(r).empty());
     }
+}
+
+TEST(RefServiceOptions, WithoutContentFlagsTheBuiltInContentStays) {
+    auto r = parse({"--access-text", "a"});
+    ASSERT_TRUE(std::holds_alternative<ServiceOptions>(r));
+    const auto& o = std::get<ServiceOptions>(r);
+    EXPECT_TRUE(o.newsFeeds.empty());
+    EXPECT_TRUE(o.photosFolder.empty());
+    EXPECT_TRUE(o.fixturesFile.empty());
+    EXPECT_EQ(o.refreshInterval, std::chrono::minutes(15));
+    for (const char* flag :
+         {"--news-feed URL_OR_FILE", "--photos DIR", "--fixtures FILE", "--refresh-minutes N"})
+        EXPECT_NE(helpText().find(flag), std::string::npos) << flag;
 }
 
 }  // namespace
