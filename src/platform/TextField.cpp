@@ -154,6 +154,7 @@ std::u16string trimSpaces(const std::u16string& s) {
 void TextField::layout() const {
     if (laidOut_) return;
     laidOut_ = true;
+    moreLines_ = false;
     if (!font_) font_ = context().fonts().get(format_.font, format_.size);
     lines_.clear();
     const double room = std::max(0.0, width_ - 2 * kGutter);
@@ -192,7 +193,10 @@ void TextField::layout() const {
         if (c == u'\n' || c == u'\r') {
             // A single-line field shows the first line only: the rest does
             // not fit, and joining it on would move it in front of the start.
-            if (!multiline_) break;
+            if (!multiline_) {
+                moreLines_ = text_.find_first_not_of(u" \r\n", i) != std::u16string::npos;
+                break;
+            }
             if (c == u'\r' && i + 1 < text_.size() && text_[i + 1] == u'\n') ++i;
             endParagraph(current);
             current.clear();
@@ -224,6 +228,71 @@ std::vector<std::u16string> TextField::lines() const {
     layout();
     std::vector<std::u16string> out;
     for (const auto& l : lines_) out.push_back(l.text);
+    return out;
+}
+
+namespace {
+// A line cut to `room` with an ellipsis where its reading ends: Persian in the
+// NPI face is in visual order, so its reading ends at the left; other text
+// at the right. The cut falls at a space when that keeps at least half the
+// room filled, else between two code units.
+std::u16string ellipsized(Font& font, const std::u16string& line, double room, bool rightToLeft) {
+    const std::u16string mark = rightToLeft ? u"\uE026" : u"\u2026";
+    const double left = room - font.measure(mark);
+    // Units kept from the reading's start while they fit.
+    std::size_t kept = 0;
+    double width = 0;
+    while (kept < line.size()) {
+        const char16_t unit = rightToLeft ? line[line.size() - 1 - kept] : line[kept];
+        const double next = width + font.advance(unit);
+        if (next > left) break;
+        width = next;
+        ++kept;
+    }
+    std::u16string part = rightToLeft ? line.substr(line.size() - kept) : line.substr(0, kept);
+    // Back to the last whole word, if that still fills half the room.
+    const auto space = rightToLeft ? part.find(u' ') : part.rfind(u' ');
+    if (space != std::u16string::npos && space != 0) {
+        std::u16string words = rightToLeft ? part.substr(space) : part.substr(0, space);
+        if (font.measure(words) >= left / 2) part = std::move(words);
+    }
+    part = trimSpaces(part);
+    return rightToLeft ? mark + part : part + mark;
+}
+}  // namespace
+
+std::size_t TextField::linesShown() const {
+    layout();
+    if (!multiline_) return 1;
+    // A line shows when most of it lies inside the box.
+    const double lineHeight = font_->lineHeight();
+    return std::max<std::size_t>(1,
+                                 std::size_t(std::floor((height_ - kGutter) / lineHeight + 0.4)));
+}
+
+std::u16string TextField::lineAsShown(std::size_t i, Font& font, double scale, bool& cut) const {
+    layout();
+    cut = false;
+    if (i >= lines_.size()) return {};
+    const std::u16string& whole = lines_[i].text;
+    // Empty lines at the end (a text ending in a line feed) are no more text.
+    std::size_t textLines = lines_.size();
+    while (textLines > 0 && lines_[textLines - 1].text.empty()) --textLines;
+    const std::size_t shown = linesShown();
+    const bool more = i + 1 == shown && (textLines > shown || moreLines_);
+    // A line that only reaches into the gutters still shows whole.
+    const double room = (width_ - 2 * kGutter) * scale;
+    if (!more && font.measure(whole) <= width_ * scale) return whole;
+    cut = true;
+    return ellipsized(font, whole, room, format_.font == Font::NPI_NAZANIN);
+}
+
+std::vector<std::u16string> TextField::shownLines() const {
+    layout();
+    std::vector<std::u16string> out;
+    bool cut = false;
+    for (std::size_t i = 0; i < std::min(linesShown(), lines_.size()); ++i)
+        out.push_back(lineAsShown(i, *font_, 1, cut));
     return out;
 }
 
@@ -317,20 +386,25 @@ TextField::Band* TextField::makeBand(const RenderContext& ctx, int index) const 
     // The lines that reach the band, with a line more on each side for marks
     // that stand above or below their line.
     const double lineHeight = font_->lineHeight();
+    const std::size_t shownLines = linesShown();
     const auto lineAt = [&](double row) { return (row / scale - kGutter) / lineHeight; };
     const double count = double(lines_.size());
     const auto firstLine = std::size_t(std::clamp(std::floor(lineAt(bandTop)) - 1, 0.0, count));
     const auto endLine = std::size_t(std::clamp(std::ceil(lineAt(bandTop + rows)) + 1, 0.0, count));
     for (std::size_t i = firstLine; i < endLine; ++i) {
-        const Line& line = lines_[i];
+        if (i >= shownLines) break;
         const double top = kGutter + double(i) * lineHeight;
         const double lineTop = scale == 1 ? top : std::round(top * scale);
         if (lineTop >= h) break;
-        const double width = scale == 1 ? line.width : shown->measure(line.text);
+        bool cut = false;
+        const std::u16string text = lineAsShown(i, *shown, scale, cut);
+        const double width = scale == 1 && !cut ? lines_[i].width : shown->measure(text);
         double x = gutter;
         if (format_.align == TextAlign::Right) x = gutter + room - width;
         if (format_.align == TextAlign::Center) x = gutter + (room - width) / 2;
-        for (char16_t u : line.text) {
+        // A line cut short keeps to the side its reading starts on.
+        if (cut) x = format_.font == Font::NPI_NAZANIN ? gutter + room - width : gutter;
+        for (char16_t u : text) {
             const Font::Glyph& g = shown->glyph(u);
             if (g.surface) {
                 // The glyph's baseline goes on the line's baseline.

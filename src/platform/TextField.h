@@ -78,6 +78,14 @@ class TextField : public DisplayObject {
     int numLines() const;
     // The laid-out lines, without spaces at their edges.
     std::vector<std::u16string> lines() const;
+    // The lines the box shows, as drawn: what it cannot hold ends with an
+    // ellipsis where its reading ends (the left end of Persian in the NPI
+    // face, which is in visual order; the right end of other text), on a line
+    // wider than the box and on the last line the box shows when more text
+    // follows (a line shows when most of it lies inside the box). The
+    // ellipsis is code U+E026 in the NPI face (U+2026 there is a letter form),
+    // U+2026 in others.
+    std::vector<std::u16string> shownLines() const;
 
     Rectangle localBounds() const override { return {0, 0, width_, height_}; }
     // Text is made into pixels at its first draw on screen; a field that has
@@ -112,6 +120,10 @@ class TextField : public DisplayObject {
     };
     void changed();
     void layout() const;
+    std::size_t linesShown() const;
+    // Line i as drawn with `font` at `scale`; `cut` tells whether it ends with
+    // an ellipsis.
+    std::u16string lineAsShown(std::size_t i, Font& font, double scale, bool& cut) const;
     // Forgets the picture (its look changed, or its renderer).
     void dropBands() const;
     void release(Band& band) const;
@@ -130,6 +142,8 @@ class TextField : public DisplayObject {
     double width_, height_;
 
     mutable bool laidOut_ = false;
+    // A single-line field's text goes on past its first line.
+    mutable bool moreLines_ = false;
     mutable std::vector<Line> lines_;
     mutable std::shared_ptr<Font> font_;
     mutable std::vector<Band> bands_;

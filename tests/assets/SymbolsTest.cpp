@@ -167,7 +167,8 @@ const Child kChildren[] = {
     {cls::LiveScoreCell, "host_txt", Kind::Text, 296.2, 137.3, 198.8, 35.6},
     {cls::LiveScoreCell, "guestRe_txt", Kind::Text, 198.4, 30.4, 45.3, 35.6},
     {cls::LiveScoreCell, "hostRe_txt", Kind::Text, 253.7, 30.6, 45.5, 35.6},
-    {cls::LiveScoreCell, "status_txt", Kind::Text, 185.9, 63.6, 128.3, 35.6},
+    // As wide as the date under it, on the same centre, so every status shows whole.
+    {cls::LiveScoreCell, "status_txt", Kind::Text, 120.8, 63.6, 258.5, 35.6},
     {cls::LiveScoreCell, "date_txt", Kind::Text, 120.8, 98.7, 258.5, 35.6},
     {cls::LiveScoreCell, "time_txt", Kind::Text, 206.1, 139.9, 87.7, 30.4},
     {cls::LiveScoreCell, "extraNote_txt", Kind::Text, 6.5, -0.3, 487, 35.6},

@@ -304,6 +304,95 @@ TEST_F(RenderTest, ALongTextHoldsOnlyTheBandsItShowsAndDrawsItsEndAsAShortOneDoe
     EXPECT_LE(whole.bandsHeld(), TextField::kMaxBands);
 }
 
+// What a box cannot hold ends with "…" where its reading ends: the left end
+// of Persian in the NPI face (visual order), the right end of Latin text.
+TEST_F(RenderTest, TextABoxCannotHoldEndsWithAnEllipsisWhereItsReadingEnds) {
+    const std::u16string npiEllipsis = u"\uE026", ellipsis = u"\u2026";
+    struct Case {
+        const char* what;
+        const char* font;
+        double width, height;
+        bool multiline;
+        std::u16string text;
+        // The shown lines: whole, or cut (and then which end keeps the text).
+        std::vector<std::u16string> whole;
+        bool cutAtLeft = false, cutAtRight = false;
+    };
+    // Persian in visual order: the reading starts at the right end.
+    const std::u16string persian = u"\uFEEA\uFEE3\uFE8E\uFEE7 \uFEAA\uFEF3\uFEA9";
+    const Case cases[] = {
+        {"a line that fits", Font::TAHOMA, 300, 30, false, u"short", {u"short"}},
+        {"a Latin line too wide",
+         Font::TAHOMA,
+         120,
+         30,
+         false,
+         u"a rather long line of Latin words",
+         {},
+         false,
+         true},
+        {"a Persian line too wide",
+         Font::NPI_NAZANIN,
+         60,
+         40,
+         false,
+         persian + u" " + persian,
+         {},
+         true,
+         false},
+        {"a single line with more lines after it",
+         Font::TAHOMA,
+         300,
+         30,
+         false,
+         u"first\nsecond",
+         {},
+         false,
+         true},
+        {"three lines in a box of two",
+         Font::TAHOMA,
+         300,
+         2 * 24 + 4,
+         true,
+         u"one\ntwo\nthree",
+         {},
+         false,
+         true},
+        {"two lines and a closing line feed in a box of two",
+         Font::TAHOMA,
+         300,
+         2 * 24 + 4,
+         true,
+         u"one\ntwo\n",
+         {u"one", u"two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextField f(ctx, c.width, c.height);
+        f.setFormat({c.font, 20, 0x000000, TextAlign::Center});
+        f.setMultiline(c.multiline);
+        f.setText(c.text);
+        const auto shown = f.shownLines();
+        ASSERT_FALSE(shown.empty());
+        if (!c.whole.empty()) {
+            EXPECT_EQ(shown, c.whole);
+            continue;
+        }
+        const std::u16string& last = shown.back();
+        const std::u16string& mark = c.font == Font::NPI_NAZANIN ? npiEllipsis : ellipsis;
+        if (c.cutAtLeft) {
+            ASSERT_TRUE(last.starts_with(mark));
+            // What is kept is the line's start: its right end.
+            const std::u16string kept = last.substr(mark.size());
+            EXPECT_TRUE(f.lines().front().ends_with(kept));
+        } else {
+            ASSERT_TRUE(last.ends_with(mark));
+            EXPECT_TRUE(f.lines()[shown.size() - 1].starts_with(last.substr(0, last.size() - 1)));
+        }
+        EXPECT_EQ(shown.size(), c.multiline ? 2u : 1u);
+    }
+}
+
 // Idle time makes the picture of a text before its first frame, but only for
 // a field that shows on the stage: none for one below it or hidden.
 TEST_F(RenderTest, IdleTimePreparesOnlyTextThatShows) {
