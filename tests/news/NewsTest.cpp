@@ -224,12 +224,7 @@ TEST_F(NewsTest, FaultShowsTheConnectionMessageStopsTheSpinnersAndATapAsksAgain)
     }
     // Once the page has come in, nothing is drawn again.
     session->advance(1100);
-    session->setDrawing(true);
-    session->frame();
-    const auto draws = session->stage().draws();
-    session->advance(3000);
-    EXPECT_EQ(session->stage().draws(), draws);
-    session->setDrawing(false);
+    EXPECT_EQ(drawsWhileResting(3000), 0u);
 
     // A tap on the message asks again; the spinners turn meanwhile.
     fake.answer("GetNews", FakeService::list({newsItem(fake.picture("ok1.png"), "1")}));

@@ -334,12 +334,8 @@ TEST_F(PhotosTest, TheViewersSpinnerStopsOnceThePhotoShowsAndNothingIsDrawnAfter
     waitForPhoto();
     EXPECT_FALSE(viewer().loading_mc->visible());
     EXPECT_FALSE(viewer().loading_mc->isPlaying());
-    session->setDrawing(true);
     session->advance(100);
-    const auto draws = session->stage().draws();
-    session->advance(5000);
-    EXPECT_EQ(session->stage().draws(), draws) << "a viewer at rest draws nothing";
-    session->setDrawing(false);
+    EXPECT_EQ(drawsWhileResting(5000), 0u) << "a viewer at rest draws nothing";
     // The next photo turns it again until it shows.
     step(viewer().pre_btn);
     EXPECT_TRUE(viewer().loading_mc->visible());
@@ -564,8 +560,8 @@ TEST_F(PhotosTest, ATinyGifAnnouncingAHugeFrameShowsAsAFailedPhoto) {
     auto* box = albumPage().list().cell(0)->child<platform::MovieClip>("newsPhoto_mc");
     EXPECT_FALSE(testing::hasPicture(box));
     EXPECT_FALSE(box->getChildByName("preloader_mc")->visible());
-    EXPECT_TRUE(
-        testing::hasPicture(albumPage().list().cell(1)->child<platform::MovieClip>("newsPhoto_mc")));
+    EXPECT_TRUE(testing::hasPicture(
+        albumPage().list().cell(1)->child<platform::MovieClip>("newsPhoto_mc")));
 
     openViewerOn(0);
     waitFor([&] { return viewer().failed_mc->visible(); });

@@ -293,12 +293,7 @@ TEST_F(ShellTest, LoginFaultStopsTheSpinnerKeepsTheMessageAndDrawsNothingMore) {
     EXPECT_EQ(shell().error_txt->text(),
               testing::farsi(testing::kConnectionMessage, testing::kShellStyle));
     // At rest nothing is drawn again.
-    session->setDrawing(true);
-    session->frame();
-    const auto draws = session->stage().draws();
-    session->advance(3000);
-    EXPECT_EQ(session->stage().draws(), draws);
-    session->setDrawing(false);
+    EXPECT_EQ(drawsWhileResting(3000), 0u);
 
     // The message reads at a contrast of at least 4.5:1 against what lies
     // behind it on screen: the box's top and bottom rows, which the letters

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -102,6 +103,16 @@ class LiveFixture : public ::testing::Test {
     // is idle, stands still while it is busy), at most `stageMs` of it.
     void runUntil(const std::function<bool()>& done, double stageMs = 10000) {
         ASSERT_TRUE(session->runUntil(done, stageMs));
+    }
+    // How many frames draw something in `ms` of stage time, counted from the
+    // frame after the next (the next may still draw what just changed).
+    std::uint64_t drawsWhileResting(double ms) {
+        session->setDrawing(true);
+        session->frame();
+        const auto before = session->stage().draws();
+        session->advance(ms);
+        session->setDrawing(false);
+        return session->stage().draws() - before;
     }
     // Waits (in real time, stage time standing still) until `done` holds.
     void waitFor(const std::function<bool()>& done) { ASSERT_TRUE(session->waitForNetwork(done)); }
