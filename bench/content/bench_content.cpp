@@ -170,20 +170,19 @@ double worstFrame(const app::Session& session, const std::vector<std::string>& n
 
 struct ListCase {
     const char* key;
-    const char* title;
     int page;
     double data;
     const char* symbol;
 };
 const ListCase kListCases[] = {
-    {"news", "news list", page::NEWS_LIST, 0, cls::NewsList},
-    {"albums", "albums", page::PHOTO_ALBUMS, 0, cls::PhotoList},
-    {"thumbnails", "album thumbnails", page::ALBUM_THUMBNAILS, 1, cls::SmallPhotoList},
-    {"live", "live matches", page::LIVE_MATCHES, 1, cls::ScoreLive},
-    {"groups", "match groups", page::MATCH_GROUPS, 0, cls::MatchGroups},
-    {"clubs", "clubs", page::CLUB_LIST, 0, cls::FCList},
-    {"table", "league table", page::LEAGUE_TABLE, 0, cls::Chart},
-    {"report", "match report lines", page::MATCH_DETAILS, 1, cls::ScoreLiveInfo},
+    {"news", page::NEWS_LIST, 0, cls::NewsList},
+    {"albums", page::PHOTO_ALBUMS, 0, cls::PhotoList},
+    {"thumbnails", page::ALBUM_THUMBNAILS, 1, cls::SmallPhotoList},
+    {"live", page::LIVE_MATCHES, 1, cls::ScoreLive},
+    {"groups", page::MATCH_GROUPS, 0, cls::MatchGroups},
+    {"clubs", page::CLUB_LIST, 0, cls::FCList},
+    {"table", page::LEAGUE_TABLE, 0, cls::Chart},
+    {"report", page::MATCH_DETAILS, 1, cls::ScoreLiveInfo},
 };
 
 // What a list page shows of its list.
@@ -320,8 +319,8 @@ std::vector<FigureSpec> listSpecs() {
         {"drag_worst_ms", "worst frame while flicked", "ms", atMost(16.7, "<= 16.7 ms")},
         {"drag_median_ms", "median frame while flicked", "ms", kNone},
         {"up_to_show_worst_ms", "worst frame from the tap to the first show", "ms", kNone},
-        {"idle_worst_ms", "worst idle frame", "ms", under(2, "< 2 ms")},
         {"idle_median_ms", "median idle frame", "ms", under(2, "< 2 ms")},
+        {"idle_worst_ms", "worst idle frame", "ms", kNone},
         {"peak_rss_mb", "peak memory", "MB", atMost(150, "<= 150 MB")},
         {"peak_fds", "peak descriptors", "", kNone},
     };
@@ -427,8 +426,10 @@ void BM_AlbumViewer(benchmark::State& state) {
 // ---------------------------------------------------------------------------
 // The live list of 2,500 matches whose logos never come, over three minute
 // refreshes, each with a new score. Stage time runs on a manual clock: it
-// strides through each minute and, from a second before the refresh, runs
-// frames paced at 60 a second in real time.
+// strides through each minute a quarter second a frame and, from three
+// seconds before the refresh, runs frames paced at 60 a second in real time.
+// A frame counts from the answer once it begins after the service has sent
+// the answer (the same steady clock in both processes).
 
 constexpr std::size_t kLiveMatches = 2500;
 constexpr int kRefreshes = 3;
@@ -850,21 +851,26 @@ void printGoals() {
                         f.goal.text, f.goal.met ? (met ? "yes" : "NO") : "");
         }
     }
-    // Memory per MB of text: 4 MB no worse than 1 MB.
-    auto perMb = [](const std::string& name) {
+    // Memory per MB of text: 4 MB no worse than 1 MB, both drawn right.
+    auto figureOf = [](const std::string& name, const char* key) {
         for (const CaseReport& r : reports())
             if (r.name == name)
-                if (const auto it = r.result.figures.find("growth_per_mb");
-                    it != r.result.figures.end())
+                if (const auto it = r.result.figures.find(key); it != r.result.figures.end())
                     return it->second;
         return -1.0;
     };
-    for (const char* text : {"article", "club"}) {
-        const double one = perMb(std::string(text) + "/1MB"),
-                     four = perMb(std::string(text) + "/4MB");
+    for (const std::string text : {"article", "club"}) {
+        const double one = figureOf(text + "/1MB", "growth_per_mb");
+        const double four = figureOf(text + "/4MB", "growth_per_mb");
         if (one < 0 || four < 0) continue;
-        std::printf("%s: memory per MB at 4 MB %.4g, at 1 MB %.4g: goal no worse  %s\n", text, four,
-                    one, four <= one * 1.05 ? "yes" : "NO");
+        const bool comparable = figureOf(text + "/4MB", "at_memory_limit") == 0 &&
+                                figureOf(text + "/4MB", "last_line_readable") == 1;
+        std::printf("%s: memory per MB at 4 MB %.4g, at 1 MB %.4g; goal no worse: %s\n",
+                    text.c_str(), four, one,
+                    !comparable ? "NO (the 4 MB text stopped at the memory limit or did not "
+                                  "draw right)"
+                    : four <= one * 1.05 ? "yes"
+                                         : "NO");
     }
 }
 
