@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Corpus.h"
 #include "FontMeasure.h"
+#include "support/PersianProse.h"
 #include "support/Ratio.h"
 #include "text/GlyphMap.h"
 #include "text/NPI.h"
@@ -45,7 +45,7 @@ std::vector<FriBidiChar> toUtf32(const std::string& s) {
 const Corpus& corpus() {
     static const Corpus c = [] {
         Corpus c;
-        c.utf8 = tandemlark::bench::persianNewsCorpus(100 * 1024);
+        c.utf8 = tandemlark::testing::PersianProse().paragraphs(100 * 1024);
         NPI wrapper;
         wrapper.MaxLineChar = 35;
         for (const auto& p : c.utf8) {

@@ -3,6 +3,13 @@
 // A live service whose answers a test writes: the ASMX description of the
 // SOAP fixture, canned answers per operation, and pictures, on a loopback
 // port. Every call's body is kept for the test to read.
+//
+// Pictures: /pic/okN.png (110 x 110, any number N, so that each address is
+// its own picture), /pic/thumbN.jpg (110 x 110), /pic/photoN.jpg (a 480 x 720
+// photo), /pic/heldN.png (answered once released, each holding a server
+// thread meanwhile), /pic/size-WxH.png, /pic/notpicture.png,
+// /pic/missing.png (404), and unansweredPicture() (never answered, no thread
+// held).
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -10,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -18,6 +26,7 @@
 #include <vector>
 
 #include "service/Record.h"
+#include "support/HoldingServer.h"
 #include "support/Loopback.h"
 #include "support/Pictures.h"
 
@@ -93,6 +102,19 @@ class FakeService {
 
     std::string hostPort() const { return server_->hostPort(); }
     std::string picture(const std::string& name) const { return server_->url("/pic/" + name); }
+    // The address of a picture on a host that takes the request and never
+    // answers (until the service goes).
+    std::string unansweredPicture(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!holding_) holding_ = std::make_unique<HoldingServer>();
+        return holding_->url("/pic/" + name);
+    }
+    // Called on a server thread with the operation's name as each answer
+    // leaves (after answered() counts it). Set before the client calls.
+    void onAnswer(std::function<void(const std::string& operation)> observer) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        onAnswer_ = std::move(observer);
+    }
     // The bodies of the calls of an operation, in order.
     std::vector<std::string> calls(const std::string& operation) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -100,10 +122,16 @@ class FakeService {
     }
 
   private:
-    static std::string escape(const std::string& s) {
-        std::string out;
-        for (char c : s) out += c == '<' ? "&lt;" : c == '&' ? "&amp;" : std::string(1, c);
-        return out;
+    static void appendEscaped(std::string& out, const std::string& s) {
+        for (char c : s) {
+            if (c == '<') {
+                out += "&lt;";
+            } else if (c == '&') {
+                out += "&amp;";
+            } else {
+                out += c;
+            }
+        }
     }
 
     static std::string png(int w = 110, int h = 110) { return pngOf(w, h, 0xff3a7d44); }
@@ -131,6 +159,7 @@ class FakeService {
             action.erase(std::remove(action.begin(), action.end(), '"'), action.end());
             const std::string op = action.substr(action.rfind('/') + 1);
             Answer a;
+            std::function<void(const std::string&)> observer;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 calls_[op].push_back(req.body);
@@ -145,28 +174,44 @@ class FakeService {
                     heldCv_.wait_for(lock, std::chrono::seconds(20),
                                      [this] { return answersReleased_; });
                 ++answered_[op];
+                observer = onAnswer_;
             }
-            std::string body;
+            std::string body =
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>";
             if (a.kind == Answer::Kind::Fault) {
                 res.status = 500;
-                body =
+                body +=
                     "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>no</faultstring></"
                     "soap:Fault>";
             } else {
-                body = "<" + op + "Response xmlns=\"http://tempuri.org/\"><" + op + "Result>";
-                if (a.kind == Answer::Kind::Text) body += escape(a.text);
-                for (const auto& item : a.items) body += "<string>" + escape(item) + "</string>";
+                std::size_t size = a.text.size() + 256;
+                for (const auto& item : a.items) size += item.size() + 24;
+                body.reserve(size);
+                body += "<" + op + "Response xmlns=\"http://tempuri.org/\"><" + op + "Result>";
+                if (a.kind == Answer::Kind::Text) appendEscaped(body, a.text);
+                for (const auto& item : a.items) {
+                    body += "<string>";
+                    appendEscaped(body, item);
+                    body += "</string>";
+                }
                 body += "</" + op + "Result></" + op + "Response>";
             }
-            res.set_content(
-                "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-                "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>" +
-                    body + "</soap:Body></soap:Envelope>",
-                "text/xml; charset=utf-8");
+            body += "</soap:Body></soap:Envelope>";
+            res.set_content(body, "text/xml; charset=utf-8");
+            if (observer) observer(op);
         });
         s.Get(R"(/pic/ok(\d*)\.png)", [](const httplib::Request&, httplib::Response& res) {
             static const std::string picture = png();
             res.set_content(picture, "image/png");
+        });
+        s.Get(R"(/pic/thumb(\d*)\.jpg)", [](const httplib::Request&, httplib::Response& res) {
+            static const std::string picture = jpegOf(110, 110, 0x3a7d44, 0xe0d890);
+            res.set_content(picture, "image/jpeg");
+        });
+        s.Get(R"(/pic/photo(\d*)\.jpg)", [](const httplib::Request&, httplib::Response& res) {
+            static const std::string picture = jpegOf(480, 720, 0x2a5d8f, 0xd8c9a3);
+            res.set_content(picture, "image/jpeg");
         });
         s.Get(R"(/pic/held(\d*)\.png)", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -194,7 +239,9 @@ class FakeService {
     std::map<std::string, std::vector<Answer>> queued_;
     std::map<std::string, std::size_t> answered_;
     std::map<std::string, std::vector<std::string>> calls_;
+    std::function<void(const std::string&)> onAnswer_;
     std::string wsdl_;
+    std::unique_ptr<HoldingServer> holding_;
     std::unique_ptr<LoopbackServer> server_;
 };
 

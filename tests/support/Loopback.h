@@ -19,6 +19,11 @@
 #include <thread>
 #include <vector>
 
+// The resolver's compatibility header (which the HTTP server's header
+// includes) defines STATUS as a macro; it would rename the record fields of
+// that name in whatever comes after.
+#undef STATUS
+
 #include "net/HttpClient.h"
 #include "platform/Clock.h"
 #include "platform/Runtime.h"

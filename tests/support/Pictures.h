@@ -1,11 +1,12 @@
 #pragma once
 
-// Pictures for tests: a PNG of one colour, a GIF that announces a huge frame,
-// and the colour of a drawn pixel.
+// Pictures for tests: a PNG of one colour, a JPEG photo, a GIF that announces
+// a huge frame, and the colour of a drawn pixel.
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -36,6 +37,34 @@ inline std::string tinyGifOfAHugeFrame() {
         0xff, 0x00, 0x22, 0x20, 0x68, 0x65, 0x69, 0x67, 0x68, 0xff, 0xff, 0x3c, 0x2c, 0x00, 0x80,
         0x00, 0x00, 0x30, 0xff, 0x30, 0x75, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// A JPEG file's bytes: w x h pixels of a diagonal gradient between two
+// colours (0xRRGGBB), so that it weighs what a photo of that size does.
+inline std::string jpegOf(int w, int h, std::uint32_t from, std::uint32_t to) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto channel = [](std::uint32_t c, int shift) { return int((c >> shift) & 0xff); };
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                     std::ptrdiff_t(y) * s->pitch);
+        for (int x = 0; x < w; ++x) {
+            const int t = (x + y) * 255 / (w + h), noise = (x * 7 + y * 13) % 17;
+            std::uint32_t argb = 0xff000000;
+            for (int shift : {16, 8, 0}) {
+                const int v = channel(from, shift) +
+                              (channel(to, shift) - channel(from, shift)) * t / 255 + noise;
+                argb |= std::uint32_t(v < 0 ? 0 : v > 255 ? 255 : v) << shift;
+            }
+            row[x] = argb;
+        }
+    }
+    std::string out(std::size_t(w) * std::size_t(h) * 4 + 4096, '\0');
+    SDL_RWops* rw = SDL_RWFromMem(out.data(), int(out.size()));
+    IMG_SaveJPG_RW(s, rw, 0, 85);
+    out.resize(std::size_t(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return out;
 }
 
 // The colour (0xRRGGBB) of a pixel of a picture (a rendered frame).
