@@ -51,12 +51,14 @@ void ListBox::show(std::size_t count, MakeRow makeRow, std::function<void()> onR
 }
 
 void ListBox::refresh(std::size_t count, MakeRow makeRow, std::function<void()> onReady) {
-    if (!box_ || !ready_) {
+    if (!box_) {
         show(count, std::move(makeRow), std::move(onReady));
         return;
     }
-    // The reader keeps their place in a list of the same length.
-    const double at = scroller_ && count == count_ ? scroller_->scrollPosition() : 0;
+    // Whatever the shown list's pictures do, the new one shows at once: news
+    // never waits behind a logo. The reader keeps their place in a ready list
+    // of the same length.
+    const double at = ready_ && scroller_ && count == count_ ? scroller_->scrollPosition() : 0;
     drop();
     build(count, std::move(makeRow), std::move(onReady), false, at);
 }

@@ -130,8 +130,8 @@ class ListBox : public platform::Tracked {
     // until the next list: what it refers to must live as long.
     void show(std::size_t count, MakeRow makeRow, std::function<void()> onReady = {});
 
-    // For a list that refreshes itself (see above). With no ready list
-    // shown, the same as show().
+    // For a list that refreshes itself (see above), whether or not the shown
+    // list was ready. With no list shown, the same as show().
     void refresh(std::size_t count, MakeRow makeRow, std::function<void()> onReady = {});
 
     // Called with the tapped row and its identifier as a number (NaN when it

@@ -206,9 +206,15 @@ TEST_F(PageKitTest, ARefreshReplacesTheShownListAtOnceAndKeepsItsPlace) {
         frames(1);
     };
 
-    fill(6, 10);
+    // A first list whose picture never comes stays half-shown; the refresh
+    // after it is in place at once all the same.
+    fill(6, 0, pictures.url("/held-first.png"));
     runMs(520);
+    ASSERT_FALSE(list.ready());
+    EXPECT_LT(list.box()->alpha(), 1);
+    fill(6, 10);
     ASSERT_TRUE(list.ready());
+    EXPECT_DOUBLE_EQ(list.box()->alpha(), 1);
     list.scroller()->scrollTo(200);
     const platform::Liveness shown(*list.box());
 
