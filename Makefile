@@ -51,6 +51,7 @@ install: configure
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 bench: build
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@bash scripts/run-benchmarks $(BUILD_DIR)
 
 asan:
