@@ -85,8 +85,8 @@ void BM_ThrowDirtyArea(benchmark::State& state) {
         scene.scroller->mask()->update(false);
         for (const auto& r : scene.stage->takeRedrawRegion()) area += r.width * r.height;
     }
-    state.counters["dirtyShare"] = area / double(state.iterations()) /
-                                   (platform::Stage::kWidth * platform::Stage::kHeight);
+    state.counters["dirtyShare"] =
+        area / double(state.iterations()) / (platform::Stage::kWidth * platform::Stage::kHeight);
 }
 
 }  // namespace
