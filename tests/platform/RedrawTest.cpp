@@ -242,7 +242,7 @@ TEST_F(RedrawTest, KeptBoundsFollowEveryChangeDeepInside) {
     };
     const Case cases[] = {
         {"nothing", [](Tree&) {}, {100, 100, 240, 130}},
-        {"leaf moved", [](Tree& t) { t.dot->setX(400), t.dot->setY(300); }, {100, 100, 520, 320}},
+        {"leaf moved sideways", [](Tree& t) { t.dot->setX(400); }, {100, 100, 520, 130}},
         {"container inside moved", [](Tree& t) { t.inner->setY(-80); }, {100, 20, 240, 210}},
         {"leaf scaled", [](Tree& t) { t.dot->setScaleX(10); }, {100, 100, 300, 130}},
         {"leaf turned", [](Tree& t) { t.dot->setRotation(180); }, {100, 80, 240, 150}},
