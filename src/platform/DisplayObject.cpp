@@ -109,8 +109,8 @@ void DisplayObject::setTint(Tint t) {
 }
 void DisplayObject::setTimelineHidden(bool h) {
     if (h == timelineHidden_) return;
-    invalidate(), timelineHidden_ = h, invalidate();
-    boundsChanged();  // a child hidden by a timeline counts in no bounds
+    // A child hidden by a timeline counts in no bounds.
+    invalidate(), timelineHidden_ = h, boundsChanged(), invalidate();
     showingMayHaveChanged();
 }
 
