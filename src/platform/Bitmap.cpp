@@ -13,6 +13,7 @@ void Bitmap::setPicture(PicturePtr p) {
     picture_ = std::move(p);
     source_ = nullptr;
     madeAt_ = 0;
+    boundsChanged();
 }
 
 void Bitmap::setPictureSource(PictureSource source, int width, int height) {
@@ -22,6 +23,7 @@ void Bitmap::setPictureSource(PictureSource source, int width, int height) {
     madeAt_ = 0;
     sourceWidth_ = std::max(0, width);
     sourceHeight_ = std::max(0, height);
+    boundsChanged();
 }
 
 const PicturePtr& Bitmap::picture() const {
@@ -60,6 +62,7 @@ void Shape::addPolygon(std::vector<Point> points, unsigned rgb, double alpha) {
     bounds_ = hasBounds_ ? bounds_.united(b) : b;
     hasBounds_ = true;
     fills_.push_back({std::move(points), rgb, alpha});
+    boundsChanged();
 }
 
 void Shape::addRect(const Rectangle& r, unsigned rgb, double alpha) {
@@ -106,6 +109,7 @@ void Shape::clear() {
     fills_.clear();
     bounds_ = {};
     hasBounds_ = false;
+    boundsChanged();
 }
 
 bool Shape::hitsArea(Point p) const {

@@ -179,6 +179,7 @@ void BlitMask::setWindowSize(double width, double height) {
     invalidate();
     width_ = std::max(0.0, width);
     height_ = std::max(0.0, height);
+    boundsChanged();
     stale_ = true;
 }
 

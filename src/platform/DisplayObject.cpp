@@ -56,11 +56,17 @@ void DisplayObject::listeningStarted(const EventName& type) {
     if (&type == &Event::ENTER_FRAME) context_.stage().hearFrames(*this);
 }
 
+void DisplayObject::boundsChanged() const {
+    DisplayObjectContainer::forgetBoundsFrom(parent_);
+}
+
+// Where a child lies counts in its parent's bounds as much as its own bounds
+// do: every change of place, scale or turn tells the parents.
 void DisplayObject::setX(double v) {
-    if (finite(v) && v != x_) invalidate(), x_ = v;
+    if (finite(v) && v != x_) invalidate(), x_ = v, boundsChanged();
 }
 void DisplayObject::setY(double v) {
-    if (finite(v) && v != y_) invalidate(), y_ = v;
+    if (finite(v) && v != y_) invalidate(), y_ = v, boundsChanged();
 }
 void DisplayObject::setAlpha(double v) {
     if (!finite(v)) return;
@@ -86,13 +92,13 @@ void DisplayObject::setRotation(double degrees) {
     double r = std::fmod(degrees, 360.0);
     if (r > 180) r -= 360;
     if (r <= -180) r += 360;
-    if (r != rotation_) invalidate(), rotation_ = r;
+    if (r != rotation_) invalidate(), rotation_ = r, boundsChanged();
 }
 void DisplayObject::setScaleX(double v) {
-    if (finite(v) && v != scaleX_) invalidate(), scaleX_ = v;
+    if (finite(v) && v != scaleX_) invalidate(), scaleX_ = v, boundsChanged();
 }
 void DisplayObject::setScaleY(double v) {
-    if (finite(v) && v != scaleY_) invalidate(), scaleY_ = v;
+    if (finite(v) && v != scaleY_) invalidate(), scaleY_ = v, boundsChanged();
 }
 void DisplayObject::setTint(Tint t) {
     if (!finite(t.strength)) return;
@@ -103,7 +109,8 @@ void DisplayObject::setTint(Tint t) {
 }
 void DisplayObject::setTimelineHidden(bool h) {
     if (h == timelineHidden_) return;
-    invalidate(), timelineHidden_ = h, invalidate();
+    // A child hidden by a timeline counts in no bounds.
+    invalidate(), timelineHidden_ = h, boundsChanged(), invalidate();
     showingMayHaveChanged();
 }
 
@@ -217,6 +224,15 @@ void DisplayObjectContainer::destroyChildren() {
     for (auto& c : children_) c->parent_ = nullptr;
     auto doomed = std::move(children_);
     children_.clear();
+    forgetBoundsFrom(this);
+}
+
+void DisplayObjectContainer::selfBoundsChanged() const {
+    forgetBoundsFrom(this);
+}
+
+void DisplayObjectContainer::forgetBoundsFrom(const DisplayObjectContainer* c) {
+    for (; c && c->boundsKept_; c = c->parent_) c->boundsKept_ = false;
 }
 
 DisplayObject& DisplayObjectContainer::addChild(std::unique_ptr<DisplayObject> child) {
@@ -227,6 +243,7 @@ DisplayObject& DisplayObjectContainer::addChildAt(std::unique_ptr<DisplayObject>
     index = std::clamp(index, 0, numChildren());
     child->parent_ = this;
     auto it = children_.insert(children_.begin() + index, std::move(child));
+    forgetBoundsFrom(this);
     DisplayObject& added = **it;
     added.invalidate();
     added.showingMayHaveChanged();
@@ -247,6 +264,7 @@ std::unique_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) 
     children_[index]->invalidate();
     auto owned = std::move(children_[index]);
     children_.erase(children_.begin() + index);
+    forgetBoundsFrom(this);
     owned->parent_ = nullptr;
     context().stage().forget(*owned);
     owned->showingMayHaveChanged();
@@ -300,6 +318,8 @@ void DisplayObjectContainer::setChildIndex(DisplayObject& child, int index) {
     auto owned = std::move(children_[from]);
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, std::move(owned));
+    // Bounds do not depend on the order, but a union's rounding may.
+    forgetBoundsFrom(this);
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject& obj) const {
@@ -321,6 +341,7 @@ bool DisplayObjectContainer::plain() const {
 }
 
 Rectangle DisplayObjectContainer::localBounds() const {
+    if (boundsKept_) return bounds_;
     Rectangle r = selfBounds();
     bool any = !(r.width == 0 && r.height == 0);
     for (const auto& c : children_) {
@@ -331,6 +352,8 @@ Rectangle DisplayObjectContainer::localBounds() const {
         r = any ? r.united(cb) : cb;
         any = true;
     }
+    bounds_ = r;
+    boundsKept_ = true;
     return r;
 }
 

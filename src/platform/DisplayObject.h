@@ -71,8 +71,14 @@ class DisplayObject : public EventDispatcher {
     Point globalToLocal(Point p) const;
     Point localToGlobal(Point p) const;
 
-    // Bounds in the object's own space (including children), and in the space
-    // of another object (the parent's when null).
+    // Bounds in the object's own space (including children, visible or not,
+    // except those hidden by a timeline), and in the space of another object
+    // (the parent's when null). A container keeps its bounds once measured
+    // and measures again only after something they depend on changed: a
+    // child added, removed or moved among its siblings; a child's x, y,
+    // scale, rotation or timeline hiding; a child's own bounds (see
+    // boundsChanged). Moving, scaling or fading the container itself keeps
+    // them, as do visibility, alpha and tint anywhere.
     virtual Rectangle localBounds() const { return {}; }
     Rectangle getBounds(const DisplayObject* space) const;
 
@@ -105,7 +111,10 @@ class DisplayObject : public EventDispatcher {
     // mask's target) shows where that one shows.
     bool onDisplay() const;
     // Names the object that draws this hidden one in its place (null: none).
+    // The proxy draws it only inside the proxy's own bounds, so a change in
+    // the hidden object is drawn again only where the two meet.
     void setShownThrough(const DisplayObject* proxy);
+    const DisplayObject* shownThrough() const { return shownThrough_; }
 
     // Told when whether the object shows may have changed: its own or an
     // ancestor's visibility, timeline, transparency or proxy, or its place
@@ -133,6 +142,12 @@ class DisplayObject : public EventDispatcher {
     // to an object that does not show cause no redraw. Changes that may make
     // an object show call it after the change as well.
     void invalidate() const;
+    // Tells the containers above that this object's localBounds changed
+    // (after the change): every subclass whose bounds follow its own state
+    // (a shape's fills, a picture, a box size) calls it whenever that state
+    // changes. Bounds that change without it stay stale in the containers
+    // above, and the screen is then not drawn again where it should be.
+    void boundsChanged() const;
 
   private:
     friend class DisplayObjectContainer;
@@ -206,11 +221,25 @@ class DisplayObjectContainer : public DisplayObject {
     void destroyChildren();
     // Own drawing before the children (backgrounds of subclasses).
     virtual void renderSelf(RenderContext&, const Matrix&, double, const Tint&) const {}
+    // The area of that drawing; a subclass calls selfBoundsChanged after it
+    // changes.
     virtual Rectangle selfBounds() const { return {}; }
+    void selfBoundsChanged() const;
 
   private:
+    friend class DisplayObject;
+
+    // Forgets the kept bounds of `c` and of the containers above it that
+    // still keep theirs. A container that keeps its bounds keeps those of
+    // every child container they depend on, so the walk stops at the first
+    // container that keeps none: everything above it depends on nothing
+    // below (it is hidden by a timeline) or keeps none either.
+    static void forgetBoundsFrom(const DisplayObjectContainer* c);
+
     std::vector<std::unique_ptr<DisplayObject>> children_;
     mutable std::int8_t plain_ = -1;  // unknown until asked
+    mutable bool boundsKept_ = false;
+    mutable Rectangle bounds_;
 };
 
 class Sprite : public DisplayObjectContainer {

@@ -118,8 +118,13 @@ Point Renderer::toStage(double windowX, double windowY) const {
 }
 
 SDL_Rect Renderer::outputRect(const Rectangle& r) const {
-    const int x0 = int(std::floor(r.x * scale_)), y0 = int(std::floor(r.y * scale_));
-    const int x1 = std::min(outW_, int(std::ceil(r.right() * scale_)));
+    // Rows start and end on whole cache lines (16 pixels): SDL fills with
+    // streaming stores, which are several times slower on part of a line.
+    constexpr int kLine = 16;
+    const int x0 = std::max(0, int(std::floor(r.x * scale_))) / kLine * kLine;
+    const int y0 = int(std::floor(r.y * scale_));
+    const int x1 =
+        std::min(outW_, (int(std::ceil(r.right() * scale_)) + kLine - 1) / kLine * kLine);
     const int y1 = std::min(outH_, int(std::ceil(r.bottom() * scale_)));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }

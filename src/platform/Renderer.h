@@ -75,7 +75,8 @@ class Renderer {
     // Fits the stage to the window's drawable size now; true when the scale
     // or the place changed (the kept frame is gone then).
     bool fitWindow();
-    // A stage rectangle in whole output pixels of the stage's area.
+    // A stage rectangle in whole output pixels of the stage's area, its rows
+    // widened to whole cache lines.
     SDL_Rect outputRect(const Rectangle& stageRect) const;
 
     SDL_Window* window_ = nullptr;

@@ -57,7 +57,14 @@ Rectangle coveredArea(const DisplayObject& obj) {
     const Rectangle r = obj.worldMatrix().transform(local);
     const double l = std::floor(r.x) - 1, t = std::floor(r.y) - 1;
     const Rectangle whole{l, t, std::ceil(r.right()) + 1 - l, std::ceil(r.bottom()) + 1 - t};
-    return whole.intersected({0, 0, Stage::kWidth, Stage::kHeight});
+    Rectangle area = whole.intersected({0, 0, Stage::kWidth, Stage::kHeight});
+    // What a proxy draws in place of a hidden ancestor (a blit mask's long
+    // column) shows only inside the proxy: the rest of it is never drawn.
+    for (const DisplayObject* o = &obj; o && !area.empty(); o = o->parent()) {
+        if (!o->visible() && o->shownThrough())
+            area = area.intersected(coveredArea(*o->shownThrough()));
+    }
+    return area.empty() ? Rectangle{} : area;
 }
 
 bool meet(const Rectangle& a, const Rectangle& b) {

@@ -138,6 +138,7 @@ void TextField::setBoxSize(double w, double h) {
     invalidate();  // the area it covered before
     width_ = std::max(0.0, w);
     height_ = std::max(0.0, h);
+    boundsChanged();
     changed();
 }
 

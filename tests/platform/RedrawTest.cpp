@@ -185,6 +185,209 @@ TEST_F(RedrawTest, RedrawingWhatChangedGivesTheWholeRedrawsPixels) {
     }
 }
 
+// Draws what changed since the last frame, then the whole stage: the area the
+// first drew, and how many pixels differ (a part left out of the first keeps
+// its old pixels).
+struct Redraw {
+    double area = 0;
+    std::size_t missed = 0;
+};
+Redraw redrawWhatChanged(Context& ctx, Renderer& renderer, Stage& stage) {
+    runFrames(ctx, 1);
+    Redraw r;
+    if (renderer.drawIfChanged(stage)) r.area = renderer.lastDrawnArea();
+    const auto partial = pixelsOf(renderer);
+    renderer.draw(stage);
+    const auto whole = pixelsOf(renderer);
+    for (std::size_t i = 0; i < whole.size(); ++i) r.missed += partial[i] != whole[i];
+    return r;
+}
+
+PicturePtr solidPicture(int width, int height, Uint32 argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, argb);
+    return std::make_shared<Picture>(s);
+}
+
+void expectNear(const Rectangle& got, const Rectangle& want) {
+    constexpr double eps = 1e-9;
+    EXPECT_NEAR(got.x, want.x, eps);
+    EXPECT_NEAR(got.y, want.y, eps);
+    EXPECT_NEAR(got.width, want.width, eps);
+    EXPECT_NEAR(got.height, want.height, eps);
+}
+
+TEST_F(RedrawTest, KeptBoundsFollowEveryChangeDeepInside) {
+    // page (at the origin) > group at (100, 100) >
+    //   box 50 x 50 at (0, 0)        stage 100..150 x 100..150 (left, top)
+    //   inner at (100, 0) > dot 20 x 20   stage 200..220 x 100..120
+    //   label 80 x 30 at (20, 100)   stage 120..200 x 200..230 (bottom)
+    //   pic 40 x 40 at (200, 0)      stage 300..340 x 100..140 (right)
+    struct Tree {
+        Sprite* page;
+        Sprite* group;
+        Shape* box;
+        Sprite* inner;
+        Shape* dot;
+        TextField* label;
+        Bitmap* pic;
+        BlitMask* mask = nullptr;
+    };
+    std::unique_ptr<DisplayObject> keep;
+    struct Case {
+        std::string name;
+        std::function<void(Tree&)> change;
+        Rectangle pageBounds;
+        std::function<void(Tree&)> prepare = {};
+    };
+    const Case cases[] = {
+        {"nothing", [](Tree&) {}, {100, 100, 240, 130}},
+        {"leaf moved sideways", [](Tree& t) { t.dot->setX(400); }, {100, 100, 520, 130}},
+        {"container inside moved", [](Tree& t) { t.inner->setY(-80); }, {100, 20, 240, 210}},
+        {"leaf scaled", [](Tree& t) { t.dot->setScaleX(10); }, {100, 100, 300, 130}},
+        {"leaf turned", [](Tree& t) { t.dot->setRotation(180); }, {100, 80, 240, 150}},
+        {"leaf given a width", [](Tree& t) { t.pic->setWidth(140); }, {100, 100, 340, 130}},
+        {"fill added",
+         [](Tree& t) {
+             t.box->addRect({0, 0, 50, 400}, 0x00aa00);
+         },
+         {100, 100, 240, 400}},
+        {"fills cleared", [](Tree& t) { t.box->clear(); }, {120, 100, 220, 130}},
+        {"text box resized", [](Tree& t) { t.label->setBoxSize(80, 300); }, {100, 100, 240, 400}},
+        {"picture replaced",
+         [](Tree& t) { t.pic->setPicture(solidPicture(100, 40, 0xff884400)); },
+         {100, 100, 300, 130}},
+        {"picture made on demand",
+         [](Tree& t) {
+             t.pic->setPictureSource(
+                 [](double scale) {
+                     return solidPicture(int(10 * scale), int(10 * scale), 0xff0088ff);
+                 },
+                 10, 10);
+         },
+         {100, 100, 210, 130}},
+        {"child added deep",
+         [&](Tree& t) {
+             auto s = std::make_unique<Shape>(ctx);
+             s->addRect({0, 0, 10, 10}, 0xaa00aa);
+             s->setY(600);
+             t.inner->addChild(std::move(s));
+         },
+         {100, 100, 240, 610}},
+        {"child removed",
+         [&](Tree& t) { keep = t.group->removeChild(*t.pic); },
+         {100, 100, 120, 130}},
+        {"child disposed", [](Tree& t) { t.group->disposeChild(*t.label); }, {100, 100, 240, 50}},
+        {"child hidden by a timeline",
+         [](Tree& t) { t.pic->setTimelineHidden(true); },
+         {100, 100, 120, 130}},
+        {"child made invisible (still measured)",
+         [](Tree& t) { t.pic->setVisible(false); },
+         {100, 100, 240, 130}},
+        {"child moved to another parent",
+         [](Tree& t) { t.inner->addChild(t.group->removeChild(*t.pic)); },
+         {100, 100, 340, 130}},
+        {"child put below the others",
+         [](Tree& t) { t.group->setChildIndex(*t.pic, 0); },
+         {100, 100, 240, 130}},
+        {"mask window widened",
+         [](Tree& t) { t.mask->setWindowSize(300, 20); },
+         {100, 100, 400, 130},
+         [](Tree& t) {
+             t.mask = BlitMask::attach(*t.inner, {100, 0, 20, 20});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage->removeAllChildren();
+        auto& back = stage->add(std::make_unique<Shape>(ctx));
+        back.addRect({0, 0, 640, 960}, 0x203040);
+        Tree t{};
+        t.page = &stage->add(std::make_unique<Sprite>(ctx));
+        t.group = &t.page->add(std::make_unique<Sprite>(ctx));
+        t.group->setX(100), t.group->setY(100);
+        t.box = &t.group->add(std::make_unique<Shape>(ctx));
+        t.box->addRect({0, 0, 50, 50}, 0xeeaa22);
+        t.inner = &t.group->add(std::make_unique<Sprite>(ctx));
+        t.inner->setX(100);
+        t.dot = &t.inner->add(std::make_unique<Shape>(ctx));
+        t.dot->addRect({0, 0, 20, 20}, 0x22cc44);
+        t.label = &t.group->add(std::make_unique<TextField>(ctx, 80, 30));
+        t.label->setFormat({Font::ARIAL, 20, 0xffffff, TextAlign::Left});
+        t.label->setText(std::string("Sorvan"));
+        t.label->setX(20), t.label->setY(100);
+        t.pic = &t.group->add(std::make_unique<Bitmap>(ctx, solidPicture(40, 40, 0xffcc2222)));
+        t.pic->setX(200);
+        if (c.prepare) c.prepare(t);
+        renderer->draw(*stage);
+        // Measured once before the change: kept from then on.
+        t.page->localBounds();
+
+        c.change(t);
+        EXPECT_EQ(redrawWhatChanged(ctx, *renderer, *stage).missed, 0u) << "the change itself";
+        expectNear(t.page->localBounds(), c.pageBounds);
+        expectNear(t.page->getBounds(stage), c.pageBounds);
+        // Moving the page draws again what it covered and covers: all of it.
+        t.page->setX(30), t.page->setY(-20);
+        EXPECT_EQ(redrawWhatChanged(ctx, *renderer, *stage).missed, 0u) << "the page moved";
+        expectNear(t.page->getBounds(stage), {c.pageBounds.x + 30, c.pageBounds.y - 20,
+                                              c.pageBounds.width, c.pageBounds.height});
+    }
+}
+
+TEST_F(RedrawTest, AColumnBehindAMaskIsDrawnAgainOnlyInsideTheWindow) {
+    auto& back = stage->add(std::make_unique<Shape>(ctx));
+    back.addRect({0, 0, 640, 960}, 0x203040);
+    back.addRect({0, 0, 640, 200}, 0x802020);
+    auto& holder = stage->add(std::make_unique<Sprite>(ctx));
+    // 40 cells of 500 x 100 from y 287, seen through a 500 x 540 window.
+    auto& column = holder.add(tandemlark::testing::column(ctx, 40, 100, 500));
+    column.setX(70), column.setY(287);
+    BlitMask* mask = BlitMask::attach(column, {70, 287, 500, 540});
+    ASSERT_NE(mask, nullptr);
+    renderer->draw(*stage);
+    // The window with a pixel around it for rounding; a cell likewise.
+    constexpr double kWindow = 502.0 * 542, kCell = 502.0 * 102;
+    struct Case {
+        std::string name;
+        std::function<void()> change;
+        double maxArea;
+    };
+    const Case cases[] = {
+        {"column moves", [&] { column.setY(157), mask->update(); }, kWindow},
+        // From here the column starts at y 227: cell i covers 227 + 100 i
+        // onward, cells 1 to 5 show, cell 7 lies below the window.
+        {"column moves back", [&] { column.setY(227), mask->update(); }, kWindow},
+        {"a shown cell changes colour",
+         [&] {
+             auto& cell = *static_cast<Shape*>(column.getChildAt(5));
+             cell.clear(), cell.addRect({0, 0, 500, 100}, 0x00ff00);
+         },
+         kCell},
+        {"a cell on the stage below the window moves", [&] { column.getChildAt(7)->setX(20); }, 0},
+        {"a shown cell leaves the column", [&] { column.disposeChild(*column.getChildAt(4)); },
+         kCell},
+        {"a cell is added in the window",
+         [&] {
+             auto cell = std::make_unique<Shape>(ctx);
+             cell->addRect({0, 0, 500, 100}, 0xffffff);
+             cell->setY(400);
+             column.addChild(std::move(cell));
+         },
+         kCell},
+        // The holder's bounds take in the hidden column whole: it is drawn
+        // again wherever the column lies, not only in the window.
+        {"the holder moves", [&] { holder.setY(15); }, 640.0 * 960},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const Redraw r = redrawWhatChanged(ctx, *renderer, *stage);
+        EXPECT_EQ(r.missed, 0u);
+        EXPECT_LE(r.area, c.maxArea);
+    }
+}
+
 TEST_F(RedrawTest, TextKeepsItsColourWholeFadedAndTinted) {
     struct Case {
         double alpha;
