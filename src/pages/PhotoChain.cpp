@@ -39,6 +39,7 @@ void PhotoChain::cancel() {
     if (_preloader) {
         _preloader->removeEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoChain::loaded);
         _preloader->removeEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoChain::loaded);
+        _preloader->cancel();
         context_.runtime().disposeLater(_preloader);
     }
     ended_ = true;

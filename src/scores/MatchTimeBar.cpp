@@ -78,6 +78,7 @@ void MatchTimeBar::showLogo(LogoSlot& slot, const std::string& reference) {
     // A download still under way is overtaken by the newer answer.
     platform::Runtime& runtime = context_.runtime();
     slot.arrival.end();
+    if (slot.loading) slot.loading->cancel();
     runtime.disposeLater(slot.loading);
     if (pages::showBuiltInLogo(*slot.holder, reference)) {
         if (slot.shown) slot.shown->removeLoadedObject();

@@ -28,6 +28,10 @@ PreloaderPhoto::PreloaderPhoto(platform::Context& context, net::HttpClient& http
 }
 
 PreloaderPhoto::~PreloaderPhoto() {
+    cancel();
+}
+
+void PreloaderPhoto::cancel() {
     request_.cancel();
     stopOpenWatch();
 }

@@ -76,6 +76,12 @@ class PreloaderPhoto : public platform::MovieClip {
     // Takes the loaded picture out of the holder again (kept by the loader).
     void removeLoadedObject();
 
+    // Stops the load under way, if any: nothing is delivered after, so a
+    // loader that is overtaken but destroyed only at the end of the frame
+    // cannot put its picture into the holder first. A picture already in
+    // the holder stays there.
+    void cancel();
+
     // The transfer has opened: shows the indicator.
     void startPreloader(platform::Event& event);
     // Progress of the transfer: nothing is shown.
