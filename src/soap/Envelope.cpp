@@ -431,12 +431,12 @@ std::variant<net::Request, Fault> buildRequest(const ServiceDescription& service
     return req;
 }
 
-std::variant<Result, Fault> decodeResponse(const OperationInfo& op, const net::Response& response) {
+std::variant<Result, Fault> decodeResponse(const OperationInfo& op, net::Response response) {
     if (!response.completed()) return Fault{faultcode::TRANSPORT, response.error, {}};
 
     pugi::xml_document doc;
     std::string error;
-    const bool parsed = xml::parse(doc, response.body, error);
+    const bool parsed = xml::parseInPlace(doc, response.body, error);
     pugi::xml_node bodyNode;
     if (parsed) {
         const auto env = doc.document_element();

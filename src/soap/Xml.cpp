@@ -8,9 +8,13 @@
 
 namespace tandemlark::soap::xml {
 
-bool parse(pugi::xml_document& doc, std::string_view data, std::string& error) {
-    const unsigned flags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype;
-    const auto result = doc.load_buffer(data.data(), data.size(), flags);
+namespace {
+
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype;
+
+// Refuses what `parse` refuses, once pugixml has read the document.
+bool accepted(const pugi::xml_document& doc, const pugi::xml_parse_result& result,
+              std::string& error) {
     if (!result) {
         error = std::string("not well-formed XML (") + result.description() + ")";
         return false;
@@ -30,6 +34,16 @@ bool parse(pugi::xml_document& doc, std::string_view data, std::string& error) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool parse(pugi::xml_document& doc, std::string_view data, std::string& error) {
+    return accepted(doc, doc.load_buffer(data.data(), data.size(), kParseFlags), error);
+}
+
+bool parseInPlace(pugi::xml_document& doc, std::string& data, std::string& error) {
+    return accepted(doc, doc.load_buffer_inplace(data.data(), data.size(), kParseFlags), error);
 }
 
 int depthOf(const pugi::xml_node& top, int limit) {

@@ -34,6 +34,9 @@ inline constexpr int kMaxDepth = 256;
 // nor SOAP messages need one, and entity tricks live there) and documents
 // nested deeper than kMaxDepth. On failure returns false with a short reason.
 bool parse(pugi::xml_document& doc, std::string_view data, std::string& error);
+// The same, reading the document where it lies instead of copying it: the
+// data is changed, and must outlive the document.
+bool parseInPlace(pugi::xml_document& doc, std::string& data, std::string& error);
 // How many levels of elements n holds (1 for one element alone); stops
 // counting past limit.
 int depthOf(const pugi::xml_node& n, int limit = kMaxDepth);
