@@ -291,7 +291,11 @@ void BM_DecodeTableAnswerIntoRecords(benchmark::State& state) {
         envelope("<GetLeagueTableResponse xmlns=\"http://tempuri.org/\"><GetLeagueTableResult>" +
                  items + "</GetLeagueTableResult></GetLeagueTableResponse>");
     for (auto _ : state) {
-        auto decoded = soap::decodeResponse(op, response);
+        // The client hands its answer over (reading changes it): no copy there.
+        state.PauseTiming();
+        net::Response handed = response;
+        state.ResumeTiming();
+        auto decoded = soap::decodeResponse(op, std::move(handed));
         const auto* result = std::get_if<soap::Result>(&decoded);
         if (!result) {
             state.SkipWithError("the answer was not decoded");

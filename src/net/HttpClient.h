@@ -69,7 +69,9 @@ struct Response {
     std::string header(std::string_view name) const;
 };
 
-using Completion = std::function<void(const Response&)>;
+// The response is the completion's own: it may take the body instead of
+// copying it.
+using Completion = std::function<void(Response&)>;
 
 struct Transfer;
 class TransferQueue;  // the client's insides

@@ -3,12 +3,8 @@
 namespace tandemlark::pages {
 
 std::vector<service::Record> listRecords(const soap::Result& answer) {
-    std::vector<service::Record> records;
-    if (const auto* items = answer.list()) {
-        records.reserve(items->size());
-        for (const auto& item : *items) records.emplace_back(item);
-    }
-    return records;
+    if (answer.kind() != soap::Result::Kind::List) return {};
+    return service::Record::many(answer.itemTexts(), answer.itemEnds());
 }
 
 std::optional<service::Record> oneRecord(const soap::Result& answer) {

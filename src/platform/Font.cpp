@@ -49,6 +49,13 @@ std::string fontPath(const std::string& face) {
     return fontsDir() + "/dejavu/DejaVuSans.ttf";
 }
 
+// A face at a size, read from its file's bytes (which must outlive it).
+TTF_Font* openFont(const std::string& bytes, int size) {
+    if (bytes.empty()) return nullptr;
+    return TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
+                          size);
+}
+
 }  // namespace
 
 void initMedia() {
@@ -85,7 +92,21 @@ std::shared_ptr<Font> Fonts::get(const std::string& face, int sizePx) {
     auto& slot = cache_[{name, sizePx}];
     if (!slot) {
         const GlyphMap* map = name == Font::NPI_NAZANIN ? npiGlyphMap() : nullptr;
-        slot.reset(new Font(name, sizePx, map));
+        slot.reset(new Font(name, sizePx, map, file(name), file(Font::TAHOMA)));
+    }
+    return slot;
+}
+
+Font::FontFile Fonts::file(const std::string& face) {
+    const std::string path = fontPath(face);
+    auto& slot = files_[path];
+    if (!slot) {
+        std::size_t size = 0;
+        void* data = SDL_LoadFile(path.c_str(), &size);
+        if (!data) logLine("font file " + path + ": " + SDL_GetError());
+        slot = std::make_shared<const std::string>(data ? static_cast<const char*>(data) : "",
+                                                   data ? size : 0);
+        SDL_free(data);
     }
     return slot;
 }
@@ -95,11 +116,15 @@ double Fonts::measureNpi(const std::u16string& text) {
     return measuring_->measure(text);
 }
 
-Font::Font(std::string face, int size, const GlyphMap* map)
-    : face_(std::move(face)), map_(map), size_(size) {
+Font::Font(std::string face, int size, const GlyphMap* map, FontFile file, FontFile fallbackFile)
+    : face_(std::move(face)),
+      map_(map),
+      size_(size),
+      file_(std::move(file)),
+      fallbackFile_(std::move(fallbackFile)) {
     npi_ = face_ == NPI_NAZANIN;
-    ttf_ = TTF_OpenFont(fontPath(face_).c_str(), size_);
-    fallback_ = TTF_OpenFont(fontPath(TAHOMA).c_str(), size_);
+    ttf_ = openFont(*file_, size_);
+    fallback_ = openFont(*fallbackFile_, size_);
     if (!ttf_) {
         logLine("font " + face_ + ": " + TTF_GetError());
         ttf_ = fallback_;

@@ -64,14 +64,18 @@ class Font {
 
   private:
     friend class Fonts;
-    // `map` (the NPI face's glyph map, or null) must outlive the font.
-    Font(std::string face, int size, const GlyphMap* map);
+    // A face file's bytes, read once (empty when unreadable).
+    using FontFile = std::shared_ptr<const std::string>;
+    // `map` (the NPI face's glyph map, or null) must outlive the font; the
+    // font keeps the files it reads from.
+    Font(std::string face, int size, const GlyphMap* map, FontFile file, FontFile fallbackFile);
 
     std::string face_;
     const GlyphMap* map_;
     int size_;
     TTF_Font* ttf_ = nullptr;
     TTF_Font* fallback_ = nullptr;
+    FontFile file_, fallbackFile_;
     bool npi_ = false;
     int ascent_ = 0;
     int lineHeight_ = 0;
@@ -102,10 +106,15 @@ class Fonts {
     // Persian), read on first use. Without a readable map every code shows
     // as itself.
     const GlyphMap* npiGlyphMap();
+    // A face's file, read on first use and shared by all its sizes: the font
+    // engine then reads glyphs from memory, not with a seek and a read from
+    // the file for each.
+    Font::FontFile file(const std::string& face);
 
     std::map<std::pair<std::string, int>, std::shared_ptr<Font>> cache_;
     std::optional<std::optional<GlyphMap>> map_;
     std::shared_ptr<Font> measuring_;
+    std::map<std::string, Font::FontFile> files_;
     bool started_ = false;
 };
 

@@ -20,29 +20,54 @@ std::vector<std::string> splitRecord(std::string_view text) {
     }
 }
 
-Record::Record(std::string text) : text_(std::move(text)) {
-    // Texts past 4 GiB never reach here: answers are bounded far below.
-    const std::string_view all(text_);
-    std::size_t count = 1;
-    for (auto at = all.find(SEPARATOR); at != std::string_view::npos;
-         at = all.find(SEPARATOR, at + SEPARATOR.size()))
+std::uint32_t Record::splitInto(std::string_view texts, std::size_t begin, std::size_t end,
+                                std::vector<std::uint32_t>& starts) {
+    const std::string_view text = texts.substr(0, end);
+    std::uint32_t count = 1;
+    starts.push_back(std::uint32_t(begin));
+    for (auto at = text.find(SEPARATOR, begin); at != std::string_view::npos;
+         at = text.find(SEPARATOR, at + SEPARATOR.size())) {
+        starts.push_back(std::uint32_t(at + SEPARATOR.size()));
         ++count;
-    starts_.reserve(count);
-    std::size_t start = 0;
-    for (;;) {
-        starts_.push_back(std::uint32_t(start));
-        const auto at = all.find(SEPARATOR, start);
-        if (at == std::string_view::npos) break;
-        start = at + SEPARATOR.size();
     }
+    return count;
+}
+
+Record::Record(std::string text) {
+    auto split = std::make_shared<Split>();
+    split->texts = std::make_shared<const std::string>(std::move(text));
+    count_ = splitInto(*split->texts, 0, split->texts->size(), split->starts);
+    end_ = std::uint32_t(split->texts->size());
+    split_ = std::move(split);
+}
+
+std::vector<Record> Record::many(std::shared_ptr<const std::string> texts,
+                                 const std::vector<std::size_t>& ends) {
+    std::vector<Record> records(ends.size());
+    if (ends.empty()) return records;
+    auto split = std::make_shared<Split>();
+    split->texts = std::move(texts);
+    // Most records have a handful of fields: one growth of the array at most.
+    split->starts.reserve(ends.size() * 8);
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        Record& r = records[i];
+        r.first_ = std::uint32_t(split->starts.size());
+        r.count_ = splitInto(*split->texts, begin, ends[i], split->starts);
+        r.end_ = std::uint32_t(ends[i]);
+        begin = ends[i];
+    }
+    const std::shared_ptr<const Split> shared = std::move(split);
+    for (Record& r : records) r.split_ = shared;
+    return records;
 }
 
 std::string_view Record::text(std::size_t i) const {
     if (!has(i)) return {};
-    const std::string_view all(text_);
-    const std::size_t start = starts_[i];
-    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - SEPARATOR.size() : all.size();
-    return all.substr(start, end - start);
+    const std::uint32_t* starts = split_->starts.data() + first_;
+    const std::size_t start = starts[i];
+    const std::size_t end = i + 1 < count_ ? starts[i + 1] - SEPARATOR.size() : end_;
+    return std::string_view(*split_->texts).substr(start, end - start);
 }
 
 std::optional<std::string> Record::field(std::size_t i) const {

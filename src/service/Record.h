@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,9 +13,11 @@ namespace tandemlark::service {
 // is no escaping; empty pieces count; a text without "@@" is one field.
 // Fields beyond the last are absent, and every reader can tell.
 //
-// The record keeps its text whole and where each field starts: one copy of
-// the text, however many fields (a list answer of thousands of records is
-// read in one pass). A field's view lives as long as the record.
+// A record keeps its text whole and where each field starts. The records of
+// a list answer share the answer's block of texts and one array of field
+// starts (see many()): splitting thousands of records copies no text and
+// allocates nothing per record, and copying a record copies no text either.
+// A field's view lives as long as the record or any copy of it.
 class Record {
   public:
     static constexpr std::string_view SEPARATOR = "@@";
@@ -24,8 +27,14 @@ class Record {
     explicit Record(std::string_view text) : Record(std::string(text)) {}
     explicit Record(const char* text) : Record(std::string(text)) {}
 
-    std::size_t size() const { return starts_.size(); }
-    bool has(std::size_t i) const { return i < starts_.size(); }
+    // The records of texts laid end to end: record i is
+    // texts[ends[i - 1], ends[i]) (from 0 for the first). Ends rise, the last
+    // at most texts->size(). One pass over the texts; the records keep them.
+    static std::vector<Record> many(std::shared_ptr<const std::string> texts,
+                                    const std::vector<std::size_t>& ends);
+
+    std::size_t size() const { return count_; }
+    bool has(std::size_t i) const { return i < count_; }
     // The field, or nothing when absent.
     std::optional<std::string> field(std::size_t i) const;
     // The field, or "" when absent.
@@ -37,10 +46,22 @@ class Record {
     std::vector<std::string> fields() const;
 
   private:
-    std::string text_;
-    // Where field i starts in the text; it ends where the next separator
-    // starts (or at the end).
-    std::vector<std::uint32_t> starts_;
+    // The texts of one or more records and where each of their fields
+    // starts, record after record. Texts past 4 GiB never reach here:
+    // answers are bounded far below.
+    struct Split {
+        std::shared_ptr<const std::string> texts;
+        std::vector<std::uint32_t> starts;
+    };
+    // Appends the field starts of texts[begin, end) to `starts`; returns
+    // how many fields it has.
+    static std::uint32_t splitInto(std::string_view texts, std::size_t begin, std::size_t end,
+                                   std::vector<std::uint32_t>& starts);
+
+    std::shared_ptr<const Split> split_;
+    std::uint32_t first_ = 0;  // this record's first field start in split_->starts
+    std::uint32_t count_ = 0;  // its fields (none for a record of no text)
+    std::uint32_t end_ = 0;    // where its text ends
 };
 
 // Splits a record text at every "@@".

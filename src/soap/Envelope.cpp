@@ -431,12 +431,12 @@ std::variant<net::Request, Fault> buildRequest(const ServiceDescription& service
     return req;
 }
 
-std::variant<Result, Fault> decodeResponse(const OperationInfo& op, const net::Response& response) {
+std::variant<Result, Fault> decodeResponse(const OperationInfo& op, net::Response response) {
     if (!response.completed()) return Fault{faultcode::TRANSPORT, response.error, {}};
 
     pugi::xml_document doc;
     std::string error;
-    const bool parsed = xml::parse(doc, response.body, error);
+    const bool parsed = xml::parseInPlace(doc, response.body, error);
     pugi::xml_node bodyNode;
     if (parsed) {
         const auto env = doc.document_element();
@@ -485,16 +485,19 @@ std::variant<Result, Fault> decodeResponse(const OperationInfo& op, const net::R
             if (xml::firstElement(value)) return Result::ofOther(xml::textOf(value));
             return Result::ofText(xml::textOf(value));
         case ValueKind::Array: {
-            std::vector<std::string> items;
+            // Every item's text goes straight into one block, which an
+            // answer without references never outgrows: it is never moved.
+            std::string texts;
+            texts.reserve(response.body.size());
+            std::vector<std::size_t> ends;
             for (auto item = xml::firstElement(value); item; item = xml::nextElement(item)) {
                 const auto target = references.resolve(item);
                 if (!target) return undecodable();
-                std::string text;
-                if (!namespaces.isNil(target) && !references.appendText(target, text))
+                if (!namespaces.isNil(target) && !references.appendText(target, texts))
                     return undecodable();
-                items.push_back(std::move(text));
+                ends.push_back(texts.size());
             }
-            return Result::ofList(std::move(items));
+            return Result::ofList(std::move(texts), std::move(ends));
         }
         case ValueKind::Complex:
             return Result::ofOther({});

@@ -42,8 +42,9 @@ std::variant<net::Request, Fault> buildRequest(const ServiceDescription& service
 
 // The return value of an answer, or its fault: a SOAP Fault (1.1 or 1.2),
 // an HTTP error, a failed transfer, or an answer that cannot be decoded.
-std::variant<Result, Fault> decodeResponse(const OperationInfo& operation,
-                                           const net::Response& response);
+// The body is read where it lies (it is changed as it is read): a caller
+// that has no more use for it moves it in, and the answer is never copied.
+std::variant<Result, Fault> decodeResponse(const OperationInfo& operation, net::Response response);
 
 // Writes a number as a schema type wants it, with "." whatever the locale.
 // Nothing when the type cannot hold it (NaN as an integer).

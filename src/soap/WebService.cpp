@@ -122,8 +122,8 @@ void Operation::dispatchCall(const std::vector<Argument>& args) {
     // The operation info stays valid: the description is only replaced by a
     // later load, and a copy travels with the request.
     service_.fetch(*this, std::move(std::get<net::Request>(built)),
-                   [this, op = *info, secrets = std::move(secrets)](const net::Response& r) {
-                       deliver(decodeResponse(op, r), secrets);
+                   [this, op = *info, secrets = std::move(secrets)](net::Response& r) {
+                       deliver(decodeResponse(op, std::move(r)), secrets);
                    });
 }
 

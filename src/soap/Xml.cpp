@@ -8,9 +8,13 @@
 
 namespace tandemlark::soap::xml {
 
-bool parse(pugi::xml_document& doc, std::string_view data, std::string& error) {
-    const unsigned flags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype;
-    const auto result = doc.load_buffer(data.data(), data.size(), flags);
+namespace {
+
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype;
+
+// Refuses what `parse` refuses, once pugixml has read the document.
+bool accepted(const pugi::xml_document& doc, const pugi::xml_parse_result& result,
+              std::string& error) {
     if (!result) {
         error = std::string("not well-formed XML (") + result.description() + ")";
         return false;
@@ -32,13 +36,30 @@ bool parse(pugi::xml_document& doc, std::string_view data, std::string& error) {
     return true;
 }
 
+}  // namespace
+
+bool parse(pugi::xml_document& doc, std::string_view data, std::string& error) {
+    return accepted(doc, doc.load_buffer(data.data(), data.size(), kParseFlags), error);
+}
+
+bool parseInPlace(pugi::xml_document& doc, std::string& data, std::string& error) {
+    return accepted(doc, doc.load_buffer_inplace(data.data(), data.size(), kParseFlags), error);
+}
+
 int depthOf(const pugi::xml_node& top, int limit) {
-    int deepest = 0;
-    forEachBelow(top, [&](const pugi::xml_node& n, int level) {
-        if (n.type() == pugi::node_element) deepest = std::max(deepest, level);
-        return deepest <= limit;
-    });
-    return deepest;
+    // pugixml's own walk (a loop, no recursion) keeps the level itself: one
+    // call per node, where following the links by hand takes several.
+    struct Deepest : pugi::xml_tree_walker {
+        explicit Deepest(int l) : limit(l) {}
+        bool for_each(pugi::xml_node& n) override {
+            if (n.type() == pugi::node_element) deepest = std::max(deepest, depth() + 1);
+            return deepest <= limit;
+        }
+        const int limit;
+        int deepest = 0;
+    } walker(limit);
+    pugi::xml_node(top).traverse(walker);
+    return walker.deepest;
 }
 
 std::string_view localName(const char* qualified) {
@@ -51,8 +72,8 @@ std::size_t Namespaces::BindingHash::operator()(const Binding& b) const {
     return std::hash<const void*>()(b.element) * 31 + std::hash<std::string_view>()(b.prefix);
 }
 
-void Namespaces::add(const pugi::xml_node& root) {
-    auto index = [this](const pugi::xml_node& n) {
+void Namespaces::index(const pugi::xml_node& root) const {
+    auto indexElement = [this](const pugi::xml_node& n) {
         if (n.type() != pugi::node_element) return;
         for (auto a = n.first_attribute(); a; a = a.next_attribute()) {
             std::string_view name(a.name());
@@ -67,15 +88,19 @@ void Namespaces::add(const pugi::xml_node& root) {
             bindings_.emplace(Binding{n.internal_object(), name}, a.value());
         }
     };
-    index(root);
+    indexElement(root);
     forEachBelow(root, [&](const pugi::xml_node& n, int) {
-        index(n);
+        indexElement(n);
         return true;
     });
 }
 
 std::string Namespaces::lookup(pugi::xml_node n, std::string_view prefix) const {
     if (prefix == "xml") return std::string(NS_XML);
+    if (!unindexed_.empty()) {
+        for (const auto& root : unindexed_) index(root);
+        unindexed_.clear();
+    }
     for (; n && n.type() == pugi::node_element; n = n.parent()) {
         if (auto it = bindings_.find(Binding{n.internal_object(), prefix}); it != bindings_.end())
             return std::string(it->second);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace tandemlark::soap::xml {
 
@@ -33,6 +34,9 @@ inline constexpr int kMaxDepth = 256;
 // nor SOAP messages need one, and entity tricks live there) and documents
 // nested deeper than kMaxDepth. On failure returns false with a short reason.
 bool parse(pugi::xml_document& doc, std::string_view data, std::string& error);
+// The same, reading the document where it lies instead of copying it: the
+// data is changed, and must outlive the document.
+bool parseInPlace(pugi::xml_document& doc, std::string& data, std::string& error);
 // How many levels of elements n holds (1 for one element alone); stops
 // counting past limit.
 int depthOf(const pugi::xml_node& n, int limit = kMaxDepth);
@@ -64,14 +68,16 @@ std::string_view localName(const char* qualified);
 inline std::string_view localName(const pugi::xml_node& n) {
     return localName(n.name());
 }
-// The namespace declarations of a tree, indexed once: a lookup costs one
-// hash probe per ancestor, however many attributes the elements carry. Holds
-// views into the tree, which must outlive it.
+// The namespace declarations of a tree, indexed once, at the first lookup: a
+// lookup costs one hash probe per ancestor, however many attributes the
+// elements carry, and a reader that never looks one up (an answer without
+// nil values) never walks the tree. Holds views into the tree, which must
+// outlive it.
 class Namespaces {
   public:
     explicit Namespaces(const pugi::xml_node& root) { add(root); }
-    // Indexes one more tree (another document of the same description).
-    void add(const pugi::xml_node& root);
+    // Takes one more tree (another document of the same description).
+    void add(const pugi::xml_node& root) { unindexed_.push_back(root); }
 
     // The namespace bound to prefix ("" = the default namespace) where n stands.
     std::string lookup(pugi::xml_node n, std::string_view prefix) const;
@@ -92,7 +98,11 @@ class Namespaces {
     struct BindingHash {
         std::size_t operator()(const Binding& b) const;
     };
-    std::unordered_map<Binding, std::string_view, BindingHash> bindings_;
+    void index(const pugi::xml_node& root) const;
+
+    // Trees taken but not yet indexed; the index of the others.
+    mutable std::vector<pugi::xml_node> unindexed_;
+    mutable std::unordered_map<Binding, std::string_view, BindingHash> bindings_;
 };
 
 // Element children only (no text), by local name.

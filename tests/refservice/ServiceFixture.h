@@ -127,13 +127,13 @@ class ServiceFixture : public ::testing::Test {
             ADD_FAILURE() << name << " faulted: " << fault->faultString;
             return {};
         }
-        const auto* list = std::get<soap::Result>(outcome).list();
-        if (!list) {
+        const auto& result = std::get<soap::Result>(outcome);
+        if (result.kind() != soap::Result::Kind::List) {
             ADD_FAILURE() << name << " did not answer a list";
             return {};
         }
         std::vector<Fields> out;
-        for (const auto& r : *list) out.push_back(service::splitRecord(r));
+        for (const auto& r : result.items()) out.push_back(service::splitRecord(r));
         return out;
     }
 

@@ -39,6 +39,42 @@ TEST(RecordTest, SplitsAtEverySeparatorKeepingEmptyPieces) {
     }
 }
 
+TEST(RecordTest, RecordsLaidEndToEndAreEachSplitAlone) {
+    // Texts end to end make separators across their boundaries ("a@" then
+    // "@b" reads "a@@b") that belong to neither record.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> records = {
+        {"a@", {"a@"}},       {"@b", {"@b"}}, {"", {""}},   {"x@@", {"x", ""}},
+        {"@@y", {"", "y"}},   {"@", {"@"}},   {"@", {"@"}}, {"خبر@@۱۲", {"خبر", "۱۲"}},
+        {"whole", {"whole"}},
+    };
+    std::string texts;
+    std::vector<std::size_t> ends;
+    for (const auto& [text, fields] : records) {
+        texts += text;
+        ends.push_back(texts.size());
+    }
+    const auto many = Record::many(std::make_shared<const std::string>(texts), ends);
+    ASSERT_EQ(many.size(), records.size());
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        EXPECT_EQ(many[i].fields(), records[i].second) << records[i].first;
+        EXPECT_EQ(many[i].size(), records[i].second.size()) << records[i].first;
+        EXPECT_FALSE(many[i].has(records[i].second.size())) << records[i].first;
+        EXPECT_EQ(many[i].text(records[i].second.size()), "") << records[i].first;
+    }
+    EXPECT_TRUE(Record::many(std::make_shared<const std::string>(texts), {}).empty());
+}
+
+TEST(RecordTest, ARecordKeepsItsTextsAfterTheOthersAreGone) {
+    Record kept;
+    {
+        auto texts = std::make_shared<const std::string>("a@@bc@@d");
+        const auto records = Record::many(texts, {4, 8});
+        kept = records[1];
+    }
+    EXPECT_EQ(kept.fields(), (std::vector<std::string>{"c", "d"}));
+    EXPECT_EQ(kept.text(0), "c");
+}
+
 TEST(RecordTest, MissingFieldsAreAbsentAndReadableSafely) {
     Record r("only");
     EXPECT_TRUE(r.has(0));

@@ -82,7 +82,7 @@ TEST(HostileXmlTest, DeepFaultsAndItemsBecomeFaults) {
                              "d</string></GetNewsResult>"
                              "</GetNewsResponse>")));
     ASSERT_TRUE(std::holds_alternative<soap::Result>(decoded));
-    EXPECT_EQ(*std::get<soap::Result>(decoded).list(), std::vector<std::string>{"abcd"});
+    EXPECT_EQ(std::get<soap::Result>(decoded).items(), std::vector<std::string>{"abcd"});
 }
 
 // Namespace declarations are looked up by index: 100,000 declarations and
@@ -100,7 +100,7 @@ TEST(HostileXmlTest, ManyDeclarationsAndNilItemsDecode) {
                  "><GetNewsResult>" + items + "</GetNewsResult></GetNewsResponse>");
     const auto decoded = soap::decodeResponse(listOperation(), answer(200, body));
     ASSERT_TRUE(std::holds_alternative<soap::Result>(decoded));
-    const auto& list = *std::get<soap::Result>(decoded).list();
+    const auto list = std::get<soap::Result>(decoded).items();
     ASSERT_EQ(list.size(), static_cast<std::size_t>(count + 1));
     EXPECT_EQ(list.front(), "");
     EXPECT_EQ(list.back(), "kept");

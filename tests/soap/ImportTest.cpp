@@ -211,8 +211,8 @@ TEST_F(ImportTest, AnswersOfOtherStacksDecode) {
         server.answer({200, c.answer});
         const auto out = call(ws, c.operation, c.args);
         ASSERT_EQ(out.results.size(), 1u) << c.what;
-        ASSERT_NE(out.results[0].list(), nullptr) << c.what;
-        EXPECT_EQ(*out.results[0].list(), c.items) << c.what;
+        ASSERT_EQ(out.results[0].kind(), soap::Result::Kind::List) << c.what;
+        EXPECT_EQ(out.results[0].items(), c.items) << c.what;
     }
 }
 

@@ -91,9 +91,9 @@ TEST(MultiRefTest, ReferencesAreResolvedWhereverTheyLead) {
             << c.what << ": " << std::get<soap::Fault>(decoded).faultString;
         const auto& got = std::get<Result>(decoded);
         EXPECT_EQ(got.kind(), c.expected.kind()) << c.what;
-        if (c.expected.list()) {
-            ASSERT_TRUE(got.list()) << c.what;
-            EXPECT_EQ(*got.list(), *c.expected.list()) << c.what;
+        if (c.expected.kind() == Result::Kind::List) {
+            ASSERT_EQ(got.kind(), Result::Kind::List) << c.what;
+            EXPECT_EQ(got.items(), c.expected.items()) << c.what;
         }
         if (c.expected.text()) {
             ASSERT_TRUE(got.text()) << c.what;
@@ -164,7 +164,7 @@ TEST(MultiRefTest, SharedValuesWithinTheBudgetDecode) {
                                                  multiRef("s", text))));
     ASSERT_TRUE(std::holds_alternative<Result>(decoded))
         << std::get<soap::Fault>(decoded).faultString;
-    EXPECT_EQ(*std::get<Result>(decoded).list(), std::vector<std::string>(1000, text));
+    EXPECT_EQ(std::get<Result>(decoded).items(), std::vector<std::string>(1000, text));
 }
 
 }  // namespace

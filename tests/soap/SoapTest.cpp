@@ -110,9 +110,9 @@ TEST_F(SoapTest, AnswersDecodeToOneTextASequenceOrNothing) {
             ASSERT_TRUE(got.text()) << c.name;
             EXPECT_EQ(*got.text(), *c.expected.text()) << c.name;
         }
-        if (c.expected.list()) {
-            ASSERT_TRUE(got.list()) << c.name;
-            EXPECT_EQ(*got.list(), *c.expected.list()) << c.name;
+        if (c.expected.kind() == Result::Kind::List) {
+            ASSERT_EQ(got.kind(), Result::Kind::List) << c.name;
+            EXPECT_EQ(got.items(), c.expected.items()) << c.name;
         }
     }
 }
@@ -518,7 +518,7 @@ TEST(WsdlTest, RpcEncodedRequestsAndArrays) {
         "</ns1:ListResponse>");
     const auto decoded = soap::decodeResponse(*op, res);
     ASSERT_TRUE(std::holds_alternative<Result>(decoded));
-    EXPECT_EQ(*std::get<Result>(decoded).list(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(std::get<Result>(decoded).items(), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(WsdlTest, RefusesWhatIsNotAUsableDescription) {
