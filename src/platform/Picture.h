@@ -43,19 +43,32 @@ class Picture {
     // blending when drawn at full alpha).
     bool opaque() const;
 
+    // The pixels turned a quarter turn, clockwise on the screen or not: a
+    // picture drawn turned (the viewer's landscape photos) is copied from
+    // this, not turned again every frame. Made on first use and kept while
+    // the pixels are (one way at a time); prepareTurned makes it ahead, on
+    // any thread, as long as the picture is not yet shared.
+    void prepareTurned(bool clockwise) const;
+    SDL_Texture* turnedTexture(const RenderContext& ctx, bool clockwise) const;
+
     // Marks the pixels as changed (drops the GPU copy).
     void touch();
 
   private:
     friend DecodeResult decodePicture(PictureBudget&, std::string_view, int, int);
     void dropTextures() const;
+    void dropTurned() const;
 
     SDL_Surface* surface_;
     // What the picture is counted against (null: nothing), and how much.
     std::shared_ptr<std::atomic<std::size_t>> account_;
-    std::size_t charged_ = 0;
+    mutable std::size_t charged_ = 0;
     mutable SDL_Texture* texture_ = nullptr;
     mutable SDL_Texture* silhouette_ = nullptr;
+    // The turned pixels (null until asked for), which way, and their copy.
+    mutable SDL_Surface* turned_ = nullptr;
+    mutable bool turnedClockwise_ = true;
+    mutable SDL_Texture* turnedTexture_ = nullptr;
     mutable TextureTie tie_;
     mutable int opaque_ = -1;  // unknown until asked
 };
