@@ -396,6 +396,7 @@ DecodeResult decodePicture(PictureBudget& budget, std::string_view bytes, int fi
     if (bytes.size() > Picture::kMaxBytes) return {nullptr, "picture too large (over 16 MiB)"};
     const Format format = formatOf(bytes);
     if (format == Format::Unknown) return {nullptr, "not a picture: unknown format"};
+    std::lock_guard decoding(budget.decoding_);
     std::atomic<std::size_t>& used = *budget.used_;
     auto overBudget = [&](std::size_t bytes) { return used + bytes > PictureBudget::kBudgetBytes; };
     const DecodeResult budgetSpent{nullptr, "picture refused: decoded pictures already hold " +

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -92,6 +93,9 @@ class PictureBudget {
 
   private:
     friend DecodeResult decodePicture(PictureBudget&, std::string_view, int, int);
+    // Held through each decoding (the UI thread's and the background
+    // decoder's): room is checked before and taken after.
+    std::mutex decoding_;
     std::shared_ptr<std::atomic<std::size_t>> used_ = std::make_shared<std::atomic<std::size_t>>(0);
     double scale_ = 1;
 };
@@ -117,8 +121,8 @@ struct DecodeResult {
 // fitHeight pixels), a larger picture is kept scaled down to fit it, aspect
 // kept; a JPEG is decoded at 1/2, 1/4 or 1/8 of its size where that still
 // covers the box, so it may be larger than 4096 x 4096 (up to 64 million
-// pixels) when its box is small enough. One decoding at a time per budget:
-// the room is checked first and taken after.
+// pixels) when its box is small enough. One decoding at a time per budget
+// (a second waits for the first): the room is checked first and taken after.
 DecodeResult decodePicture(PictureBudget& budget, std::string_view bytes, int fitWidth = 0,
                            int fitHeight = 0);
 // Rasterizes SVG at a given size in pixels (the drawing scaled to fit); the

@@ -531,6 +531,33 @@ TEST_F(PhotosTest, ClosingWhileAPhotoLoadsRemovesItAtOnce) {
     waitForPhoto();
 }
 
+// The photo is decoded off the UI thread; a viewer closed meanwhile drops it:
+// nothing arrives later, its pixels are let go, and it opens again.
+TEST_F(PhotosTest, ClosingWhileAPhotoIsDecodedDropsIt) {
+    fake.answer("GetAlbumImages", FakeService::list({image("l", large(1440, 960))}));
+    openAlbumPage();
+    waitFor([&] { return albumPage().list().picturesDone(); });  // every thumbnail in
+    const std::size_t held = context().platform().pictures().used();
+    openViewerOn(0);
+    waitFor([&] { return viewer().preloader() && viewer().preloader()->decoding(); });
+    const platform::Liveness loader(*viewer().preloader());
+    viewer().closeViewer();
+    EXPECT_FALSE(loader.alive());
+    EXPECT_FALSE(viewer().visible());
+    waitFor([&] {
+        return context().platform().pictureDecoder().pending() == 0 &&
+               context().platform().pictures().used() == held;
+    });
+    session->advance(500);
+    EXPECT_EQ(photoClips(), 0);
+    EXPECT_EQ(viewer()._photoLargeLoader, nullptr);
+    EXPECT_EQ(context().platform().pictures().used(), held);
+
+    openViewerOn(0);
+    waitForPhoto();
+    EXPECT_EQ(photoClips(), 1);
+}
+
 TEST_F(PhotosTest, AFailingThumbnailLeavesOnlyItsOwnBoxEmpty) {
     std::vector<std::string> images;
     for (int i = 0; i < 9; ++i) {
