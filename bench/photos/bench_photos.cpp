@@ -1,7 +1,7 @@
 // The photo viewer against the reference service (its own process, so that
 // only the client is measured): the time from a tap on a thumbnail to the
-// photo on screen, and the memory the client keeps after stepping through
-// fifty photos.
+// photo on screen, the frame in which a photo first shows (drawn), and the
+// memory the client keeps after stepping through fifty photos.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Session.h"
 #include "assets/ClassNames.h"
@@ -74,6 +75,37 @@ class AlbumSession {
     }
     app::Session& session() { return *session_; }
 
+    // One drawn frame after waiting a little for the network (stage time
+    // moves one frame); its work in milliseconds of real time.
+    double timedFrame() {
+        session_->context().http().waitForActivity(5);
+        const auto start = Clock::now();
+        session_->frame();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    bool photoShown() {
+        auto* clip = viewer()._photoLargeLoader;
+        return clip && clip->alpha() == 1;
+    }
+    // Taps `o` (the viewer's photo then loads) and draws frames until the
+    // photo shows: the time of the frame it first showed in, -1 when it
+    // never did; the worst of all the frames goes into `worst`.
+    double tapUntilShown(const platform::DisplayObject& o, double& worst) {
+        const platform::Rectangle b = o.getBounds(nullptr);
+        const platform::Point local{b.x + b.width / 2, b.y + b.height / 2};
+        const platform::Point p = o.parent() ? o.parent()->localToGlobal(local) : local;
+        session_->stage().pointerDown(p.x, p.y);
+        worst = std::max(worst, timedFrame());
+        session_->stage().pointerUp(p.x, p.y);
+        const auto end = Clock::now() + std::chrono::seconds(15);
+        while (Clock::now() < end) {
+            const double ms = timedFrame();
+            worst = std::max(worst, ms);
+            if (photoShown()) return ms;
+        }
+        return -1;
+    }
+
   private:
     bench::ServiceProcess service_{kAccess};
     std::unique_ptr<app::Session> session_;
@@ -117,6 +149,67 @@ void BM_TapToPhotoShown(benchmark::State& state) {
     state.counters["first_photo_cold_ms"] = coldMs;
 }
 BENCHMARK(BM_TapToPhotoShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Frames drawn as a user sees them: the frame in which the viewer's photo
+// first shows after a tap on a thumbnail (manual time), the frame in which
+// the photo after it shows once the previous button is tapped, and the worst
+// frame of the whole (taps and frames while the photos load). On loopback a
+// photo may arrive in the very frame of the tap: then that frame counts. The album
+// mixes landscape (turned) and portrait photos.
+void BM_ViewerFirstShowFrame(benchmark::State& state) {
+    AlbumSession a;
+    if (!a.open()) {
+        state.SkipWithError("cannot reach the album page");
+        return;
+    }
+    a.session().setDrawing(true);
+    const std::size_t photos = std::min<std::size_t>(a.album()->list().rows(), 9);
+    // Every photo (and the one after it) once, so that the service has
+    // drawn them before any frame is timed.
+    a.tapCentre(*a.album()->list().cell(0));
+    for (std::size_t i = 0; i <= photos; ++i) {
+        if (!a.waitForPhoto()) {
+            state.SkipWithError("a photo never showed");
+            return;
+        }
+        a.tapCentre(*a.viewer().pre_btn);
+    }
+    a.tapCentre(*a.viewer().close_mc);
+    a.session().advance(500);
+
+    std::vector<double> first, previous;
+    double worst = 0;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const double shown = a.tapUntilShown(*a.album()->list().cell(i++ % photos), worst);
+        if (shown < 0) {
+            state.SkipWithError("a photo never showed");
+            return;
+        }
+        state.SetIterationTime(shown / 1000);
+        first.push_back(shown);
+        const double stepped = a.tapUntilShown(*a.viewer().pre_btn, worst);
+        if (stepped < 0) {
+            state.SkipWithError("a photo never showed");
+            return;
+        }
+        previous.push_back(stepped);
+        a.tapCentre(*a.viewer().close_mc);
+        a.session().advance(200);
+    }
+    state.counters["first_show_ms"] = median(first);
+    state.counters["first_show_worst_ms"] = *std::max_element(first.begin(), first.end());
+    state.counters["previous_show_ms"] = median(previous);
+    state.counters["previous_show_worst_ms"] = *std::max_element(previous.begin(), previous.end());
+    state.counters["worst_frame_ms"] = worst;
+}
+BENCHMARK(BM_ViewerFirstShowFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 void BM_MemoryAfterFiftyPhotos(benchmark::State& state) {
     AlbumSession a;

@@ -40,6 +40,11 @@ const std::string& PhotoPlayer::entry(const std::shared_ptr<std::vector<std::str
     return (*list)[static_cast<std::size_t>(index)];
 }
 
+bool PhotoPlayer::landscape(double index) const {
+    // Only the lower-case "l" marks a landscape photo.
+    return entry(feed._lanscapePortrait, index) == "l";
+}
+
 void PhotoPlayer::createSpritPhoto() {
     // Only a photo of the album can be shown; anything else shows the first.
     if (!(_currentId >= 0 && _currentId <= _totalPages) || _currentId != std::floor(_currentId))
@@ -72,6 +77,10 @@ void PhotoPlayer::loadPhoto(double index) {
     _preloader = std::make_unique<PreloaderPhoto>(context(), pageContext().http());
     // The photo the user is looking at goes before any thumbnail.
     _preloader->setPriority(net::Priority::Foreground);
+    // Decoded off the UI thread; a landscape photo is turned there too (it
+    // is shown a quarter turn clockwise), once.
+    _preloader->setDecodeOffUiThread(true,
+                                     landscape(index) ? std::optional<bool>(true) : std::nullopt);
     _preloader->addEventListener(PreloaderPhoto::LOADED_FILE, this, &PhotoPlayer::setPhoto);
     _preloader->addEventListener(PreloaderPhoto::LOAD_FAILED, this, &PhotoPlayer::photoFailed);
     // The address exactly as the album page delivered it.
@@ -83,8 +92,7 @@ void PhotoPlayer::setPhoto(platform::Event&) {
     // Only the loader of the photo shown is alive: an earlier one was dropped
     // (and its transfer cancelled) when the viewer stepped on.
     if (!_photoLargeLoader || !_preloader) return;
-    // Only the lower-case "l" marks a landscape photo.
-    const bool landscape = entry(feed._lanscapePortrait, _currentId) == "l";
+    const bool landscape = this->landscape(_currentId);
     if (Loader* picture = _preloader->loader()) {
         const double w = picture->width(), h = picture->height();
         const double across = landscape ? h : w, along = landscape ? w : h;

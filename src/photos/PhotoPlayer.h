@@ -76,6 +76,8 @@ class PhotoPlayer : public Requester, public PhotoViewer {
     // has none).
     const std::string& entry(const std::shared_ptr<std::vector<std::string>>& list,
                              double index) const;
+    // Whether a photo is shown lying across the band (turned).
+    bool landscape(double index) const;
 
     pages::FarsiWriter _farsi;
     std::unique_ptr<PreloaderPhoto> _preloader;

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Font.h"
 #include "platform/Picture.h"
+#include "platform/PictureDecoder.h"
 #include "platform/RenderContext.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
@@ -59,7 +60,8 @@ class System : public Tracked {
 };
 
 // Everything of the display platform that one session owns: its clock and
-// scheduler, its tweens, its fonts, its picture budget, its random numbers,
+// scheduler, its tweens, its fonts, its picture budget and background
+// picture decoder, its random numbers,
 // what it asks of the system, and its stage. Objects reach it through their
 // owner (a display object through context()); nothing reaches it through a
 // static, so two sessions can live in one process side by side.
@@ -84,6 +86,8 @@ class Context {
     Tweens& tweens() { return tweens_; }
     Fonts& fonts() { return fonts_; }
     PictureBudget& pictures() { return pictures_; }
+    // Decodes pictures off the UI thread, against pictures().
+    PictureDecoder& pictureDecoder() { return decoder_; }
     System& system() { return system_; }
     Stage& stage() { return stage_; }
 
@@ -105,6 +109,7 @@ class Context {
     Tweens tweens_;
     Fonts fonts_;
     PictureBudget pictures_;
+    PictureDecoder decoder_;
     System system_;
     std::mt19937_64 random_;
     const RenderContext* drawing_ = nullptr;

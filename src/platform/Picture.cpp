@@ -253,6 +253,7 @@ Picture::Picture(SDL_Surface* surface) : surface_(nullptr) {
 Picture::~Picture() {
     if (account_) *account_ -= charged_;
     dropTextures();
+    SDL_FreeSurface(turned_);  // its share is in charged_
     SDL_FreeSurface(surface_);
 }
 
@@ -295,6 +296,59 @@ bool Picture::opaque() const {
 void Picture::touch() {
     opaque_ = -1;
     dropTextures();
+    dropTurned();
+}
+
+void Picture::dropTurned() const {
+    if (!turned_) return;
+    // The turned pixels count against the budget as long as they are kept.
+    const std::size_t bytes = std::size_t(turned_->pitch) * std::size_t(turned_->h);
+    if (account_) *account_ -= bytes, charged_ -= bytes;
+    SDL_FreeSurface(turned_);
+    turned_ = nullptr;
+}
+
+void Picture::prepareTurned(bool clockwise) const {
+    if (turned_ && turnedClockwise_ == clockwise) return;
+    SDL_Surface* turned =
+        SDL_CreateRGBSurfaceWithFormat(0, surface_->h, surface_->w, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!turned) return;
+    const int w = surface_->w, h = surface_->h;
+    const auto* from = static_cast<const std::uint8_t*>(surface_->pixels);
+    auto* to = static_cast<std::uint8_t*>(turned->pixels);
+    // Row y of the picture becomes column h-1-y of the copy (clockwise) or
+    // column y read from the bottom (the other way).
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(from + y * surface_->pitch);
+        const int column = clockwise ? h - 1 - y : y;
+        for (int x = 0; x < w; ++x) {
+            const int line = clockwise ? x : w - 1 - x;
+            std::memcpy(to + line * turned->pitch + column * 4, &row[x], 4);
+        }
+    }
+    if (turnedTexture_ && tie_.owned()) SDL_DestroyTexture(turnedTexture_);
+    turnedTexture_ = nullptr;
+    dropTurned();
+    turned_ = turned;
+    const std::size_t bytes = std::size_t(turned->pitch) * std::size_t(turned->h);
+    if (account_) *account_ += bytes, charged_ += bytes;
+    turnedClockwise_ = clockwise;
+}
+
+SDL_Texture* Picture::turnedTexture(const RenderContext& ctx, bool clockwise) const {
+    SDL_Renderer* r = ctx.sdl();
+    if (!r) return nullptr;
+    if (!tie_.madeFor(ctx)) {
+        dropTextures();
+        tie_.tie(ctx);
+    }
+    if (!turned_ || turnedClockwise_ != clockwise) prepareTurned(clockwise);
+    if (!turned_) return nullptr;
+    if (!turnedTexture_) {
+        turnedTexture_ = SDL_CreateTextureFromSurface(r, turned_);
+        if (turnedTexture_) SDL_SetTextureBlendMode(turnedTexture_, SDL_BLENDMODE_BLEND);
+    }
+    return turnedTexture_;
 }
 
 void Picture::dropTextures() const {
@@ -302,8 +356,9 @@ void Picture::dropTextures() const {
     if (tie_.owned()) {
         if (texture_) SDL_DestroyTexture(texture_);
         if (silhouette_) SDL_DestroyTexture(silhouette_);
+        if (turnedTexture_) SDL_DestroyTexture(turnedTexture_);
     }
-    texture_ = silhouette_ = nullptr;
+    texture_ = silhouette_ = turnedTexture_ = nullptr;
 }
 
 SDL_Texture* Picture::texture(const RenderContext& ctx, bool silhouette) const {
@@ -341,6 +396,7 @@ DecodeResult decodePicture(PictureBudget& budget, std::string_view bytes, int fi
     if (bytes.size() > Picture::kMaxBytes) return {nullptr, "picture too large (over 16 MiB)"};
     const Format format = formatOf(bytes);
     if (format == Format::Unknown) return {nullptr, "not a picture: unknown format"};
+    std::lock_guard decoding(budget.decoding_);
     std::atomic<std::size_t>& used = *budget.used_;
     auto overBudget = [&](std::size_t bytes) { return used + bytes > PictureBudget::kBudgetBytes; };
     const DecodeResult budgetSpent{nullptr, "picture refused: decoded pictures already hold " +

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -43,19 +44,32 @@ class Picture {
     // blending when drawn at full alpha).
     bool opaque() const;
 
+    // The pixels turned a quarter turn, clockwise on the screen or not: a
+    // picture drawn turned (the viewer's landscape photos) is copied from
+    // this, not turned again every frame. Made on first use and kept while
+    // the pixels are (one way at a time); prepareTurned makes it ahead, on
+    // any thread, as long as the picture is not yet shared.
+    void prepareTurned(bool clockwise) const;
+    SDL_Texture* turnedTexture(const RenderContext& ctx, bool clockwise) const;
+
     // Marks the pixels as changed (drops the GPU copy).
     void touch();
 
   private:
     friend DecodeResult decodePicture(PictureBudget&, std::string_view, int, int);
     void dropTextures() const;
+    void dropTurned() const;
 
     SDL_Surface* surface_;
     // What the picture is counted against (null: nothing), and how much.
     std::shared_ptr<std::atomic<std::size_t>> account_;
-    std::size_t charged_ = 0;
+    mutable std::size_t charged_ = 0;
     mutable SDL_Texture* texture_ = nullptr;
     mutable SDL_Texture* silhouette_ = nullptr;
+    // The turned pixels (null until asked for), which way, and their copy.
+    mutable SDL_Surface* turned_ = nullptr;
+    mutable bool turnedClockwise_ = true;
+    mutable SDL_Texture* turnedTexture_ = nullptr;
     mutable TextureTie tie_;
     mutable int opaque_ = -1;  // unknown until asked
 };
@@ -79,6 +93,9 @@ class PictureBudget {
 
   private:
     friend DecodeResult decodePicture(PictureBudget&, std::string_view, int, int);
+    // Held through each decoding (the UI thread's and the background
+    // decoder's): room is checked before and taken after.
+    std::mutex decoding_;
     std::shared_ptr<std::atomic<std::size_t>> used_ = std::make_shared<std::atomic<std::size_t>>(0);
     double scale_ = 1;
 };
@@ -104,8 +121,8 @@ struct DecodeResult {
 // fitHeight pixels), a larger picture is kept scaled down to fit it, aspect
 // kept; a JPEG is decoded at 1/2, 1/4 or 1/8 of its size where that still
 // covers the box, so it may be larger than 4096 x 4096 (up to 64 million
-// pixels) when its box is small enough. One decoding at a time per budget:
-// the room is checked first and taken after.
+// pixels) when its box is small enough. One decoding at a time per budget
+// (a second waits for the first): the room is checked first and taken after.
 DecodeResult decodePicture(PictureBudget& budget, std::string_view bytes, int fitWidth = 0,
                            int fitHeight = 0);
 // Rasterizes SVG at a given size in pixels (the drawing scaled to fit); the

@@ -14,6 +14,13 @@ SDL_Color color(unsigned rgb, double alpha) {
     const auto a = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
     return {Uint8((rgb >> 16) & 0xff), Uint8((rgb >> 8) & 0xff), Uint8(rgb & 0xff), a};
 }
+
+// The world turns a quarter turn (either way) and scales alike on both axes.
+bool quarterTurn(const Matrix& world) {
+    const double turn = std::abs(world.b);
+    return turn > 0 && std::abs(world.a) < 1e-9 * turn && std::abs(world.d) < 1e-9 * turn &&
+           std::abs(std::abs(world.c) - turn) < 1e-9 * turn && (world.b > 0) != (world.c > 0);
+}
 }  // namespace
 
 unsigned tinted(unsigned rgb, const Tint& tint) {
@@ -79,8 +86,7 @@ void RenderContext::drawQuad(SDL_Texture* tex, float u0, float v0, float u1, flo
         }
     }
     const double turn = std::abs(world.b);
-    if (tex && turn > 0 && std::abs(world.a) < 1e-9 * turn && std::abs(world.d) < 1e-9 * turn &&
-        std::abs(std::abs(world.c) - turn) < 1e-9 * turn && (world.b > 0) != (world.c > 0)) {
+    if (tex && quarterTurn(world)) {
         // A quarter turn (photos and texts turned for a device held
         // sideways): a rotated copy. The software renderer's textured
         // triangles read past a texture's last rows at some sizes.
@@ -123,6 +129,7 @@ void RenderContext::drawPicture(const Picture& picture, const Rectangle& src, co
     const float u1 = float(src.right()) / w, v1 = float(src.bottom()) / h;
     const double s = tint.none() ? 0 : std::clamp(tint.strength, 0.0, 1.0);
     if (s == 0 && blendFaded(picture.surface(), src, dst, world, alpha)) return;
+    if (s == 0 && drawTurnedCopy(picture, src, dst, world, alpha)) return;
     if (s < 1) {
         const auto keep = static_cast<unsigned>(std::lround((1 - s) * 255));
         if (SDL_Texture* t = picture.texture(*this, false)) {
@@ -144,6 +151,54 @@ void RenderContext::drawPicture(const Picture& picture, const Rectangle& src, co
             drawQuad(t, u0, v0, u1, v1, dst, world, tintShare, alpha);
         }
     }
+}
+
+namespace {
+// Where SDL's software renderer puts a copy of the box `d` turned a quarter
+// turn about its centre (clockwise on the screen or not): the box in whole
+// pixels, offset by the turned box's corner pixel centres rounded outwards.
+SDL_Rect turnedBox(const SDL_FRect& d, bool clockwise) {
+    const int w = int(d.w), h = int(d.h);
+    const double cx = double(d.w / 2.0f), cy = double(d.h / 2.0f);
+    const double angle = (clockwise ? 90.0 : -90.0) * (M_PI / 180.0);
+    const double sn = std::sin(angle), cs = std::cos(angle);
+    const double xs[4] = {0.5 - cx, w - 0.5 - cx, 0.5 - cx, w - 0.5 - cx};
+    const double ys[4] = {0.5 - cy, 0.5 - cy, h - 0.5 - cy, h - 0.5 - cy};
+    double minX = xs[0] * cs - ys[0] * sn, minY = xs[0] * sn + ys[0] * cs;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, xs[i] * cs - ys[i] * sn);
+        minY = std::min(minY, xs[i] * sn + ys[i] * cs);
+    }
+    return {int(d.x) + int(std::floor(minX + cx)), int(d.y) + int(std::floor(minY + cy)), h, w};
+}
+}  // namespace
+
+bool RenderContext::drawTurnedCopy(const Picture& picture, const Rectangle& src,
+                                   const Rectangle& dst, const Matrix& world, double alpha) {
+    if (!quarterTurn(world)) return false;
+    // The whole picture at its own size once turned: a plain copy of its
+    // turned pixels, which lands where turning them while drawing would.
+    // Opaque pictures only (photos): SDL blends see-through pixels turned
+    // while drawing with other rounding than those of a copy.
+    if (!picture.opaque()) return false;
+    const int pw = picture.width(), ph = picture.height();
+    if (src.x != 0 || src.y != 0 || src.width != pw || src.height != ph) return false;
+    const double k = std::abs(world.b);
+    const double w = dst.width * k, h = dst.height * k;
+    if (std::abs(w - pw) > 1e-3 || std::abs(h - ph) > 1e-3) return false;
+    const bool clockwise = world.b > 0;
+    SDL_Texture* t = picture.turnedTexture(*this, clockwise);
+    if (!t) return false;
+    const Point centre = world.apply({dst.x + dst.width / 2, dst.y + dst.height / 2});
+    const SDL_FRect d{float(centre.x - w / 2), float(centre.y - h / 2), float(w), float(h)};
+    const SDL_Rect box = turnedBox(d, clockwise);
+    const SDL_Color c = color(0, alpha);
+    // At full alpha it covers what is below: a copy.
+    SDL_SetTextureBlendMode(t, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(t, c.a);
+    SDL_RenderCopy(renderer_, t, nullptr, &box);
+    SDL_SetTextureAlphaMod(t, 255);
+    return true;
 }
 
 namespace {

@@ -45,6 +45,11 @@ class RenderContext : public Tracked {
     // Draws a texture whose pixels are white glyphs, coloured.
     void drawMask(SDL_Texture* texture, int texW, int texH, const Rectangle& dst,
                   const Matrix& world, unsigned rgb, double alpha);
+    // Draws a picture turned a quarter turn from its turned copy (made once
+    // and kept with the picture); false, with nothing drawn, when the world
+    // is no quarter turn or the picture would be scaled or cut.
+    bool drawTurnedCopy(const Picture& picture, const Rectangle& src, const Rectangle& dst,
+                        const Matrix& world, double alpha);
     // Blends ARGB pixels (upright, at their own size, onto the local
     // rectangle `dst`) faded by `alpha` straight into the memory the software
     // renderer draws into; false when that does not apply (then draw the

@@ -33,6 +33,7 @@ PreloaderPhoto::~PreloaderPhoto() {
 
 void PreloaderPhoto::cancel() {
     request_.cancel();
+    decoding_.cancel();
     stopOpenWatch();
 }
 
@@ -51,6 +52,7 @@ void PreloaderPhoto::startLoadFile(const std::string& url,
     setIndicatorVisible(false);
 
     request_.cancel();
+    decoding_.cancel();
     stopOpenWatch();
     opened_ = false;
     failure_.clear();
@@ -74,6 +76,11 @@ void PreloaderPhoto::startLoadFile(const std::string& url,
         platform::Event e(platform::Event::OPEN);
         startPreloader(e);
     });
+}
+
+void PreloaderPhoto::setDecodeOffUiThread(bool on, std::optional<bool> turnClockwise) {
+    decodeOffUiThread_ = on;
+    turnClockwise_ = on ? turnClockwise : std::nullopt;
 }
 
 void PreloaderPhoto::setPriority(net::Priority priority) {
@@ -101,9 +108,19 @@ void PreloaderPhoto::onAnswer(const net::Response& response) {
     // Kept no larger than the screen can show it; shown at its own size.
     platform::PictureBudget& budget = context().pictures();
     const double screen = budget.displayScale();
-    platform::DecodeResult decoded = platform::decodePicture(
-        budget, response.body, static_cast<int>(std::ceil(shownWidth_ * screen)),
-        static_cast<int>(std::ceil(shownHeight_ * screen)));
+    const int fitWidth = static_cast<int>(std::ceil(shownWidth_ * screen));
+    const int fitHeight = static_cast<int>(std::ceil(shownHeight_ * screen));
+    if (decodeOffUiThread_) {
+        // Destroying this object drops the ticket: the callback never runs.
+        decoding_ = context().pictureDecoder().decode(
+            response.body, fitWidth, fitHeight, turnClockwise_,
+            [this](platform::DecodeResult decoded) { onDecoded(std::move(decoded)); });
+        return;
+    }
+    onDecoded(platform::decodePicture(budget, response.body, fitWidth, fitHeight));
+}
+
+void PreloaderPhoto::onDecoded(platform::DecodeResult decoded) {
     if (!decoded) return fail("the answer is not a usable picture: " + decoded.error);
     if (!loader_ || !loaderLife_.alive()) return;
     loader_->setContent(std::move(decoded.picture), decoded.width, decoded.height);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "net/HttpClient.h"
 #include "platform/Bitmap.h"
 #include "platform/MovieClip.h"
 #include "platform/Picture.h"
+#include "platform/PictureDecoder.h"
 #include "platform/Runtime.h"
 
 namespace tandemlark {
@@ -40,7 +42,8 @@ class Loader : public platform::Sprite {
 // the indicator is hidden and the holder is left as it was, so that a page
 // loading pictures one after another can go on with the next.
 //
-// Destroying the object cancels its transfer; nothing is delivered after.
+// Destroying the object cancels its transfer and its decoding; nothing is
+// delivered after.
 class PreloaderPhoto : public platform::MovieClip {
   public:
     static constexpr platform::EventType<platform::Event> LOADED_FILE{"loadedFile"};
@@ -60,6 +63,11 @@ class PreloaderPhoto : public platform::MovieClip {
     // whatever it does to it: a larger picture keeps only the pixels that
     // box needs at the screen's scale, and still measures its own size.
     void setShownSize(double width, double height);
+
+    // Decodes the picture off the UI thread (a large photo): it arrives on a
+    // frame after its answer, with its turned copy made when `turnClockwise`
+    // says which way it will be shown turned. Kept for the next load.
+    void setDecodeOffUiThread(bool on, std::optional<bool> turnClockwise = std::nullopt);
 
     // The download's place in the HTTP client's queue (Visible unless told):
     // kept for the next load, and moves the current one while it waits for a
@@ -95,10 +103,14 @@ class PreloaderPhoto : public platform::MovieClip {
     Loader* loader() const;
     // Why the last load failed ("" when it did not).
     const std::string& failure() const { return failure_; }
-    bool loading() const { return request_.active(); }
+    // Downloading or decoding.
+    bool loading() const { return request_.active() || decoding(); }
+    // Decoding off the UI thread (the answer is in).
+    bool decoding() const { return decoding_.pending(); }
 
   private:
     void onAnswer(const net::Response& response);
+    void onDecoded(platform::DecodeResult decoded);
     void fail(std::string why);
     void stopOpenWatch();
     void setIndicatorVisible(bool v);
@@ -119,6 +131,9 @@ class PreloaderPhoto : public platform::MovieClip {
     platform::Liveness loaderLife_;
 
     net::RequestHandle request_;
+    platform::PictureDecoder::Ticket decoding_;
+    bool decodeOffUiThread_ = false;
+    std::optional<bool> turnClockwise_;
     platform::Runtime::TickerId openWatch_ = 0;
     bool opened_ = false;
     std::string failure_;

@@ -2,6 +2,8 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "assets/ClassNames.h"
 #include "pages/FarsiText.h"
@@ -411,6 +413,35 @@ TEST_F(PhotosTest, AnAlbumOfOnePhotoReloadsItOnEitherArrow) {
     }
 }
 
+// The photo area and each photo's clip take touches but are never drawn: the
+// viewer's black around a landscape photo is the black of its background,
+// untouched (a see-through shape drawn over it would still lower the
+// frame's alpha there).
+TEST_F(PhotosTest, AroundAPhotoTheViewerDrawsOnlyItsBlack) {
+    fake.answer("GetAlbumImages", FakeService::list({image("l", large(720, 480))}));
+    openAlbumPage();
+    openViewerOn(0);
+    waitForPhoto();
+    session->renderer().draw(session->stage());
+    const auto shot = session->renderer().snapshot();
+    // Stage points in the photo area beside the photo: one also under the
+    // turned clip of the photo, one under the photo area only.
+    for (const auto& [x, y] : {std::pair{75, 300}, std::pair{300, 800}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        std::uint32_t argb;
+        std::memcpy(&argb,
+                    static_cast<const std::uint8_t*>(shot->surface()->pixels) +
+                        y * shot->surface()->pitch + x * 4,
+                    4);
+        EXPECT_EQ(argb, 0xff000000u);
+    }
+    // A touch on the photo area is the viewer's: it stays, on the same photo.
+    tap(300, 800);
+    EXPECT_TRUE(viewer().visible());
+    EXPECT_EQ(counter(), u"1 / 1");
+    EXPECT_TRUE(photoShown());
+}
+
 TEST_F(PhotosTest, PhotosArePlacedTurnedAndScaledToTheBand) {
     struct Case {
         const char* orientation;
@@ -498,6 +529,33 @@ TEST_F(PhotosTest, ClosingWhileAPhotoLoadsRemovesItAtOnce) {
     openViewerOn(0);
     EXPECT_EQ(photoClips(), 1) << "opens again";
     waitForPhoto();
+}
+
+// The photo is decoded off the UI thread; a viewer closed meanwhile drops it:
+// nothing arrives later, its pixels are let go, and it opens again.
+TEST_F(PhotosTest, ClosingWhileAPhotoIsDecodedDropsIt) {
+    fake.answer("GetAlbumImages", FakeService::list({image("l", large(1440, 960))}));
+    openAlbumPage();
+    waitFor([&] { return albumPage().list().picturesDone(); });  // every thumbnail in
+    const std::size_t held = context().platform().pictures().used();
+    openViewerOn(0);
+    waitFor([&] { return viewer().preloader() && viewer().preloader()->decoding(); });
+    const platform::Liveness loader(*viewer().preloader());
+    viewer().closeViewer();
+    EXPECT_FALSE(loader.alive());
+    EXPECT_FALSE(viewer().visible());
+    waitFor([&] {
+        return context().platform().pictureDecoder().pending() == 0 &&
+               context().platform().pictures().used() == held;
+    });
+    session->advance(500);
+    EXPECT_EQ(photoClips(), 0);
+    EXPECT_EQ(viewer()._photoLargeLoader, nullptr);
+    EXPECT_EQ(context().platform().pictures().used(), held);
+
+    openViewerOn(0);
+    waitForPhoto();
+    EXPECT_EQ(photoClips(), 1);
 }
 
 TEST_F(PhotosTest, AFailingThumbnailLeavesOnlyItsOwnBoxEmpty) {

@@ -646,3 +646,84 @@ TEST_F(RenderTest, AQuarterTurnedPictureLandsOnItsTurnedBox) {
         EXPECT_EQ(pixelAt(*shot, int(400 * scale), int(300 * scale)), 0x204080u);
     }
 }
+
+// A quarter-turned picture drawn at its own size is copied from pixels turned
+// once, not turned while drawing: the frame is the same, pixel for pixel, as
+// SDL turning the picture while it draws it (the way every turned picture was
+// drawn before), whatever its size, its place, the way it turns, its fading
+// and the output's scale; a picture with see-through pixels is still turned
+// while drawing.
+TEST_F(RenderTest, AQuarterTurnedPictureCopiedFromItsTurnedPixelsLooksAsTurningItWhileDrawing) {
+    struct Case {
+        int w, h;
+        double x, y, rotation, alpha;
+        bool opaque;
+        double scale;
+    };
+    const Case cases[] = {
+        {720, 480, 515, 77, 90, 1, true, 1},  // the viewer's landscape photo
+        {721, 480, 515, 77, 90, 1, true, 1},  // odd width
+        {301, 157, 300.5, 40.25, 90, 1, true, 1},
+        {301, 158, 200.3, 610.7, -90, 1, true, 1},  // the other way
+        {64, 41, 100.6, 100.2, -90, 0.5, true, 1},  // faded
+        {96, 64, 90.25, 33.5, 90, 1, true, 2},      // twice the size
+        {97, 63, 90.25, 433.75, -90, 0.6, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " +
+                     std::to_string(c.x) + "," + std::to_string(c.y) + " turned " +
+                     std::to_string(c.rotation));
+        // Every pixel different, so that a pixel out of place shows.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const Uint32 a = c.opaque ? 255 : Uint32((x * 5 + y * 3) % 256);
+                const Uint32 px = a << 24 | Uint32(x % 256) << 16 | Uint32(y % 256) << 8 |
+                                  Uint32((x * 7 + y * 13) % 256);
+                std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, &px, 4);
+            }
+        auto picture = std::make_shared<Picture>(s);
+
+        stage->removeAllChildren();
+        auto& holder = stage->add(std::make_unique<Sprite>(ctx));
+        auto& bitmap = holder.add(std::make_unique<Bitmap>(ctx, picture));
+        bitmap.setScaleX(1 / c.scale);
+        bitmap.setScaleY(1 / c.scale);
+        bitmap.setAlpha(c.alpha);
+        holder.setX(c.x);
+        holder.setY(c.y);
+        holder.setRotation(c.rotation);
+        auto r = Renderer::headless(c.scale);
+        r->draw(*stage);
+        const auto shot = r->snapshot();
+
+        // SDL turning it while drawing, onto white, with the centre where the
+        // turned picture's centre lands.
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, shot->width(), shot->height(), 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
+        SDL_SetRenderDrawColor(sdl, 255, 255, 255, 255);
+        SDL_RenderClear(sdl);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, picture->surface());
+        const bool copy = c.opaque && c.alpha == 1;
+        SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(t, Uint8(std::lround(c.alpha * 255)));
+        const double half = c.rotation > 0 ? 1 : -1;
+        const double cx = (c.x - half * c.h / 2 / c.scale) * c.scale;
+        const double cy = (c.y + half * c.w / 2 / c.scale) * c.scale;
+        const SDL_FRect d{float(cx - c.w / 2.0), float(cy - c.h / 2.0), float(c.w), float(c.h)};
+        SDL_RenderCopyExF(sdl, t, nullptr, &d, c.rotation, nullptr, SDL_FLIP_NONE);
+        SDL_RenderPresent(sdl);
+
+        int differing = 0;
+        for (int y = 0; y < out->h; ++y)
+            differing += std::memcmp(static_cast<const Uint8*>(out->pixels) + y * out->pitch,
+                                     static_cast<const Uint8*>(shot->surface()->pixels) +
+                                         y * shot->surface()->pitch,
+                                     std::size_t(out->w) * 4) != 0;
+        EXPECT_EQ(differing, 0) << "rows that differ";
+        SDL_DestroyTexture(t);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(out);
+    }
+}
