@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -156,6 +157,74 @@ BENCHMARK(BM_FrameTimingFixedSession)
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// Start to the first frame drawn, against the floor: a minimal SDL2 program
+// built in the same run (bench/shell/sdl_floor.cpp) that opens its window
+// the same way, bare and with SDL_image and SDL_ttf started. The three are
+// started in turn, kRuns times each, so that a change in the machine's load
+// falls on all of them; each is timed from its spawn to the steady clock it
+// reports after its first frame. Counters: the medians, and the median of
+// the client's time over the bare floor's of the same turn. Argument 0:
+// headless (SDL's software renderer on a surface); 1: in a window, on the
+// display of the environment (SDL's offscreen driver under `make bench`).
+void BM_StartToFirstFrame(benchmark::State& state) {
+    const bool inWindow = state.range(0) == 1;
+    constexpr int kRuns = 15;
+    bench::ServiceProcess service{kAccess};
+    if (!service.start()) {
+        state.SkipWithError("cannot start the reference service");
+        return;
+    }
+    const std::string script = "/tmp/sorvan-bench-start-" + std::to_string(getpid()) + ".txt";
+    std::ofstream(script) << "wait 100\n";
+    const std::string out = "/tmp/sorvan-bench-floor-" + std::to_string(getpid()) + ".txt";
+    // Start to first frame of a program that reports it; negative on failure.
+    auto startOf = [&](const std::vector<std::string>& args) {
+        const double spawned = steadyMs();
+        const pid_t pid = spawnTo(args, out);
+        int status = 0;
+        if (!pid || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            return -1.0;
+        const double at = reportValue(slurp(out), "first_frame_clock_ms");
+        return at < 0 ? -1.0 : at - spawned;
+    };
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? -1 : v[v.size() / 2];
+    };
+    std::vector<double> floor, media, clientMs, ratio;
+    for (auto _ : state) {
+        for (int i = 0; i < kRuns; ++i) {
+            const std::string mode = inWindow ? "--window" : "--headless";
+            const double f = startOf({SDL_FLOOR_BINARY, mode});
+            const double m = startOf({SDL_FLOOR_MEDIA_BINARY, mode});
+            std::vector<std::string> client{SORVAN_BINARY,   "--service-host", service.hostPort(),
+                                            "--access-text", kAccess,          "--script",
+                                            script,          "--frame-timing"};
+            if (inWindow) client.push_back("--window");
+            const double c = startOf(client);
+            if (f <= 0 || m <= 0 || c <= 0) {
+                state.SkipWithError("a program did not report its first frame");
+                break;
+            }
+            floor.push_back(f), media.push_back(m), clientMs.push_back(c);
+            ratio.push_back(c / f);
+        }
+    }
+    std::remove(script.c_str());
+    std::remove(out.c_str());
+    state.counters["floor_sdl2_ms"] = median(floor);
+    state.counters["floor_sdl2_media_ms"] = median(media);
+    state.counters["client_ms"] = median(clientMs);
+    state.counters["client_over_floor"] = median(ratio);
+}
+BENCHMARK(BM_StartToFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // Ten seconds of a still main menu and of a ready news list: redraws per
 // second and processor time (per cent of one core).
