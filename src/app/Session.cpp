@@ -12,6 +12,7 @@
 #include "app/Script.h"
 #include "app/Sections.h"
 #include "platform/DataPaths.h"
+#include "platform/DrawingCache.h"
 #include "platform/FrameLoop.h"
 #include "platform/Picture.h"
 #include "shell/Container.h"
@@ -49,11 +50,19 @@ Session::Session(const Options& options)
     renderer_ = options.headless ? platform::Renderer::headless(options.scale)
                                  : platform::Renderer::window("Sorvan", &windowError_);
     if (renderer_) context_->platform().pictures().setDisplayScale(renderer_->outputScale());
+    // On the real clock the empty stage shows at once, before the shell and
+    // its art are made; on stage time frames are drawn only when asked.
+    if (renderer_ && !manual_) {
+        renderer_->showBlank();
+        noteFrameDrawn();
+    }
     if (renderer_ && renderer_->sdlWindow()) showIcon();
     registerSections(*context_);
     if (!manual_) {
-        // Art is rasterized off the UI thread before it first shows; scripted
-        // sessions on stage time make it when it shows, the same on any machine.
+        // Art is rasterized off the UI thread before it first shows, and kept
+        // on disk for the next start; scripted sessions on stage time make it
+        // when it shows, the same on any machine.
+        context_->library().keepDrawingsIn(platform::DrawingCache::defaultFolder());
         const int cores = int(std::thread::hardware_concurrency());
         context_->library().prepareInBackground(std::clamp(cores - 1, 1, 3),
                                                 renderer_ ? renderer_->outputScale() : 1);
@@ -68,7 +77,8 @@ void Session::showIcon() {
     std::ifstream in(platform::assetsDir() + "/" + kIconArt, std::ios::binary);
     std::ostringstream svg;
     svg << in.rdbuf();
-    if (const auto icon = platform::decodeSvg(svg.str(), kIconSide, kIconSide))
+    const platform::DrawingCache drawings(manual_ ? "" : platform::DrawingCache::defaultFolder());
+    if (const auto icon = drawings.rasterize(svg.str(), kIconSide, kIconSide))
         renderer_->setWindowIcon(*icon.picture);
 }
 
@@ -93,11 +103,7 @@ void Session::frame() {
     runtime.tick();
     const bool drew = renderer_->drawIfChanged(stage());
     const double end = runtime.now();
-    if (firstFrameAt_ < 0) {
-        firstFrameAt_ = std::chrono::duration<double, std::milli>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
-    }
+    noteFrameDrawn();
     timing_->frame(end - start, drew);
     // Paced at 60 a second; a frame that ran late starts the next at once. A
     // frame that came early (its rest ended for an answer) keeps the time of
@@ -105,6 +111,13 @@ void Session::frame() {
     if (start + 1e-9 >= nextFrameAt_) nextFrameAt_ += kFrameMs;
     if (nextFrameAt_ < end) nextFrameAt_ = end;
     runtime.rest(nextFrameAt_ - end);
+}
+
+void Session::noteFrameDrawn() {
+    if (firstFrameAt_ < 0)
+        firstFrameAt_ = std::chrono::duration<double, std::milli>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
 }
 
 void Session::advance(double ms) {

@@ -78,6 +78,8 @@ class Session {
   private:
     bool exitRequested();
     void showIcon();
+    // Keeps the time of the first frame drawn.
+    void noteFrameDrawn();
     // Waits a little for network activity and runs a frame without moving
     // stage time.
     void pollNetwork();

@@ -2,7 +2,8 @@
 
 namespace tandemlark::assets {
 
-ArtPreparer::ArtPreparer(std::vector<Job> jobs, int threads) {
+ArtPreparer::ArtPreparer(std::vector<Job> jobs, int threads, const platform::DrawingCache& drawings)
+    : drawings_(drawings) {
     entries_.reserve(jobs.size());
     for (auto& j : jobs) {
         if (index_.count(j.key)) continue;
@@ -31,11 +32,15 @@ void ArtPreparer::work() {
         ++running_;
         const Job job = e.job;
         lock.unlock();
-        platform::DecodeResult r = platform::decodeSvg(job.svg, job.width, job.height);
-        if (r.picture) r.picture->opaque();  // learnt here, not in a frame
+        const bool kept = drawings_.holds(job.svg, job.width, job.height);
+        platform::DecodeResult r;
+        if (!kept) {
+            r = drawings_.rasterize(job.svg, job.width, job.height);
+            if (r.picture) r.picture->opaque();  // learnt here, not in a frame
+        }
         lock.lock();
         e.result = std::move(r);
-        e.state = State::Done;
+        e.state = kept ? State::Taken : State::Done;
         --running_;
         ++finished_;
         changed_.notify_all();
@@ -52,7 +57,8 @@ std::optional<platform::DecodeResult> ArtPreparer::take(const std::string& key) 
         e.state = State::Taken;
         return std::nullopt;
     }
-    changed_.wait(lock, [&] { return e.state == State::Done; });
+    changed_.wait(lock, [&] { return e.state != State::Running; });
+    if (e.state == State::Taken) return std::nullopt;  // kept on disk: the caller reads it
     e.state = State::Taken;
     return std::move(e.result);
 }

@@ -8,16 +8,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/DrawingCache.h"
 #include "platform/Picture.h"
 
 namespace tandemlark::assets {
 
 // Rasterizes drawings on background threads so that art is ready before it
-// first shows. Jobs are (key, SVG text, size), done in the order given. The UI
-// thread asks for a key with take(): a finished picture is handed over, one in
-// the making is waited for, one not started yet is left to the caller (so the
-// caller never waits longer than one drawing). Threads stop when the
-// preparer is destroyed (after the drawings they are making).
+// first shows. Drawings kept on disk are left to the caller: reading one
+// costs less than waiting for a thread. Jobs are (key, SVG text, size), done in the order given.
+// The UI thread asks for a key with take(): a finished picture is handed over, one in the making is
+// waited for, one not started yet is left to the caller (so the caller never waits longer than one
+// drawing). Threads stop when the preparer is destroyed (after the drawings they are making).
 class ArtPreparer {
   public:
     struct Job {
@@ -26,13 +27,15 @@ class ArtPreparer {
         int width = 0, height = 0;
     };
 
-    ArtPreparer(std::vector<Job> jobs, int threads);
+    // Drawings come from `drawings` (which must outlive the preparer).
+    ArtPreparer(std::vector<Job> jobs, int threads, const platform::DrawingCache& drawings);
     ~ArtPreparer();
     ArtPreparer(const ArtPreparer&) = delete;
     ArtPreparer& operator=(const ArtPreparer&) = delete;
 
     // The decoded drawing of a key (waiting while it is being made); nothing
-    // when the key is unknown or not started, which the caller then makes.
+    // when the key is unknown, not started or kept on disk, which the caller
+    // then makes or reads.
     std::optional<platform::DecodeResult> take(const std::string& key);
 
     // Jobs finished so far (for measurements and tests).
@@ -49,6 +52,7 @@ class ArtPreparer {
     };
     void work();
 
+    const platform::DrawingCache& drawings_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<Entry> entries_;
