@@ -54,7 +54,7 @@ Session::Session(const Options& options)
     // its art are made; on stage time frames are drawn only when asked.
     if (renderer_ && !manual_) {
         renderer_->showBlank();
-        noteFrameDrawn();
+        noteFrameDrawn(false);
     }
     if (renderer_ && renderer_->sdlWindow()) showIcon();
     registerSections(*context_);
@@ -103,7 +103,7 @@ void Session::frame() {
     runtime.tick();
     const bool drew = renderer_->drawIfChanged(stage());
     const double end = runtime.now();
-    noteFrameDrawn();
+    if (drew) noteFrameDrawn(true);
     timing_->frame(end - start, drew);
     // Paced at 60 a second; a frame that ran late starts the next at once. A
     // frame that came early (its rest ended for an answer) keeps the time of
@@ -113,11 +113,12 @@ void Session::frame() {
     runtime.rest(nextFrameAt_ - end);
 }
 
-void Session::noteFrameDrawn() {
-    if (firstFrameAt_ < 0)
-        firstFrameAt_ = std::chrono::duration<double, std::milli>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
+void Session::noteFrameDrawn(bool stage) {
+    const double now = std::chrono::duration<double, std::milli>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    if (firstFrameAt_ < 0) firstFrameAt_ = now;
+    if (stage && firstStageFrameAt_ < 0) firstStageFrameAt_ = now;
 }
 
 void Session::advance(double ms) {
@@ -196,8 +197,9 @@ void Session::reportTiming(std::ostream& out) {
     if (!timing_) return;
     timing_->finish(runtime_.now(), cpuMs());
     timing_->report(out);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "first_frame_clock_ms=%.3f\n", firstFrameAt_);
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "first_frame_clock_ms=%.3f\nfirst_stage_frame_clock_ms=%.3f\n",
+                  firstFrameAt_, firstStageFrameAt_);
     out << buf;
 }
 

@@ -78,8 +78,8 @@ class Session {
   private:
     bool exitRequested();
     void showIcon();
-    // Keeps the time of the first frame drawn.
-    void noteFrameDrawn();
+    // Keeps the time of the first frame drawn (and of the stage's first).
+    void noteFrameDrawn(bool stage);
     // Waits a little for network activity and runs a frame without moving
     // stage time.
     void pollNetwork();
@@ -90,8 +90,10 @@ class Session {
     std::unique_ptr<FrameTiming> timing_;
     bool drawing_ = false;
     double nextFrameAt_ = 0;
-    // The steady clock (ms) when the first frame had been drawn.
+    // The steady clock (ms) when the first frame had been drawn, and when
+    // the stage had (the frame after the plain first one).
     double firstFrameAt_ = -1;
+    double firstStageFrameAt_ = -1;
     std::unique_ptr<pages::Context> context_;
     platform::Runtime& runtime_;
     std::unique_ptr<platform::Renderer> renderer_;
