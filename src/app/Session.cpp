@@ -43,19 +43,12 @@ std::shared_ptr<platform::Clock> clockFor(const Options& options) {
 }  // namespace
 
 Session::Session(const Options& options)
-    : context_(std::make_unique<pages::Context>(options.settings, clockFor(options))),
+    : renderer_(openRenderer(options)),
+      context_(std::make_unique<pages::Context>(options.settings, clockFor(options))),
       runtime_(context_->runtime()) {
     manual_ = context_->platform().manualClock();
     if (!manual_ && options.frameTiming) timing_ = std::make_unique<FrameTiming>();
-    renderer_ = options.headless ? platform::Renderer::headless(options.scale)
-                                 : platform::Renderer::window("Sorvan", &windowError_);
     if (renderer_) context_->platform().pictures().setDisplayScale(renderer_->outputScale());
-    // On the real clock the empty stage shows at once, before the shell and
-    // its art are made; on stage time frames are drawn only when asked.
-    if (renderer_ && !manual_) {
-        renderer_->showBlank();
-        noteFrameDrawn(false);
-    }
     if (renderer_ && renderer_->sdlWindow()) showIcon();
     registerSections(*context_);
     if (!manual_) {
@@ -70,7 +63,23 @@ Session::Session(const Options& options)
     shell_ = &stage().add(std::make_unique<Container>(*context_));
 }
 
-Session::~Session() = default;
+Session::~Session() {
+    // The renderer goes first, as it always has: what the stage drew with it
+    // outlives it and lets go of its textures knowing it is gone.
+    renderer_.reset();
+}
+
+std::unique_ptr<platform::Renderer> Session::openRenderer(const Options& options) {
+    auto renderer = options.headless ? platform::Renderer::headless(options.scale)
+                                     : platform::Renderer::window("Sorvan", &windowError_);
+    // On the real clock the empty stage shows at once, before anything of the
+    // session is made; on stage time frames are drawn only when asked.
+    if (renderer && !options.manualClock) {
+        renderer->showBlank();
+        noteFrameDrawn(false);
+    }
+    return renderer;
+}
 
 void Session::showIcon() {
     // The icon the installation puts in the desktop's icon theme.

@@ -78,6 +78,9 @@ class Session {
   private:
     bool exitRequested();
     void showIcon();
+    // The window or the headless output, showing its plain first frame on
+    // the real clock; null with windowError_ set when no window opens.
+    std::unique_ptr<platform::Renderer> openRenderer(const Options& options);
     // Keeps the time of the first frame drawn (and of the stage's first).
     void noteFrameDrawn(bool stage);
     // Waits a little for network activity and runs a frame without moving
@@ -94,10 +97,11 @@ class Session {
     // the stage had (the frame after the plain first one).
     double firstFrameAt_ = -1;
     double firstStageFrameAt_ = -1;
+    // Opened (and its plain first frame shown) before the context is made.
+    platform::Renderer::WindowError windowError_;
+    std::unique_ptr<platform::Renderer> renderer_;
     std::unique_ptr<pages::Context> context_;
     platform::Runtime& runtime_;
-    std::unique_ptr<platform::Renderer> renderer_;
-    platform::Renderer::WindowError windowError_;
     Container* shell_ = nullptr;
 };
 
