@@ -32,15 +32,11 @@ void ArtPreparer::work() {
         ++running_;
         const Job job = e.job;
         lock.unlock();
-        const bool kept = drawings_.holds(job.svg, job.width, job.height);
-        platform::DecodeResult r;
-        if (!kept) {
-            r = drawings_.rasterize(job.svg, job.width, job.height);
-            if (r.picture) r.picture->opaque();  // learnt here, not in a frame
-        }
+        platform::DecodeResult r = drawings_.rasterize(job.svg, job.width, job.height);
+        if (r.picture) r.picture->opaque();  // learnt here, not in a frame
         lock.lock();
         e.result = std::move(r);
-        e.state = kept ? State::Taken : State::Done;
+        e.state = State::Done;
         --running_;
         ++finished_;
         changed_.notify_all();
@@ -57,8 +53,7 @@ std::optional<platform::DecodeResult> ArtPreparer::take(const std::string& key) 
         e.state = State::Taken;
         return std::nullopt;
     }
-    changed_.wait(lock, [&] { return e.state != State::Running; });
-    if (e.state == State::Taken) return std::nullopt;  // kept on disk: the caller reads it
+    changed_.wait(lock, [&] { return e.state == State::Done; });
     e.state = State::Taken;
     return std::move(e.result);
 }

@@ -14,11 +14,11 @@
 namespace tandemlark::assets {
 
 // Rasterizes drawings on background threads so that art is ready before it
-// first shows. Drawings kept on disk are left to the caller: reading one
-// costs less than waiting for a thread. Jobs are (key, SVG text, size), done in the order given.
-// The UI thread asks for a key with take(): a finished picture is handed over, one in the making is
-// waited for, one not started yet is left to the caller (so the caller never waits longer than one
-// drawing). Threads stop when the preparer is destroyed (after the drawings they are making).
+// first shows (reading those kept on disk, see DrawingCache). Jobs are (key, SVG text, size), done
+// in the order given. The UI thread asks for a key with take(): a finished picture is handed over,
+// one in the making is waited for, one not started yet is left to the caller (so the caller never
+// waits longer than one drawing). Threads stop when the preparer is destroyed (after the drawings
+// they are making).
 class ArtPreparer {
   public:
     struct Job {
@@ -34,8 +34,7 @@ class ArtPreparer {
     ArtPreparer& operator=(const ArtPreparer&) = delete;
 
     // The decoded drawing of a key (waiting while it is being made); nothing
-    // when the key is unknown, not started or kept on disk, which the caller
-    // then makes or reads.
+    // when the key is unknown or not started, which the caller then makes.
     std::optional<platform::DecodeResult> take(const std::string& key);
 
     // Jobs finished so far (for measurements and tests).

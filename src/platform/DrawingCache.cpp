@@ -88,14 +88,6 @@ DecodeResult DrawingCache::rasterize(std::string_view svg, int width, int height
     return made;
 }
 
-bool DrawingCache::holds(std::string_view svg, int width, int height) const {
-    if (folder_.empty() || width <= 0 || height <= 0) return false;
-    std::error_code ec;
-    const auto size = fs::file_size(pathFor(svg, width, height), ec);
-    return !ec &&
-           size == sizeof(Header) + svg.size() + std::size_t(width) * 4 * std::size_t(height);
-}
-
 PicturePtr DrawingCache::load(const std::string& path, std::string_view svg, int width,
                               int height) const {
     File in(std::fopen(path.c_str(), "rb"));

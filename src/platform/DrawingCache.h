@@ -33,10 +33,6 @@ class DrawingCache {
     // else rasterized and kept.
     DecodeResult rasterize(std::string_view svg, int width, int height) const;
 
-    // Whether a file of the right length is kept for the drawing: a quick
-    // look, not the check rasterize() makes before using it.
-    bool holds(std::string_view svg, int width, int height) const;
-
     // Where the drawing of (svg, width, height) is kept (for tests).
     std::string pathFor(std::string_view svg, int width, int height) const;
 

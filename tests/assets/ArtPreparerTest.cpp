@@ -55,19 +55,18 @@ struct KeptDrawings {
     ~KeptDrawings() { std::filesystem::remove_all(folder); }
 };
 
-TEST(ArtPreparerTest, DrawingsKeptOnDiskAreLeftToTheCaller) {
+TEST(ArtPreparerTest, DrawingsAreKeptForTheNextStart) {
     platform::initMedia();
     KeptDrawings kept;
     const platform::DrawingCache drawings(kept.folder.string());
-    ASSERT_TRUE(drawings.rasterize(kSquare, 20, 10));
-    ArtPreparer preparer({{"kept", kSquare, 20, 10}, {"new", kSquare, 7, 9}}, 2, drawings);
+    ArtPreparer preparer({{"a", kSquare, 20, 10}, {"b", kSquare, 7, 9}}, 2, drawings);
     preparer.waitUntilIdle();
     EXPECT_EQ(preparer.finished(), 2u);
-    EXPECT_FALSE(preparer.take("kept")) << "read by the caller";
-    auto made = preparer.take("new");
-    ASSERT_TRUE(made && made->picture);
-    EXPECT_EQ(made->picture->width(), 7);
-    EXPECT_TRUE(drawings.holds(kSquare, 7, 9)) << "kept for the next start";
+    for (auto [w, h] : {std::pair{20, 10}, {7, 9}})
+        EXPECT_TRUE(std::filesystem::exists(drawings.pathFor(kSquare, w, h))) << w << "x" << h;
+    auto a = preparer.take("a");
+    ASSERT_TRUE(a && a->picture);
+    EXPECT_EQ(a->picture->width(), 20);
 }
 
 TEST(ArtPreparerTest, LibraryPicturesPreparedInTheBackgroundEqualThoseMadeOnDemand) {

@@ -95,13 +95,12 @@ TEST_F(DrawingCacheTest, AKeptDrawingIsTheRasterizedOneAndIsReadBackNextTime) {
     const DrawingCache cache(folder);
     const std::string path = cache.pathFor(kDrawing, 40, 20);
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(folder));
-    EXPECT_FALSE(cache.holds(kDrawing, 40, 20));
+    EXPECT_FALSE(fs::exists(path));
     const auto first = cache.rasterize(kDrawing, 40, 20);
     ASSERT_TRUE(first);
     expectSamePixels(*fresh.picture, *first.picture);
     ASSERT_TRUE(fs::exists(path));
     EXPECT_EQ(fs::file_size(path), kHeader + kDrawing.size() + 40u * 20 * 4);
-    EXPECT_TRUE(cache.holds(kDrawing, 40, 20));
 
     // Another start reads the file: a pixel changed in it, with its
     // checksum, shows changed.
@@ -168,12 +167,11 @@ TEST_F(DrawingCacheTest, AFileThatDoesNotCheckOutIsRasterizedAgainAndReplaced) {
 TEST_F(DrawingCacheTest, WithoutAPlaceToKeepThemDrawingsAreRasterizedAsEver) {
     const auto fresh = decodeSvg(kDrawing, 40, 20);
     ASSERT_TRUE(fresh);
-    // No folder: nothing written anywhere.
+    // No folder: rasterized every time.
     const DrawingCache none("");
     const auto a = none.rasterize(kDrawing, 40, 20);
     ASSERT_TRUE(a);
     expectSamePixels(*fresh.picture, *a.picture);
-    EXPECT_FALSE(none.holds(kDrawing, 40, 20));
     // A file where the folder should be: nothing can be kept.
     fs::create_directories(fs::path(folder).parent_path());
     write(folder, "in the way");
@@ -181,7 +179,7 @@ TEST_F(DrawingCacheTest, WithoutAPlaceToKeepThemDrawingsAreRasterizedAsEver) {
     const auto b = blocked.rasterize(kDrawing, 40, 20);
     ASSERT_TRUE(b);
     expectSamePixels(*fresh.picture, *b.picture);
-    EXPECT_FALSE(blocked.holds(kDrawing, 40, 20));
+    EXPECT_TRUE(fs::is_regular_file(folder));
     fs::remove(folder);
     // What cannot be rasterized says why and leaves nothing behind.
     const DrawingCache cache(folder);
