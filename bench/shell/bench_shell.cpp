@@ -219,7 +219,10 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         std::filesystem::remove_all(warmCache);
         startOf(client, warmCache);  // keeps the art
         for (int i = 0; i < kRuns; ++i) {
-            std::filesystem::remove_all(coldCache);
+            // Only the client's drawings go: the GL driver keeps its compiled
+            // shaders in the same cache folder, and a start without them
+            // measures the driver's compiler, not the client.
+            std::filesystem::remove_all(coldCache + "/sorvan");
             const Times f = startOf({SDL_FLOOR_BINARY, mode});
             const Times m = startOf({SDL_FLOOR_MEDIA_BINARY, mode});
             const Times w = startOf(client, warmCache);

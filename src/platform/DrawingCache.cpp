@@ -77,15 +77,28 @@ std::string DrawingCache::pathFor(std::string_view svg, int width, int height) c
 }
 
 DecodeResult DrawingCache::rasterize(std::string_view svg, int width, int height) const {
+    Found found = find(svg, width, height);
+    if (found.toKeep) keep(svg, *found.toKeep);
+    return std::move(found.result);
+}
+
+DrawingCache::Found DrawingCache::find(std::string_view svg, int width, int height) const {
     if (folder_.empty() || width <= 0 || height <= 0 || width > Picture::kMaxSide ||
         height > Picture::kMaxSide || svg.size() > Picture::kMaxBytes)
-        return decodeSvg(svg, width, height);
-    const std::string path = pathFor(svg, width, height);
-    if (PicturePtr kept = load(path, svg, width, height)) return {std::move(kept), {}};
+        return {decodeSvg(svg, width, height), nullptr};
+    if (PicturePtr kept = load(pathFor(svg, width, height), svg, width, height))
+        return {{std::move(kept), {}}, nullptr};
     DecodeResult made = decodeSvg(svg, width, height);
+    PicturePtr copy;
     if (made && made.picture->width() == width && made.picture->height() == height)
-        keep(path, svg, *made.picture);
-    return made;
+        if (SDL_Surface* pixels = SDL_DuplicateSurface(made.picture->surface()))
+            copy = std::make_shared<Picture>(pixels);
+    return {std::move(made), std::move(copy)};
+}
+
+void DrawingCache::keep(std::string_view svg, const Picture& picture) const {
+    if (folder_.empty() || !picture.surface()) return;
+    keep(pathFor(svg, picture.width(), picture.height()), svg, picture);
 }
 
 PicturePtr DrawingCache::load(const std::string& path, std::string_view svg, int width,

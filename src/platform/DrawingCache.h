@@ -33,6 +33,20 @@ class DrawingCache {
     // else rasterized and kept.
     DecodeResult rasterize(std::string_view svg, int width, int height) const;
 
+    // rasterize() without writing anything: the kept copy when it checks out,
+    // else the drawing rasterized, with a copy of its pixels (`toKeep`) for
+    // keep() to write. Lets a caller hand the picture over before the disk is
+    // touched, and write the copy while the picture is in use.
+    struct Found {
+        DecodeResult result;
+        PicturePtr toKeep;
+    };
+    Found find(std::string_view svg, int width, int height) const;
+
+    // Keeps `picture`, rasterized from `svg` at its own size, for the next
+    // run. Its pixels are only read.
+    void keep(std::string_view svg, const Picture& picture) const;
+
     // Where the drawing of (svg, width, height) is kept (for tests).
     std::string pathFor(std::string_view svg, int width, int height) const;
 
