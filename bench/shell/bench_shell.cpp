@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -156,6 +158,98 @@ BENCHMARK(BM_FrameTimingFixedSession)
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// Start to the first frame drawn, against the floor: a minimal SDL2 program
+// built in the same run (bench/shell/sdl_floor.cpp) that opens its window
+// the same way, bare and with SDL_image and SDL_ttf started. They and the
+// client are started in turn, kRuns times each, so that a change in the
+// machine's load falls on all of them; each is timed from its spawn to the
+// steady clock it reports after its first frame. The client is also timed
+// to its first frame with the stage drawn (after its plain first frame),
+// with its art kept on disk from an earlier start ("warm") and with none
+// kept ("cold"). Counters: the medians, and the median of the client's time
+// over the bare floor's of the same turn. Argument 0: headless (SDL's
+// software renderer on a surface); 1: in a window, on the display of the
+// environment (SDL's offscreen driver under `make bench`).
+void BM_StartToFirstFrame(benchmark::State& state) {
+    const bool inWindow = state.range(0) == 1;
+    constexpr int kRuns = 15;
+    bench::ServiceProcess service{kAccess};
+    if (!service.start()) {
+        state.SkipWithError("cannot start the reference service");
+        return;
+    }
+    const std::string base = "/tmp/sorvan-bench-start-" + std::to_string(getpid());
+    const std::string script = base + ".txt", out = base + ".out";
+    const std::string warmCache = base + "-warm", coldCache = base + "-cold";
+    std::ofstream(script) << "wait 100\n";
+    struct Times {
+        double first = -1, stage = -1;
+    };
+    // Start to first frame (and to the stage's) of a program that reports it,
+    // its drawings kept in `cache`; negative on failure.
+    auto startOf = [&](const std::vector<std::string>& args, const std::string& cache = "") {
+        if (!cache.empty()) setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        const double spawned = steadyMs();
+        const pid_t pid = spawnTo(args, out);
+        int status = 0;
+        const bool ok =
+            pid && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        unsetenv("XDG_CACHE_HOME");
+        Times t;
+        if (!ok) return t;
+        const std::string report = slurp(out);
+        const double first = reportValue(report, "first_frame_clock_ms"),
+                     stage = reportValue(report, "first_stage_frame_clock_ms");
+        if (first > 0) t.first = first - spawned;
+        if (stage > 0) t.stage = stage - spawned;
+        return t;
+    };
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? -1 : v[v.size() / 2];
+    };
+    const std::string mode = inWindow ? "--window" : "--headless";
+    std::vector<std::string> client{SORVAN_BINARY,   "--service-host", service.hostPort(),
+                                    "--access-text", kAccess,          "--script",
+                                    script,          "--frame-timing"};
+    if (inWindow) client.push_back("--window");
+    std::vector<double> floor, media, first, warm, cold, ratio;
+    for (auto _ : state) {
+        std::filesystem::remove_all(warmCache);
+        startOf(client, warmCache);  // keeps the art
+        for (int i = 0; i < kRuns; ++i) {
+            // Only the client's drawings go: the GL driver keeps its compiled
+            // shaders in the same cache folder, and a start without them
+            // measures the driver's compiler, not the client.
+            std::filesystem::remove_all(coldCache + "/sorvan");
+            const Times f = startOf({SDL_FLOOR_BINARY, mode});
+            const Times m = startOf({SDL_FLOOR_MEDIA_BINARY, mode});
+            const Times w = startOf(client, warmCache);
+            const Times c = startOf(client, coldCache);
+            if (f.first <= 0 || m.first <= 0 || w.first <= 0 || w.stage <= 0 || c.stage <= 0) {
+                state.SkipWithError("a program did not report its first frame");
+                break;
+            }
+            floor.push_back(f.first), media.push_back(m.first), first.push_back(w.first);
+            warm.push_back(w.stage), cold.push_back(c.stage);
+            ratio.push_back(w.first / f.first);
+        }
+    }
+    for (const auto& path : {script, out, warmCache, coldCache}) std::filesystem::remove_all(path);
+    state.counters["floor_sdl2_ms"] = median(floor);
+    state.counters["floor_sdl2_media_ms"] = median(media);
+    state.counters["client_ms"] = median(first);
+    state.counters["client_over_floor"] = median(ratio);
+    state.counters["client_stage_warm_ms"] = median(warm);
+    state.counters["client_stage_cold_ms"] = median(cold);
+}
+BENCHMARK(BM_StartToFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // Ten seconds of a still main menu and of a ready news list: redraws per
 // second and processor time (per cent of one core).

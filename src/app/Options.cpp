@@ -127,6 +127,8 @@ Options:
   --frame-timing              run the script on the real clock at 60 frames a
                               second, drawing every frame that changed, and
                               report frame times per script section
+  --window                    with --frame-timing: draw in a window instead
+                              of headless (start-up as a user meets it)
   --scale N                   without a window: draw N pixels per stage pixel
                               (0.5 to 4; 2 draws 1280 x 1920 screenshots)
   --help                      show this text
@@ -211,6 +213,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (flag == "--frame-timing") {
             if (!noValue()) return r;
             o.frameTiming = true;
+        } else if (flag == "--window") {
+            if (!noValue()) return r;
+            o.timedInWindow = true;
         } else if (flag == "--scale") {
             std::string text;
             if (!value(text)) return r;
@@ -239,6 +244,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             return r;
         }
         o.manualClock = false;
+        if (o.timedInWindow && o.scale != 1) {
+            r.error = "--scale is for a run without a window; --window draws at its own size";
+            return r;
+        }
+        if (o.timedInWindow) o.headless = false;
+    } else if (o.timedInWindow) {
+        r.error = "--window is for --frame-timing";
+        return r;
     }
     fillFromEnvironment(o.settings, origins);
     const std::string path = config.empty() ? defaultConfigPath() : config;

@@ -12,10 +12,11 @@ namespace tandemlark::app {
 struct Options {
     service::Settings settings;
     bool headless = false;
-    std::string script;        // a scripted session to run (implies headless)
-    bool manualClock = false;  // stage time steps only when told (scripts, tests)
-    bool frameTiming = false;  // a script on the real clock, reporting frame times
-    double scale = 1;          // headless: output pixels per stage pixel
+    std::string script;          // a scripted session to run (implies headless)
+    bool manualClock = false;    // stage time steps only when told (scripts, tests)
+    bool frameTiming = false;    // a script on the real clock, reporting frame times
+    bool timedInWindow = false;  // frame timing drawn in a window instead of headless
+    double scale = 1;            // headless: output pixels per stage pixel
     bool help = false;
 };
 

@@ -12,6 +12,7 @@
 #include "app/Script.h"
 #include "app/Sections.h"
 #include "platform/DataPaths.h"
+#include "platform/DrawingCache.h"
 #include "platform/FrameLoop.h"
 #include "platform/Picture.h"
 #include "shell/Container.h"
@@ -42,18 +43,19 @@ std::shared_ptr<platform::Clock> clockFor(const Options& options) {
 }  // namespace
 
 Session::Session(const Options& options)
-    : context_(std::make_unique<pages::Context>(options.settings, clockFor(options))),
+    : renderer_(openRenderer(options)),
+      context_(std::make_unique<pages::Context>(options.settings, clockFor(options))),
       runtime_(context_->runtime()) {
     manual_ = context_->platform().manualClock();
     if (!manual_ && options.frameTiming) timing_ = std::make_unique<FrameTiming>();
-    renderer_ = options.headless ? platform::Renderer::headless(options.scale)
-                                 : platform::Renderer::window("Sorvan", &windowError_);
     if (renderer_) context_->platform().pictures().setDisplayScale(renderer_->outputScale());
     if (renderer_ && renderer_->sdlWindow()) showIcon();
     registerSections(*context_);
     if (!manual_) {
-        // Art is rasterized off the UI thread before it first shows; scripted
-        // sessions on stage time make it when it shows, the same on any machine.
+        // Art is rasterized off the UI thread before it first shows, and kept
+        // on disk for the next start; scripted sessions on stage time make it
+        // when it shows, the same on any machine.
+        context_->library().keepDrawingsIn(platform::DrawingCache::defaultFolder());
         const int cores = int(std::thread::hardware_concurrency());
         context_->library().prepareInBackground(std::clamp(cores - 1, 1, 3),
                                                 renderer_ ? renderer_->outputScale() : 1);
@@ -61,14 +63,31 @@ Session::Session(const Options& options)
     shell_ = &stage().add(std::make_unique<Container>(*context_));
 }
 
-Session::~Session() = default;
+Session::~Session() {
+    // The renderer goes first, as it always has: what the stage drew with it
+    // outlives it and lets go of its textures knowing it is gone.
+    renderer_.reset();
+}
+
+std::unique_ptr<platform::Renderer> Session::openRenderer(const Options& options) {
+    auto renderer = options.headless ? platform::Renderer::headless(options.scale)
+                                     : platform::Renderer::window("Sorvan", &windowError_);
+    // On the real clock the empty stage shows at once, before anything of the
+    // session is made; on stage time frames are drawn only when asked.
+    if (renderer && !options.manualClock) {
+        renderer->showBlank();
+        noteFrameDrawn(false);
+    }
+    return renderer;
+}
 
 void Session::showIcon() {
     // The icon the installation puts in the desktop's icon theme.
     std::ifstream in(platform::assetsDir() + "/" + kIconArt, std::ios::binary);
     std::ostringstream svg;
     svg << in.rdbuf();
-    if (const auto icon = platform::decodeSvg(svg.str(), kIconSide, kIconSide))
+    const platform::DrawingCache drawings(manual_ ? "" : platform::DrawingCache::defaultFolder());
+    if (const auto icon = drawings.rasterize(svg.str(), kIconSide, kIconSide))
         renderer_->setWindowIcon(*icon.picture);
 }
 
@@ -93,11 +112,7 @@ void Session::frame() {
     runtime.tick();
     const bool drew = renderer_->drawIfChanged(stage());
     const double end = runtime.now();
-    if (firstFrameAt_ < 0) {
-        firstFrameAt_ = std::chrono::duration<double, std::milli>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
-    }
+    if (drew) noteFrameDrawn(true);
     timing_->frame(end - start, drew);
     // Paced at 60 a second; a frame that ran late starts the next at once. A
     // frame that came early (its rest ended for an answer) keeps the time of
@@ -105,6 +120,14 @@ void Session::frame() {
     if (start + 1e-9 >= nextFrameAt_) nextFrameAt_ += kFrameMs;
     if (nextFrameAt_ < end) nextFrameAt_ = end;
     runtime.rest(nextFrameAt_ - end);
+}
+
+void Session::noteFrameDrawn(bool stage) {
+    const double now = std::chrono::duration<double, std::milli>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    if (firstFrameAt_ < 0) firstFrameAt_ = now;
+    if (stage && firstStageFrameAt_ < 0) firstStageFrameAt_ = now;
 }
 
 void Session::advance(double ms) {
@@ -183,8 +206,9 @@ void Session::reportTiming(std::ostream& out) {
     if (!timing_) return;
     timing_->finish(runtime_.now(), cpuMs());
     timing_->report(out);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "first_frame_clock_ms=%.3f\n", firstFrameAt_);
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "first_frame_clock_ms=%.3f\nfirst_stage_frame_clock_ms=%.3f\n",
+                  firstFrameAt_, firstStageFrameAt_);
     out << buf;
 }
 

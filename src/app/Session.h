@@ -78,6 +78,11 @@ class Session {
   private:
     bool exitRequested();
     void showIcon();
+    // The window or the headless output, showing its plain first frame on
+    // the real clock; null with windowError_ set when no window opens.
+    std::unique_ptr<platform::Renderer> openRenderer(const Options& options);
+    // Keeps the time of the first frame drawn (and of the stage's first).
+    void noteFrameDrawn(bool stage);
     // Waits a little for network activity and runs a frame without moving
     // stage time.
     void pollNetwork();
@@ -88,12 +93,15 @@ class Session {
     std::unique_ptr<FrameTiming> timing_;
     bool drawing_ = false;
     double nextFrameAt_ = 0;
-    // The steady clock (ms) when the first frame had been drawn.
+    // The steady clock (ms) when the first frame had been drawn, and when
+    // the stage had (the frame after the plain first one).
     double firstFrameAt_ = -1;
+    double firstStageFrameAt_ = -1;
+    // Opened (and its plain first frame shown) before the context is made.
+    platform::Renderer::WindowError windowError_;
+    std::unique_ptr<platform::Renderer> renderer_;
     std::unique_ptr<pages::Context> context_;
     platform::Runtime& runtime_;
-    std::unique_ptr<platform::Renderer> renderer_;
-    platform::Renderer::WindowError windowError_;
     Container* shell_ = nullptr;
 };
 

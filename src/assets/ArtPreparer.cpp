@@ -2,7 +2,8 @@
 
 namespace tandemlark::assets {
 
-ArtPreparer::ArtPreparer(std::vector<Job> jobs, int threads) {
+ArtPreparer::ArtPreparer(std::vector<Job> jobs, int threads, const platform::DrawingCache& drawings)
+    : drawings_(drawings) {
     entries_.reserve(jobs.size());
     for (auto& j : jobs) {
         if (index_.count(j.key)) continue;
@@ -31,7 +32,8 @@ void ArtPreparer::work() {
         ++running_;
         const Job job = e.job;
         lock.unlock();
-        platform::DecodeResult r = platform::decodeSvg(job.svg, job.width, job.height);
+        platform::DrawingCache::Found found = drawings_.find(job.svg, job.width, job.height);
+        platform::DecodeResult& r = found.result;
         if (r.picture) r.picture->opaque();  // learnt here, not in a frame
         lock.lock();
         e.result = std::move(r);
@@ -39,6 +41,14 @@ void ArtPreparer::work() {
         --running_;
         ++finished_;
         changed_.notify_all();
+        // A fresh drawing is written for the next start after it is handed
+        // over: a frame waiting for it does not wait for the disk.
+        if (found.toKeep) {
+            lock.unlock();
+            drawings_.keep(job.svg, *found.toKeep);
+            found.toKeep.reset();
+            lock.lock();
+        }
     }
     changed_.notify_all();
 }

@@ -8,16 +8,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/DrawingCache.h"
 #include "platform/Picture.h"
 
 namespace tandemlark::assets {
 
 // Rasterizes drawings on background threads so that art is ready before it
-// first shows. Jobs are (key, SVG text, size), done in the order given. The UI
-// thread asks for a key with take(): a finished picture is handed over, one in
-// the making is waited for, one not started yet is left to the caller (so the
-// caller never waits longer than one drawing). Threads stop when the
-// preparer is destroyed (after the drawings they are making).
+// first shows (reading those kept on disk, see DrawingCache). Jobs are (key, SVG text, size), done
+// in the order given. The UI thread asks for a key with take(): a finished picture is handed over,
+// one in the making is waited for, one not started yet is left to the caller (so the caller never
+// waits longer than one drawing). Threads stop when the preparer is destroyed (after the drawings
+// they are making).
 class ArtPreparer {
   public:
     struct Job {
@@ -26,7 +27,8 @@ class ArtPreparer {
         int width = 0, height = 0;
     };
 
-    ArtPreparer(std::vector<Job> jobs, int threads);
+    // Drawings come from `drawings` (which must outlive the preparer).
+    ArtPreparer(std::vector<Job> jobs, int threads, const platform::DrawingCache& drawings);
     ~ArtPreparer();
     ArtPreparer(const ArtPreparer&) = delete;
     ArtPreparer& operator=(const ArtPreparer&) = delete;
@@ -49,6 +51,7 @@ class ArtPreparer {
     };
     void work();
 
+    const platform::DrawingCache& drawings_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<Entry> entries_;

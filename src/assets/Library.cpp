@@ -262,7 +262,7 @@ platform::PicturePtr Library::elementPicture(const ElementDef& e, double scale) 
         if (auto prepared = preparer_->take(key)) return scaled_[key] = prepared->picture;
     }
     platform::initMedia();
-    return scaled_[key] = platform::decodeSvg(svgText(e.src), w, h).picture;
+    return scaled_[key] = drawings_->rasterize(svgText(e.src), w, h).picture;
 }
 
 platform::PicturePtr Library::elementPicture(const ElementDef& e, std::string* error) {
@@ -287,7 +287,7 @@ platform::PicturePtr Library::picture(const std::string& src, int width, int hei
     std::optional<platform::DecodeResult> prepared;
     if (preparer_) prepared = preparer_->take(key);
     auto decoded =
-        prepared ? std::move(*prepared) : platform::decodeSvg(svgText(src), width, height);
+        prepared ? std::move(*prepared) : drawings_->rasterize(svgText(src), width, height);
     pictures_[key] = decoded.picture;
     if (error) *error = decoded ? std::string() : src + ": " + decoded.error;
     return decoded.picture;
@@ -323,7 +323,11 @@ void Library::prepareInBackground(int threads, double scale) {
     std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) {
         return double(a.width) * a.height > double(b.width) * b.height;
     });
-    preparer_ = std::make_unique<ArtPreparer>(std::move(jobs), std::max(1, threads));
+    preparer_ = std::make_unique<ArtPreparer>(std::move(jobs), std::max(1, threads), *drawings_);
+}
+
+void Library::keepDrawingsIn(const std::string& folder) {
+    if (!preparer_) drawings_ = std::make_unique<platform::DrawingCache>(folder);
 }
 
 bool Library::preloadPictures(std::string* error) {

@@ -83,6 +83,9 @@ class Library {
     // output scale the stage is drawn at.
     void prepareInBackground(int threads, double scale = 1);
     const ArtPreparer* preparer() const { return preparer_.get(); }
+    // Keeps rasterized art in a folder between runs (see DrawingCache) from
+    // now on; call before prepareInBackground().
+    void keepDrawingsIn(const std::string& folder);
 
   private:
     std::unique_ptr<platform::DisplayObject> makeElement(const ElementDef& e, std::string& error,
@@ -116,6 +119,10 @@ class Library {
     std::unordered_map<std::string, platform::PicturePtr> scaled_;
     double scaledFor_ = 1;
     std::unique_ptr<NPI> npi_;
+    // Where art is rasterized (nothing kept unless asked); outlives the
+    // preparer, which uses it.
+    std::unique_ptr<platform::DrawingCache> drawings_ =
+        std::make_unique<platform::DrawingCache>("");
     std::unique_ptr<ArtPreparer> preparer_;
 };
 

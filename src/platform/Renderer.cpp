@@ -165,6 +165,14 @@ void Renderer::draw(Stage& stage) {
     drawRegion(stage, {{0, 0, Stage::kWidth, Stage::kHeight}});
 }
 
+void Renderer::showBlank() {
+    // A clear only: drawing shapes would cost a GPU driver its shaders' set-up here.
+    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+    SDL_RenderClear(renderer_);
+    if (window_) SDL_RenderPresent(renderer_);
+    wholeFrames_ = std::max(wholeFrames_, 1);
+}
+
 void Renderer::drawRegion(Stage& stage, const std::vector<Rectangle>& given) {
     stage.context().drawWith(*context_);
     const bool toFrame = window_ && frame_ && context_->beginTarget(frame_);

@@ -48,6 +48,11 @@ class Renderer {
     bool drawIfChanged(Stage& stage);
     // Draws the whole stage.
     void draw(Stage& stage);
+    // Shows a plain frame of the stage's white at once, the whole window
+    // (bars too) cleared and nothing drawn on it: the first frame while the
+    // stage is being made, as cheap as any program's first frame. The next
+    // draw draws the whole stage.
+    void showBlank();
     // Stage pixels drawn by the last draw (for measurements).
     double lastDrawnArea() const { return lastArea_; }
 

@@ -69,5 +69,20 @@ TEST(FrameTimingTest, FrameTimingRunsAScriptOnTheRealClock) {
     EXPECT_TRUE(r.options.headless);
 }
 
+TEST(FrameTimingTest, WindowDrawsATimedScriptInAWindowAndNothingElse) {
+    auto r =
+        parseOptions({"--service-host", "h", "--frame-timing", "--script", "s.txt", "--window"});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_TRUE(r.options.frameTiming);
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.manualClock);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--service-host", "h", "--window"},
+             {"--service-host", "h", "--script", "s.txt", "--window"}}) {
+        r = parseOptions(args);
+        EXPECT_NE(r.error.find("--window is for --frame-timing"), std::string::npos) << r.error;
+    }
+}
+
 }  // namespace
 }  // namespace tandemlark::app

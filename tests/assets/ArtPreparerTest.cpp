@@ -1,8 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "assets/ArtPreparer.h"
 #include "assets/Library.h"
@@ -17,13 +19,15 @@ const std::string kSquare =
 
 TEST(ArtPreparerTest, HandsOverWhatItMadeAndLeavesTheRestToTheCaller) {
     platform::initMedia();
+    const platform::DrawingCache drawings("");
     {
         // No threads: nothing is ever started, so every known key is the caller's.
-        ArtPreparer idle({{"a", kSquare, 20, 10}}, 0);
+        ArtPreparer idle({{"a", kSquare, 20, 10}}, 0, drawings);
         EXPECT_FALSE(idle.take("a"));
         EXPECT_FALSE(idle.take("unknown"));
     }
-    ArtPreparer busy({{"a", kSquare, 20, 10}, {"b", kSquare, 7, 9}, {"bad", "not svg", 5, 5}}, 2);
+    ArtPreparer busy({{"a", kSquare, 20, 10}, {"b", kSquare, 7, 9}, {"bad", "not svg", 5, 5}}, 2,
+                     drawings);
     busy.waitUntilIdle();
     EXPECT_EQ(busy.finished(), 3u);
     auto a = busy.take("a");
@@ -41,11 +45,43 @@ TEST(ArtPreparerTest, HandsOverWhatItMadeAndLeavesTheRestToTheCaller) {
     EXPECT_FALSE(busy.take("a")) << "handed over once";
 }
 
+// A folder of the test's own for kept drawings, removed at the end.
+struct KeptDrawings {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("sorvan-kept-" + std::to_string(::getpid()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    KeptDrawings() { std::filesystem::remove_all(folder); }
+    ~KeptDrawings() { std::filesystem::remove_all(folder); }
+};
+
+TEST(ArtPreparerTest, DrawingsAreKeptForTheNextStart) {
+    platform::initMedia();
+    KeptDrawings kept;
+    const platform::DrawingCache drawings(kept.folder.string());
+    ArtPreparer preparer({{"a", kSquare, 20, 10}, {"b", kSquare, 7, 9}}, 2, drawings);
+    preparer.waitUntilIdle();
+    EXPECT_EQ(preparer.finished(), 2u);
+    for (auto [w, h] : {std::pair{20, 10}, {7, 9}})
+        EXPECT_TRUE(std::filesystem::exists(drawings.pathFor(kSquare, w, h))) << w << "x" << h;
+    auto a = preparer.take("a");
+    ASSERT_TRUE(a && a->picture);
+    EXPECT_EQ(a->picture->width(), 20);
+}
+
 TEST(ArtPreparerTest, LibraryPicturesPreparedInTheBackgroundEqualThoseMadeOnDemand) {
     platform::Context ctx;
+    KeptDrawings kept;
     Library direct(ctx, platform::assetsDir());
+    // The first start rasterizes and keeps the art, the second reads it.
+    Library first(ctx, platform::assetsDir());
+    first.keepDrawingsIn(kept.folder.string());
+    first.prepareInBackground(2);
+    first.preparer()->waitUntilIdle();
+    EXPECT_GT(first.preparer()->finished(), 20u);
     Library prepared(ctx, platform::assetsDir());
     ASSERT_TRUE(direct.ok() && prepared.ok());
+    prepared.keepDrawingsIn(kept.folder.string());
     prepared.prepareInBackground(2);
     prepared.preparer()->waitUntilIdle();
     EXPECT_GT(prepared.preparer()->finished(), 20u);

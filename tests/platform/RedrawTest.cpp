@@ -122,6 +122,27 @@ std::vector<Uint32> pixelsOf(Renderer& r) {
     return out;
 }
 
+TEST_F(RedrawTest, ABlankFrameIsWhiteAndTheFrameAfterItIsDrawnWhole) {
+    auto& back = stage->add(std::make_unique<Shape>(ctx));
+    back.addRect({0, 0, 640, 960}, 0x102030);
+    renderer->draw(*stage);
+    renderer->showBlank();
+    const auto blank = pixelsOf(*renderer);
+    ASSERT_EQ(blank.size(), 640u * 960);
+    for (std::size_t i = 0; i < blank.size(); ++i) ASSERT_EQ(blank[i], 0xffffffffu) << i;
+    // Nothing changed on the stage: it is drawn whole all the same, once.
+    EXPECT_TRUE(renderer->drawIfChanged(*stage));
+    EXPECT_EQ(renderer->lastDrawnArea(), 640.0 * 960);
+    const auto drawn = pixelsOf(*renderer);
+    EXPECT_EQ(drawn[0], 0xff102030u);
+    EXPECT_EQ(drawn[640 * 960 - 1], 0xff102030u);
+    EXPECT_FALSE(renderer->drawIfChanged(*stage));
+    auto& square = stage->add(std::make_unique<Shape>(ctx));
+    square.addRect({0, 0, 10, 10}, 0x336699);
+    EXPECT_TRUE(renderer->drawIfChanged(*stage));
+    EXPECT_LE(renderer->lastDrawnArea(), 20.0 * 20);
+}
+
 TEST_F(RedrawTest, RedrawingWhatChangedGivesTheWholeRedrawsPixels) {
     auto& back = stage->add(std::make_unique<Shape>(ctx));
     back.addRect({0, 0, 640, 960}, 0x203040);
