@@ -38,17 +38,19 @@ void ArtPreparer::work() {
         lock.lock();
         e.result = std::move(r);
         e.state = State::Done;
-        --running_;
         ++finished_;
         changed_.notify_all();
         // A fresh drawing is written for the next start after it is handed
-        // over: a frame waiting for it does not wait for the disk.
+        // over: a frame waiting for it does not wait for the disk. The thread
+        // counts as running until it is written.
         if (found.toKeep) {
             lock.unlock();
             drawings_.keep(job.svg, *found.toKeep);
             found.toKeep.reset();
             lock.lock();
         }
+        --running_;
+        changed_.notify_all();
     }
     changed_.notify_all();
 }

@@ -39,7 +39,8 @@ class ArtPreparer {
 
     // Jobs finished so far (for measurements and tests).
     std::size_t finished() const;
-    // Blocks until no job is left to start or running.
+    // Blocks until no job is left to start or running (drawings kept on
+    // disk written too).
     void waitUntilIdle() const;
 
   private:
