@@ -270,6 +270,23 @@ constexpr const char* kLongTail =
     " و شکستن سطرها در هر صفحه"
     " دیده شود همان‌گونه که باید";
 
+// The variants of a record: its texts as written, lengthened by kLongTail,
+// or each text a page wraps lengthened so that its first two spaces after
+// the field's own text fall on the page's line length and the character
+// after it: a page that breaks its lines one character earlier or later
+// than its own length shows another first line.
+enum class Variant { Plain, LongTexts, AtLineLength };
+
+// A text whose characters (UTF-16 units, as the converter counts them) at
+// `lineLength` and `lineLength` + 1 are spaces, with no other space between
+// the end of `text` and them.
+std::string spacesAtLineLength(const std::string& text, std::size_t lineLength) {
+    const std::size_t own = platform::utf8ToUtf16(text).size();
+    std::string out = text + " ";
+    for (std::size_t i = own + 1; i < lineLength; ++i) out += "ب";
+    return out + "  پایان";
+}
+
 // The arguments a call carries, in order: the texts of the elements in the
 // operation's element of the SOAP body.
 std::vector<std::string> argumentsOf(const std::string& call) {
@@ -289,10 +306,10 @@ bool isText(Shows s) {
 }
 
 class ContractTest : public testing::SectionsTest,
-                     public ::testing::WithParamInterface<std::tuple<std::size_t, bool>> {
+                     public ::testing::WithParamInterface<std::tuple<std::size_t, Variant>> {
   protected:
     const Case& theCase() { return cases()[std::get<0>(GetParam())]; }
-    bool longTexts() { return std::get<1>(GetParam()); }
+    Variant variant() { return std::get<1>(GetParam()); }
 
     // Whether a field's text is the record's own (not a name looked up from a
     // code), so that the long variant lengthens it.
@@ -301,7 +318,17 @@ class ContractTest : public testing::SectionsTest,
     }
     // What the page shows for a field, before conversion.
     std::string text(const Field& f) {
-        return longTexts() && ownText(f) ? f.expected + kLongTail : f.expected;
+        if (!ownText(f)) return f.expected;
+        switch (variant()) {
+            case Variant::Plain:
+                return f.expected;
+            case Variant::LongTexts:
+                return f.expected + kLongTail;
+            case Variant::AtLineLength:
+                if (f.shows == Shows::ViewerTitle || theCase().style.noWrap) return f.expected;
+                return spacesAtLineLength(f.expected, std::size_t(theCase().style.maxLineChar));
+        }
+        return f.expected;
     }
     // The record the service answers in this variant.
     std::string record() {
@@ -363,6 +390,14 @@ TEST_P(ContractTest, EveryFieldShowsInItsPlace) {
     for (const Field& f : c.fields) {
         SCOPED_TRACE("field " + std::to_string(f.index));
         const std::string text = this->text(f);
+        if (variant() == Variant::AtLineLength && text != f.expected) {
+            // The text tells the page's line length from its neighbours.
+            pages::FarsiStyle earlier = c.style, later = c.style;
+            earlier.maxLineChar -= 1;
+            later.maxLineChar += 1;
+            EXPECT_NE(shown(text, earlier), shown(text, c.style));
+            EXPECT_NE(shown(text, later), shown(text, c.style));
+        }
         switch (f.shows) {
             case Shows::Text:
                 EXPECT_EQ(testing::textAt(shownIn, f.where), shown(text, c.style));
@@ -409,14 +444,16 @@ TEST_P(ContractTest, EveryFieldShowsInItsPlace) {
     }
 }
 
-std::string variantName(const ::testing::TestParamInfo<std::tuple<std::size_t, bool>>& info) {
+std::string variantName(const ::testing::TestParamInfo<std::tuple<std::size_t, Variant>>& info) {
+    static const char* const suffix[] = {"", "_long_texts", "_at_line_length"};
     return testing::caseName(cases()[std::get<0>(info.param)].what) +
-           (std::get<1>(info.param) ? "_long_texts" : "");
+           suffix[int(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, ContractTest,
                          ::testing::Combine(::testing::Range<std::size_t>(0, cases().size()),
-                                            ::testing::Bool()),
+                                            ::testing::Values(Variant::Plain, Variant::LongTexts,
+                                                              Variant::AtLineLength)),
                          variantName);
 
 }  // namespace
