@@ -5,13 +5,14 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace tandemlark::platform {
 
@@ -46,10 +47,11 @@ struct SurfaceFreer {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 
-// A name no other writer (thread or process) picks at the same time.
+// A name no other writer picks at the same time: a thread writes one file at
+// a time, so its process and its own id tell it apart.
 std::string temporaryName(const std::string& path) {
-    static std::atomic<unsigned> count{0};
-    return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(count++);
+    return path + ".tmp." + std::to_string(getpid()) + "." +
+           std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
 }
 
 }  // namespace
