@@ -125,6 +125,9 @@ Font::Font(std::string face, int size, const GlyphMap* map, FontFile file, FontF
     npi_ = face_ == NPI_NAZANIN;
     ttf_ = openFont(*file_, size_);
     fallback_ = openFont(*fallbackFile_, size_);
+    // Full hinting bends the Persian face's thin joins at small sizes: a
+    // joined final alef came out looking like a lam ("ماند" as "ملند").
+    if (npi_ && ttf_) TTF_SetFontHinting(ttf_, TTF_HINTING_LIGHT);
     if (!ttf_) {
         logLine("font " + face_ + ": " + TTF_GetError());
         ttf_ = fallback_;
