@@ -259,7 +259,8 @@ bool ScriptRunner::until(std::istream& args) {
     if (!(args >> cls)) return false;
     args >> ms;
     platform::Stage& stage = session_.stage();
-    if (!session_.runUntil([&] { return holdsClass(stage, cls); }, ms) && !exitRequested()) {
+    if (!session_.runUntil([&] { return holdsClass(stage, cls, classNames_); }, ms) &&
+        !exitRequested()) {
         problem_ = "no " + cls + " after " + shortNumber(ms) + " ms of stage time";
         return false;
     }

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "app/TreeDump.h"
+
 namespace tandemlark::app {
 
 class Session;
@@ -54,6 +56,7 @@ class ScriptRunner {
     std::ostream& err_;
     int line_ = 0;
     std::string problem_;
+    ClassNames classNames_;
 };
 
 }  // namespace tandemlark::app

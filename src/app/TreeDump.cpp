@@ -24,15 +24,22 @@ std::string className(const platform::DisplayObject& o) {
     return n;
 }
 
-bool holdsClass(const platform::DisplayObject& root, const std::string& path) {
+const std::string& ClassNames::of(const platform::DisplayObject& o) {
+    const std::type_index type(typeid(o));
+    auto it = names_.find(type);
+    if (it == names_.end()) it = names_.emplace(type, className(o)).first;
+    return it->second;
+}
+
+bool holdsClass(const platform::DisplayObject& root, std::string_view path, ClassNames& names) {
     const auto slash = path.find('/');
-    const bool here = className(root) == path.substr(0, slash);
-    if (here && slash == std::string::npos) return true;
+    const bool here = names.of(root) == path.substr(0, slash);
+    if (here && slash == std::string_view::npos) return true;
     // Below a match, the rest of the path; elsewhere, the whole of it.
-    const std::string wanted = here ? path.substr(slash + 1) : path;
+    const std::string_view wanted = here ? path.substr(slash + 1) : path;
     const auto* c = dynamic_cast<const platform::DisplayObjectContainer*>(&root);
     for (int i = 0; c && i < c->numChildren(); ++i)
-        if (holdsClass(*c->getChildAt(i), wanted)) return true;
+        if (holdsClass(*c->getChildAt(i), wanted, names)) return true;
     return false;
 }
 

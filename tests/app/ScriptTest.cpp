@@ -106,6 +106,17 @@ TEST_F(ScriptTest, KeysAndTheWheelByName) {
     EXPECT_TRUE(context().platform().system().exitRequested());
 }
 
+// `until A/B` waits for an object of class B below one of class A; the
+// other way round never holds.
+TEST_F(ScriptTest, UntilWaitsForAClassBelowAnother) {
+    startClient();
+    EXPECT_EQ(run("idle\ntap 180 516\nuntil NewsList/ScrollMOTION 20000\n"), 0) << err.str();
+    EXPECT_EQ(run("until ScrollMOTION/NewsList 200\n"), 2);
+    EXPECT_NE(err.str().find("no ScrollMOTION/NewsList after 200 ms"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(run("until NewsList\n"), 0) << err.str();
+}
+
 TEST_F(ScriptTest, AStepThatRunsOutOfTimeStopsTheScriptWithTwo) {
     startClient();
     // The login answer is on its way; nothing more comes in 0 ms.
