@@ -1,7 +1,7 @@
 #include "platform/PictureFormats.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <gif_lib.h>
 #include <png.h>
 #include <webp/decode.h>
 
@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 // libjpeg's header needs FILE and size_t declared before it.
 #include <jpeglib.h>
@@ -379,6 +381,28 @@ struct GifLayout {
     std::uint64_t largestPixels = 0;  // of the screen and every image
 };
 
+// The bytes giflib reads, and how far it has read.
+struct GifSource {
+    std::string_view bytes;
+    std::size_t at = 0;
+};
+
+int readGif(GifFileType* gif, GifByteType* out, int wanted) {
+    auto* source = static_cast<GifSource*>(gif->UserData);
+    const std::size_t n =
+        std::min(std::size_t(std::max(wanted, 0)), source->bytes.size() - source->at);
+    std::memcpy(out, source->bytes.data() + source->at, n);
+    source->at += n;
+    return int(n);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+
 // Walks a GIF's blocks as its grammar has them: a byte where no block may
 // begin, a block that runs past the end, or a size beyond the limits ends
 // the walk with a refusal. The decoder reads every GIF this accepts the
@@ -454,23 +478,77 @@ RasterResult decodeGif(std::string_view bytes, const RasterLimits& limits) {
     GifLayout layout;
     RasterResult walked = walkGif(bytes, limits, layout);
     if (walked.refusal != Refusal::None) return walked;
-    // The decoder makes the first image with a byte per pixel, then it is
-    // converted; the larger of the screen and any image is counted, so that
-    // a GIF is judged by all it announces.
+    // The first image is decoded a line at a time into its ARGB pixels; the
+    // larger of the screen and any image is counted (a byte and an ARGB pixel
+    // each), so that a GIF is judged by all it announces.
     const Verdict v = judge(limits, layout.first, layout.largestPixels * (1 + kArgbBytes));
     if (v.refusal != Refusal::None) return fromVerdict(v, layout.first);
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* indexed = IMG_LoadGIF_RW(rw);
-    SDL_RWclose(rw);
-    if (!indexed) return unreadable(std::string("damaged GIF: ") + IMG_GetError());
-    if (std::uint32_t(indexed->w) != layout.first.w ||
-        std::uint32_t(indexed->h) != layout.first.h) {
-        SDL_FreeSurface(indexed);
-        return unreadable("damaged GIF: the decoder read another image");
+    // giflib reads the bytes the walk accepted; its first image is the picture.
+    GifSource source{bytes};
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, readGif, &error));
+    if (!gif) return unreadable(std::string("damaged GIF: ") + GifErrorString(error));
+    const auto failed = [&] {
+        return unreadable(std::string("damaged GIF: ") + GifErrorString(gif->Error));
+    };
+    int transparent = -1;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return failed();
+        if (type == TERMINATE_RECORD_TYPE) return unreadable("damaged GIF: no image");
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) return failed();
+            // A graphic control block: its flags, delay and transparent index.
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
+                transparent = (block[1] & 1) ? block[4] : -1;
+            while (block)
+                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return failed();
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) return unreadable("damaged GIF: unknown record");
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return failed();
+        break;
     }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(indexed, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(indexed);
+    const GifImageDesc& image = gif->Image;
+    if (std::uint32_t(image.Width) != layout.first.w ||
+        std::uint32_t(image.Height) != layout.first.h)
+        return unreadable("damaged GIF: the decoder read another image");
+    const ColorMapObject* colours = image.ColorMap ? image.ColorMap : gif->SColorMap;
+    if (!colours) return unreadable("damaged GIF: no colour table");
+    const int w = image.Width, h = image.Height;
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!argb) return unreadable("out of memory");
+    std::vector<GifPixelType> line(static_cast<std::size_t>(w));
+    // Interlaced rows come in four passes: every 8th from 0, every 8th from 4,
+    // every 4th from 2, every 2nd from 1.
+    static constexpr int kFirst[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    const int passes = image.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int first = image.Interlace ? kFirst[pass] : 0,
+                  step = image.Interlace ? kStep[pass] : 1;
+        for (int y = first; y < h; y += step) {
+            if (DGifGetLine(gif.get(), line.data(), w) == GIF_ERROR) {
+                SDL_FreeSurface(argb);
+                return failed();
+            }
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(argb->pixels) +
+                                                         std::ptrdiff_t(y) * argb->pitch);
+            for (int x = 0; x < w; ++x) {
+                const int index = line[std::size_t(x)];
+                if (index == transparent) {
+                    row[x] = 0;
+                } else if (index < colours->ColorCount) {
+                    const GifColorType& c = colours->Colors[index];
+                    row[x] = 0xff000000u | std::uint32_t(c.Red) << 16 |
+                             std::uint32_t(c.Green) << 8 | c.Blue;
+                } else {
+                    row[x] = 0xff000000u;  // an index past the table: black
+                }
+            }
+        }
+    }
     return decoded(argb, layout.first);
 }
 

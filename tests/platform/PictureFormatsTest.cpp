@@ -13,6 +13,7 @@
 #include <vector>
 
 // libjpeg's header needs FILE and size_t declared before it.
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <webp/encode.h>
@@ -116,6 +117,41 @@ std::string webpOf(int w, int h, std::uint32_t argb, bool lossless) {
     return bytes;
 }
 
+// A GIF of w x h whose pixel (x, y) has colour index (x + y) % 4 in the table
+// red, green, blue, white, index 3 transparent; interlaced rows are written in
+// the four passes' order.
+std::string gifOf(int w, int h, bool interlaced) {
+    std::string out;
+    auto write = [](GifFileType* gif, const GifByteType* bytes, int n) {
+        static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), n);
+        return n;
+    };
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, write, &error);
+    GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    ColorMapObject* table = GifMakeMapObject(4, colours);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, w, h, 2, 0, table);
+    const GifByteType control[4] = {0x01, 0, 0, 3};  // transparent index 3
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
+    EGifPutImageDesc(gif, 0, 0, w, h, interlaced, nullptr);
+    std::vector<int> rows;
+    if (interlaced) {
+        for (auto [first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+            for (int y = first; y < h; y += step) rows.push_back(y);
+    } else {
+        for (int y = 0; y < h; ++y) rows.push_back(y);
+    }
+    std::vector<GifPixelType> line(static_cast<std::size_t>(w));
+    for (int y : rows) {
+        for (int x = 0; x < w; ++x) line[std::size_t(x)] = GifPixelType((x + y) % 4);
+        EGifPutLine(gif, line.data(), w);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(table);
+    return out;
+}
+
 std::uint32_t argbAt(const Picture& p, int x, int y) {
     std::uint32_t v;
     const auto* row =
@@ -181,6 +217,30 @@ TEST(PictureFormatsTest, EveryColourTypeComesOutAsArgb) {
         ASSERT_EQ(r.picture->height(), c.h);
         for (const auto& [x, y] : {std::pair{0, 0}, {c.w - 1, c.h - 1}, {c.w / 2, c.h / 2}})
             EXPECT_TRUE(nearColour(argbAt(*r.picture, x, y), c.argb, c.tolerance)) << x << "," << y;
+    }
+}
+
+// Every pixel of a GIF's first image, plain and interlaced: its colour from
+// the table, the transparent index clear.
+TEST(PictureFormatsTest, AGifComesOutPixelForPixel) {
+    const std::uint32_t expected[4] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0x00000000};
+    PictureBudget budget;
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        const auto r = decodePicture(budget, gifOf(7, 11, interlaced));
+        ASSERT_TRUE(r) << r.error;
+        ASSERT_EQ(r.picture->width(), 7);
+        ASSERT_EQ(r.picture->height(), 11);
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const std::uint32_t got = argbAt(*r.picture, x, y);
+                const std::uint32_t want = expected[(x + y) % 4];
+                if (want >> 24 == 0) {
+                    EXPECT_EQ(got >> 24, 0u) << x << "," << y;
+                } else {
+                    EXPECT_EQ(got, want) << x << "," << y;
+                }
+            }
     }
 }
 
