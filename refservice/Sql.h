@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,13 @@ class Statement {
     Statement& bindNull(int index) {
         if (stmt_) sqlite3_bind_null(stmt_, index);
         return *this;
+    }
+    // NULL for a value that is not there (no number, an empty text).
+    Statement& bindOrNull(int index, const std::optional<int>& value) {
+        return value ? bind(index, *value) : bindNull(index);
+    }
+    Statement& bindOrNull(int index, std::string_view value) {
+        return value.empty() ? bindNull(index) : bind(index, value);
     }
     // Steps to the next row; false at the end or on an error.
     bool step() {

@@ -239,22 +239,14 @@ bool Store::replaceFixtures(const FixtureSet& f) {
             .bind(2, c.name)
             .bind(3, c.city)
             .bind(4, c.stadium)
-            .bind(5, c.description);
-        if (c.logoNumber) {
-            club.bind(6, *c.logoNumber);
-        } else {
-            club.bindNull(6);
-        }
-        club.bind(7, c.primaryColour)
+            .bind(5, c.description)
+            .bindOrNull(6, c.logoNumber)
+            .bind(7, c.primaryColour)
             .bind(8, c.secondaryColour)
             .bind(9, c.crestShape)
             .bind(10, c.listed ? 1 : 0)
-            .bind(11, static_cast<int>(i));
-        if (c.logoFile.empty()) {
-            club.bindNull(12);
-        } else {
-            club.bind(12, c.logoFile);
-        }
+            .bind(11, static_cast<int>(i))
+            .bindOrNull(12, c.logoFile);
         if (!club.run()) return false;
     }
     Statement group(
@@ -268,12 +260,8 @@ bool Store::replaceFixtures(const FixtureSet& f) {
             .bind(2, g.title)
             .bind(3, g.competition)
             .bind(4, g.iconStyle)
-            .bind(5, static_cast<int>(i));
-        if (g.iconFile.empty()) {
-            group.bindNull(6);
-        } else {
-            group.bind(6, g.iconFile);
-        }
+            .bind(5, static_cast<int>(i))
+            .bindOrNull(6, g.iconFile);
         if (!group.run()) return false;
     }
     Statement match(db,
