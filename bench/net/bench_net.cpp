@@ -29,6 +29,7 @@
 
 #include "net/HttpClient.h"
 #include "support/Loopback.h"
+#include "support/Spawn.h"
 
 extern char** environ;
 
@@ -156,23 +157,8 @@ class SlowHost {
 
   private:
     SlowHost() {
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string self = "/proc/self/exe", flag = "--serve-slowly",
-                    delay = std::to_string(kSlowAnswerMs);
-        char* argv[] = {self.data(), flag.data(), delay.data(), nullptr};
-        const bool spawned =
-            posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        std::string line;
-        char c = 0;
-        while (spawned && read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
+        const std::string line = tandemlark::bench::spawnForFirstLine(
+            {"/proc/self/exe", "--serve-slowly", std::to_string(kSlowAnswerMs)}, pid_);
         if (!line.empty()) port_ = std::stoi(line);
     }
     pid_t pid_ = 0;

@@ -5,14 +5,12 @@
 // threads and caches as well.
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace tandemlark::bench {
 
@@ -27,29 +25,13 @@ class ServiceProcess {
 
     // Starts the service and reads the port it listens on.
     bool start() {
-        int out[2];
-        if (pipe(out) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
         std::vector<std::string> args = {SORVAN_REFSERVICE, "--listen", "127.0.0.1:0",
                                          "--access-text", access_};
         args.insert(args.end(), flags_.begin(), flags_.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const bool spawned =
-            posix_spawn(&pid_, SORVAN_REFSERVICE, &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        std::string line;
-        char c = 0;
-        while (spawned && read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
+        const std::string line = spawnForFirstLine(std::move(args), pid_);
         // "listening on 127.0.0.1:PORT"
         const auto colon = line.rfind(':');
-        if (!spawned || colon == std::string::npos) return false;
+        if (pid_ <= 0 || colon == std::string::npos) return false;
         hostPort_ = "127.0.0.1:" + line.substr(colon + 1);
         return true;
     }
