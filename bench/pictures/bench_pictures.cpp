@@ -25,6 +25,7 @@
 
 #include "platform/Picture.h"
 #include "support/Memory.h"
+#include "support/Pictures.h"
 
 using namespace tandemlark::platform;
 namespace bench = tandemlark::bench;
@@ -40,43 +41,21 @@ std::string pictureBomb() {
     return bytes.str();
 }
 
-// A photo-like JPEG (soft gradients and grain), written a row at a time.
+// A photo-like JPEG (soft gradients and grain).
 std::string photoJpeg(int w, int h, bool progressive = false) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr errors;
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 85, TRUE);
-    if (progressive) jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(std::size_t(w) * 3);
     unsigned grain = 12345;
-    while (c.next_scanline < c.image_height) {
-        const int y = int(c.next_scanline);
-        for (int x = 0; x < w; ++x) {
-            grain = grain * 1103515245u + 12345u;
-            const int n = int(grain >> 28);
-            row[x * 3] = static_cast<unsigned char>(std::clamp(x * 200 / w + n, 0, 255));
-            row[x * 3 + 1] = static_cast<unsigned char>(std::clamp(y * 180 / h + 40 + n, 0, 255));
-            row[x * 3 + 2] =
-                static_cast<unsigned char>(std::clamp(int(128 + 100 * std::sin(x * 0.01)), 0, 255));
-        }
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&c, &p, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::string bytes(reinterpret_cast<char*>(out), size);
-    std::free(out);
-    return bytes;
+    return tandemlark::testing::jpegFromRows(
+        w, h, JCS_RGB, 3, 85, progressive, [&](int y, unsigned char* row) {
+            for (int x = 0; x < w; ++x) {
+                grain = grain * 1103515245u + 12345u;
+                const int n = int(grain >> 28);
+                row[x * 3] = static_cast<unsigned char>(std::clamp(x * 200 / w + n, 0, 255));
+                row[x * 3 + 1] =
+                    static_cast<unsigned char>(std::clamp(y * 180 / h + 40 + n, 0, 255));
+                row[x * 3 + 2] = static_cast<unsigned char>(
+                    std::clamp(int(128 + 100 * std::sin(x * 0.01)), 0, 255));
+            }
+        });
 }
 
 // A logo-like PNG: a disc with a transparent surround.

@@ -19,6 +19,7 @@
 #include <webp/encode.h>
 
 #include "platform/Picture.h"
+#include "support/Pictures.h"
 
 using namespace tandemlark::platform;
 
@@ -26,45 +27,27 @@ namespace {
 
 enum class JpegKind { Colour, Progressive, Grey, AdobeCmyk };
 
-// A JPEG of one colour (0xRRGGBB), written a row at a time.
+// A JPEG of one colour (0xRRGGBB).
 std::string jpegOf(int w, int h, std::uint32_t rgb, JpegKind kind = JpegKind::Colour) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr errors;
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
     const unsigned char r = rgb >> 16, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
     std::vector<unsigned char> pixel;
+    J_COLOR_SPACE space = JCS_RGB;
     switch (kind) {
         case JpegKind::Grey:
-            c.in_color_space = JCS_GRAYSCALE, pixel = {g};
+            space = JCS_GRAYSCALE, pixel = {g};
             break;
         case JpegKind::AdobeCmyk:  // stored inverted, as Photoshop writes it
-            c.in_color_space = JCS_CMYK, pixel = {r, g, b, 255};
+            space = JCS_CMYK, pixel = {r, g, b, 255};
             break;
         default:
-            c.in_color_space = JCS_RGB, pixel = {r, g, b};
+            pixel = {r, g, b};
     }
-    c.input_components = int(pixel.size());
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    if (kind == JpegKind::Progressive) jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row;
-    for (int x = 0; x < w; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&c, &p, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::string bytes(reinterpret_cast<char*>(out), size);
-    std::free(out);
-    return bytes;
+    return tandemlark::testing::jpegFromRows(
+        w, h, space, int(pixel.size()), 95, kind == JpegKind::Progressive,
+        [&](int, unsigned char* row) {
+            for (int x = 0; x < w; ++x)
+                std::memcpy(row + std::size_t(x) * pixel.size(), pixel.data(), pixel.size());
+        });
 }
 
 void appendTo(png_structp png, png_bytep data, png_size_t n) {

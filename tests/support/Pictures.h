@@ -1,15 +1,22 @@
 #pragma once
 
-// Pictures for tests: a PNG of one colour, a JPEG photo, a GIF that announces
-// a huge frame, and the colour of a drawn pixel.
+// Pictures for tests: a PNG of one colour, a JPEG photo, a JPEG written row by
+// row, a GIF that announces a huge frame, and the colour of a drawn pixel.
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
+
+// After <cstdio>: libjpeg's header uses FILE.
+#include <jpeglib.h>
 
 #include "platform/Picture.h"
 
@@ -37,6 +44,39 @@ inline std::string tinyGifOfAHugeFrame() {
         0xff, 0x00, 0x22, 0x20, 0x68, 0x65, 0x69, 0x67, 0x68, 0xff, 0xff, 0x3c, 0x2c, 0x00, 0x80,
         0x00, 0x00, 0x30, 0xff, 0x30, 0x75, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// A JPEG written by libjpeg a row at a time: `components` bytes a pixel in
+// `space`, each row's bytes filled by `fill(y, row)`. Its users link libjpeg.
+inline std::string jpegFromRows(int w, int h, J_COLOR_SPACE space, int components, int quality,
+                                bool progressive,
+                                const std::function<void(int, unsigned char*)>& fill) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr errors;
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.in_color_space = space;
+    c.input_components = components;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(std::size_t(w) * std::size_t(components));
+    while (c.next_scanline < c.image_height) {
+        fill(int(c.next_scanline), row.data());
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&c, &p, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    return bytes;
 }
 
 // A JPEG file's bytes: w x h pixels of a diagonal gradient between two
