@@ -405,8 +405,8 @@ struct GifCloser {
 
 // Walks a GIF's blocks as its grammar has them: a byte where no block may
 // begin, a block that runs past the end, or a size beyond the limits ends
-// the walk with a refusal. The decoder reads every GIF this accepts the
-// same way (it would skip stray bytes and decode the frame behind them).
+// the walk with a refusal, so that the decoder only ever reads GIFs whose
+// every block and size has been checked.
 RasterResult walkGif(std::string_view bytes, const RasterLimits& limits, GifLayout& layout) {
     const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
@@ -445,8 +445,8 @@ RasterResult walkGif(std::string_view bytes, const RasterLimits& limits, GifLayo
             if (n - i < 3) return unreadable("damaged GIF: ends in an extension" + at(start));
             const unsigned char label = u[i + 1];
             i += 2;
-            // The decoder takes the first sub-block of a graphic control
-            // extension as its four fields, whatever its size.
+            // A graphic control extension's first sub-block is its four
+            // fields (flags, delay, transparent index).
             if (label == 0xf9 && u[i] != 4)
                 return unreadable("damaged GIF: graphic control of the wrong size" + at(start));
             if (!skipSubBlocks()) return unreadable("damaged GIF: ends in a block" + at(start));
