@@ -14,7 +14,8 @@ ServiceRequest::~ServiceRequest() {
 
 soap::WebService& ServiceRequest::openConnection() {
     release();
-    connection_ = std::make_unique<soap::WebService>(context_.http());
+    connection_ =
+        std::make_unique<soap::WebService>(context_.http(), &context_.platform().background());
     const std::string url = context_.settings().wsdlUrl();
     // Reported before the owner hears of it, so the line is written even if
     // the owner goes in its handler.

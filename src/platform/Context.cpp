@@ -99,7 +99,8 @@ Context::Context(std::shared_ptr<Clock> clock)
       manual_(dynamic_cast<ManualClock*>(clock_.get())),
       runtime_(clock_),
       tweens_(runtime_),
-      decoder_(runtime_, pictures_),
+      background_(runtime_),
+      decoder_(background_, pictures_),
       system_(runtime_),
       random_(std::random_device{}()),
       stage_(*this) {}

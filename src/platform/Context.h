@@ -86,6 +86,8 @@ class Context {
     Tweens& tweens() { return tweens_; }
     Fonts& fonts() { return fonts_; }
     PictureBudget& pictures() { return pictures_; }
+    // Work off the UI thread whose outcome comes back in a later frame.
+    Background& background() { return background_; }
     // Decodes pictures off the UI thread, against pictures().
     PictureDecoder& pictureDecoder() { return decoder_; }
     System& system() { return system_; }
@@ -109,6 +111,7 @@ class Context {
     Tweens tweens_;
     Fonts fonts_;
     PictureBudget pictures_;
+    Background background_;
     PictureDecoder decoder_;
     System system_;
     std::mt19937_64 random_;

@@ -123,8 +123,28 @@ void Operation::dispatchCall(const std::vector<Argument>& args) {
     // later load, and a copy travels with the request.
     service_.fetch(*this, std::move(std::get<net::Request>(built)),
                    [this, op = *info, secrets = std::move(secrets)](net::Response& r) {
-                       deliver(decodeResponse(op, std::move(r)), secrets);
+                       answered(op, r, secrets);
                    });
+}
+
+void Operation::answered(const OperationInfo& info, net::Response& response,
+                         std::vector<std::string> secrets) {
+    std::erase_if(reading_, [](const auto& t) { return !t.pending(); });
+    // Behind an answer still being read, every later one waits its turn.
+    platform::Background* background = service_.background_;
+    if (!background ||
+        (response.body.size() < WebService::kBackgroundAnswerBytes && reading_.empty())) {
+        deliver(decodeResponse(info, std::move(response)), secrets);
+        return;
+    }
+    reading_.push_back(background->run(
+        [this, info, response = std::move(response), secrets = std::move(secrets)]() mutable {
+            // Held by pointer: a finish is copyable, an outcome need not be.
+            auto outcome = std::make_shared<std::variant<Result, Fault>>(
+                decodeResponse(info, std::move(response)));
+            return platform::Background::Finish(
+                [this, outcome, secrets] { deliver(std::move(*outcome), secrets); });
+        }));
 }
 
 void Operation::deliverLater(std::variant<Result, Fault> outcome,

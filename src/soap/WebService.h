@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/HttpClient.h"
+#include "platform/Background.h"
 #include "platform/Event.h"
 #include "platform/EventDispatcher.h"
 #include "soap/Argument.h"
@@ -48,7 +49,9 @@ class WebService;
 
 // One operation of a service, by name. Each send yields exactly one
 // ResultEvent::RESULT or FaultEvent::FAULT on this object, later (never
-// inside send), between frames.
+// inside send), between frames, in the order the answers arrive. A large
+// answer is read in the service's background (when it has one), a frame or
+// so after it arrives; the answers after it wait their turn behind it.
 class Operation : public platform::EventDispatcher {
   public:
     const std::string& name() const { return name_; }
@@ -78,10 +81,14 @@ class Operation : public platform::EventDispatcher {
     void dispatchCall(const std::vector<Argument>& args);
     void deliverLater(std::variant<Result, Fault> outcome, std::vector<std::string> secrets);
     void deliver(std::variant<Result, Fault> outcome, const std::vector<std::string>& secrets);
+    void answered(const OperationInfo& info, net::Response& response,
+                  std::vector<std::string> secrets);
 
     WebService& service_;
     std::string name_;
     std::size_t pending_ = 0;
+    // Answers being read in the background, oldest first.
+    std::vector<platform::Background::Ticket> reading_;
 };
 
 // A SOAP client for one service: loads its WSDL description, then invokes its
@@ -96,8 +103,14 @@ class Operation : public platform::EventDispatcher {
 // its requests silently.
 class WebService : public platform::EventDispatcher {
   public:
-    // Talks through the session's HTTP client, which must outlive it.
-    explicit WebService(net::HttpClient& http) : http_(http) {}
+    // Answers of at least this many bytes are read in the background.
+    static constexpr std::size_t kBackgroundAnswerBytes = 64 * 1024;
+
+    // Talks through the session's HTTP client and reads large answers in
+    // `background` (null: every answer in the frame it arrives); both must
+    // outlive it.
+    explicit WebService(net::HttpClient& http, platform::Background* background = nullptr)
+        : http_(http), background_(background) {}
     ~WebService() override;
 
     void loadWSDL(const std::string& url);
@@ -131,6 +144,7 @@ class WebService : public platform::EventDispatcher {
     void failLoad(std::string why);
 
     net::HttpClient& http_;
+    platform::Background* background_;
     std::optional<ServiceDescription> description_;
     std::string loadError_;
     std::map<std::string, std::unique_ptr<Operation>, std::less<>> operations_;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <regex>
+#include <thread>
 
 #include "soap/Envelope.h"
 #include "soap/SoapHarness.h"
@@ -340,6 +344,83 @@ TEST_F(SoapTest, DestroyedServiceDeliversNothing) {
     session.frames(5);
     EXPECT_EQ(rec->outcome.count(), 0u);
     EXPECT_FALSE(session.runtime.busy());
+}
+
+// A large answer is read in the background, never in the frame it arrives
+// in; the answers after it wait their turn, so they come in the order they
+// arrived; a service gone meanwhile hears nothing of it.
+TEST_F(SoapTest, LargeAnswersAreReadInTheBackgroundInTheirOrder) {
+    SoapServer server(liveWsdl());
+    platform::Background background(session.runtime);
+    // Holds the background's thread until told, so that what waits there
+    // can be seen waiting.
+    const auto blockBackground = [&](std::shared_future<void> go) {
+        return background.run([go] {
+            go.wait();
+            return platform::Background::Finish{};
+        });
+    };
+    // Frames on the UI thread until `done`, stage time standing still, for at
+    // most 15 s of real time.
+    const auto tickUntil = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            session.runtime.tick();
+            std::this_thread::yield();
+        }
+        return done();
+    };
+    std::string items;
+    const std::size_t count = 20000;
+    for (std::size_t i = 0; i < count; ++i)
+        items += "<string>" + std::to_string(i) + "@@x</string>";
+    const std::string large = news("<GetNewsResult>" + items + "</GetNewsResult>");
+    ASSERT_GE(large.size(), soap::WebService::kBackgroundAnswerBytes);
+    const std::string small = news("<GetNewsResult><string>after</string></GetNewsResult>");
+
+    for (const bool serviceGoes : {false, true}) {
+        SCOPED_TRACE(serviceGoes ? "the service goes" : "the service stays");
+        auto ws = std::make_unique<soap::WebService>(session.http, &background);
+        int loads = 0;
+        platform::Listening load =
+            ws->listen(soap::LoadEvent::LOAD, [&](soap::LoadEvent&) { ++loads; });
+        ws->loadWSDL(server.wsdlUrl());
+        ASSERT_TRUE(pumpUntil(session, [&] { return loads == 1; }));
+        auto rec = std::make_unique<Recorder>(ws->getOperation("GetNews"));
+        std::promise<void> go;
+        auto blocked = blockBackground(go.get_future().share());
+        const std::size_t before = server.captured().size();
+        for (const std::string* answer : {&large, &small}) {
+            server.answer({200, *answer});
+            ws->getOperation("GetNews").send(KEY, 0, "2.0");
+            ASSERT_TRUE(pumpUntil(session, [&] {
+                return server.captured().size() == before + (answer == &large ? 1 : 2) &&
+                       session.http.inFlight() == 0;
+            }));
+        }
+        session.frames(3);
+        EXPECT_EQ(rec->outcome.count(), 0u) << "both wait: the large one is read in the background";
+        EXPECT_EQ(ws->getOperation("GetNews").pending(), 2u);
+        EXPECT_TRUE(session.runtime.busy());
+        if (serviceGoes) {
+            ws.reset();
+            go.set_value();
+            EXPECT_TRUE(tickUntil([&] { return background.pending() == 0; }));
+            session.frames(3);
+            EXPECT_EQ(rec->outcome.count(), 0u);
+            EXPECT_FALSE(session.runtime.busy());
+            continue;
+        }
+        go.set_value();
+        ASSERT_TRUE(tickUntil([&] { return rec->outcome.count() == 2; }));
+        ASSERT_EQ(rec->outcome.results.size(), 2u);
+        const Result& first = rec->outcome.results[0];
+        ASSERT_EQ(first.length(), count);
+        EXPECT_EQ(first.item(0), "0@@x");
+        EXPECT_EQ(first.item(count - 1), std::to_string(count - 1) + "@@x");
+        EXPECT_EQ(rec->outcome.results[1].items(), std::vector<std::string>{"after"});
+        EXPECT_EQ(ws->getOperation("GetNews").pending(), 0u);
+    }
 }
 
 // Element text of the request's i-th argument.
