@@ -121,6 +121,7 @@ void Runtime::setRest(const Tracked& owner, std::function<void(double)> fn) {
 
 void Runtime::tick() {
     ++frames_;
+    frameStartMs_ = now();
     for (std::size_t p = 0; p < kPhases; ++p) {
         running_ = Phase(p);
         auto& list = tickers_[p];

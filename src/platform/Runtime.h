@@ -36,6 +36,10 @@ class Runtime {
 
     const Clock& clock() const { return *clock_; }
     double now() const { return clock_->nowMs(); }
+    // The time the frame being run began (the clock's time between frames):
+    // what happens anywhere in one frame happens at one moment, however
+    // long the frame's work takes on the real clock.
+    double frameTime() const { return running_ ? frameStartMs_ : now(); }
 
     TickerId addTicker(Phase phase, const Tracked& owner, std::function<void()> fn);
     void removeTicker(TickerId id);
@@ -109,6 +113,7 @@ class Runtime {
     std::array<std::vector<Ticker>, kPhases> tickers_;
     std::vector<std::pair<Phase, Ticker>> added_;
     std::optional<Phase> running_;
+    double frameStartMs_ = 0;
     std::vector<Probe> probes_;
     std::vector<IdleTask> idle_;
     std::size_t idleNext_ = 0;

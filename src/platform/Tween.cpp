@@ -101,7 +101,7 @@ Tweens::Record& Tweens::add(DisplayObject& target, double seconds) {
     r->id = nextId_++;
     r->target = &target;
     r->life = Liveness(target);
-    r->startMs = runtime_.now();
+    r->startMs = runtime_.frameTime();
     r->durationMs = (std::isfinite(seconds) && seconds > 0) ? seconds * 1000 : 0;
     records_.push_back(std::move(r));
     return *records_.back();
@@ -186,7 +186,7 @@ int Tweens::activeCount() const {
 void Tweens::advance() {
     if (advancing_) return;
     advancing_ = true;
-    const double now = runtime_.now();
+    const double now = runtime_.frameTime();
     // Tweens made during this pass start next frame.
     const std::size_t count = records_.size();
     for (std::size_t i = 0; i < count; ++i) {

@@ -43,7 +43,9 @@ class Runtime;
 
 // The tween engine of a session: every tween advances once per frame, in the
 // runtime's Tweens phase, to the point the runtime clock gives it (so
-// durations hold whatever the frame rate).
+// durations hold whatever the frame rate). Times are frame times: a tween
+// made during a frame starts at that frame's start, so it shows its start
+// values in that frame however long the frame's other work took.
 //
 // Rules:
 // - A new tween of a property replaces the running tween of that property on

@@ -58,6 +58,34 @@ TEST_F(TweenTest, MovesFromTheCurrentValueAlongTheDefaultEase) {
     EXPECT_FALSE(ctx.runtime().busy());
 }
 
+// A frame's work happens at one moment, its start: a tween made while the
+// frame's other work takes its time shows its start values in that frame,
+// and its first step counts from the frame's start.
+TEST_F(TweenTest, ATweenMadeDuringAFrameStartsAtTheFrameStart) {
+    sprite->setAlpha(0);
+    Tracked owner;
+    bool made = false;
+    // The frame's work takes 40 ms before an answer it handles makes the
+    // tween, and 40 ms after.
+    ctx.runtime().addTicker(Phase::Input, owner, [&] {
+        if (!made) clock->advance(40);
+    });
+    ctx.runtime().addTicker(Phase::Network, owner, [&] {
+        if (made) return;
+        made = true;
+        Tween::to(*sprite, 0.5, {.alpha = 1, .ease = ease::linear});
+    });
+    ctx.runtime().addTicker(Phase::Timers, owner, [&] {
+        if (made && clock->nowMs() < 140) clock->advance(40);
+    });
+    clock->set(50);
+    ctx.runtime().tick();
+    EXPECT_EQ(sprite->alpha(), 0) << "the frame that made it shows where it starts";
+    clock->set(50 + 100);
+    ctx.runtime().tick();
+    EXPECT_NEAR(sprite->alpha(), 100.0 / 500, 1e-9) << "counted from the frame's start";
+}
+
 TEST_F(TweenTest, NamedEasesAreUsed) {
     Tween::to(*sprite, 2.0, {.y = 100, .ease = ease::strongOut});
     runFor(ctx, 1000);
