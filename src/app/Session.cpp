@@ -114,12 +114,10 @@ void Session::frame() {
     const double end = runtime.now();
     if (drew) noteFrameDrawn(true);
     timing_->frame(end - start, drew);
-    // Paced at 60 a second; a frame that ran late starts the next at once. A
-    // frame that came early (its rest ended for an answer) keeps the time of
-    // the next one.
-    if (start + 1e-9 >= nextFrameAt_) nextFrameAt_ += kFrameMs;
-    if (nextFrameAt_ < end) nextFrameAt_ = end;
-    runtime.rest(nextFrameAt_ - end);
+    // Paced as the window's frame loop paces the client: each frame is
+    // followed by the rest of its 60th of a second (idle work first), which
+    // an answer may end early; a frame that ran late starts the next at once.
+    runtime.rest(kFrameMs - (end - start));
 }
 
 void Session::noteFrameDrawn(bool stage) {

@@ -92,7 +92,6 @@ class Session {
     platform::ManualClock* manual_ = nullptr;  // owned by the context
     std::unique_ptr<FrameTiming> timing_;
     bool drawing_ = false;
-    double nextFrameAt_ = 0;
     // The steady clock (ms) when the first frame had been drawn, and when
     // the stage had (the frame after the plain first one).
     double firstFrameAt_ = -1;

@@ -22,10 +22,10 @@ bool finite(double v) {
 // outlives it.
 DisplayObject::~DisplayObject() = default;
 
-Stage* DisplayObject::shownOn() const {
+Stage* DisplayObject::shownOn(bool transparentShows) const {
     const DisplayObject* o = this;
     for (;;) {
-        if (o->timelineHidden_ || !(o->alpha_ > 0)) return nullptr;
+        if (o->timelineHidden_ || (!transparentShows && !(o->alpha_ > 0))) return nullptr;
         if (!o->visible_) {
             if (!o->shownThrough_) return nullptr;
             o = o->shownThrough_;
@@ -40,6 +40,10 @@ Stage* DisplayObject::shownOn() const {
 
 bool DisplayObject::onDisplay() const {
     return shownOn() != nullptr;
+}
+
+bool DisplayObject::onDisplayOrFading() const {
+    return shownOn(true) != nullptr;
 }
 
 void DisplayObject::invalidate() const {

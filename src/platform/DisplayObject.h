@@ -110,6 +110,9 @@ class DisplayObject : public EventDispatcher {
     // the stage. A hidden object that another draws in its place (a blit
     // mask's target) shows where that one shows.
     bool onDisplay() const;
+    // The same, except that transparency does not count: the object would
+    // show were its ancestors' opacities raised (a panel about to fade in).
+    bool onDisplayOrFading() const;
     // Names the object that draws this hidden one in its place (null: none).
     // The proxy draws it only inside the proxy's own bounds, so a change in
     // the hidden object is drawn again only where the two meet.
@@ -153,8 +156,9 @@ class DisplayObject : public EventDispatcher {
     friend class DisplayObjectContainer;
     friend class Stage;
 
-    // The stage the object shows on, or null when it does not show.
-    Stage* shownOn() const;
+    // The stage the object shows on, or null when it does not show (or,
+    // when `transparentShows`, would not show at any opacity).
+    Stage* shownOn(bool transparentShows = false) const;
 
     Context& context_;
     double x_ = 0, y_ = 0, alpha_ = 1, rotation_ = 0, scaleX_ = 1, scaleY_ = 1;

@@ -124,19 +124,19 @@ Font::Font(std::string face, int size, const GlyphMap* map, FontFile file, FontF
       fallbackFile_(std::move(fallbackFile)) {
     npi_ = face_ == NPI_NAZANIN;
     ttf_ = openFont(*file_, size_);
-    fallback_ = openFont(*fallbackFile_, size_);
     // Full hinting bends the Persian face's thin joins at small sizes: a
     // joined final alef came out looking like a lam ("ماند" as "ملند").
     if (npi_ && ttf_) TTF_SetFontHinting(ttf_, TTF_HINTING_LIGHT);
     if (!ttf_) {
         logLine("font " + face_ + ": " + TTF_GetError());
-        ttf_ = fallback_;
-        fallback_ = nullptr;
+        ttf_ = fallbackFile_ ? openFont(*fallbackFile_, size_) : nullptr;
+        fallbackFile_.reset();
     }
+    // A face that is its own fallback has none.
+    if (fallbackFile_ && fallbackFile_ == file_) fallbackFile_.reset();
     ascent_ = ttf_ ? TTF_FontAscent(ttf_) : size_;
     // Alef for the Persian face, H for the Latin one.
     ttfBaseline_ = surfaceBaseline(ttf_, npi_ ? U'\uFE8D' : U'H');
-    fallbackBaseline_ = surfaceBaseline(fallback_, U'H');
     lineHeight_ = std::max(1, static_cast<int>(std::lround(size_ * 1.18)));
     // Nazli's letters reach about 0.6 of the size above the baseline and 0.26
     // below it; Latin letters 0.76 above and 0.24 below.
@@ -147,6 +147,17 @@ Font::~Font() {
     for (auto& [u, g] : glyphs_) SDL_FreeSurface(g.surface);
     if (ttf_) TTF_CloseFont(ttf_);
     if (fallback_) TTF_CloseFont(fallback_);
+}
+
+TTF_Font* Font::fallback() {
+    // Opened the first time a glyph is missing from the face: most sizes of
+    // most faces never need it, and opening a face costs a frame's share.
+    if (!fallback_ && fallbackFile_) {
+        fallback_ = openFont(*fallbackFile_, size_);
+        fallbackFile_.reset();
+        fallbackBaseline_ = surfaceBaseline(fallback_, U'H');
+    }
+    return fallback_;
 }
 
 char32_t Font::shownCodePoint(char16_t unit) const {
@@ -162,8 +173,10 @@ const Font::Glyph& Font::glyph(char16_t unit) {
         cp >= 0x20 && !(cp >= 0x7f && cp < 0xa0) && !(cp >= 0xd800 && cp <= 0xdfff);
     if (drawable) {
         TTF_Font* f = ttf_;
-        if (f && !TTF_GlyphIsProvided32(f, cp) && fallback_ && TTF_GlyphIsProvided32(fallback_, cp))
-            f = fallback_;
+        if (f && !TTF_GlyphIsProvided32(f, cp)) {
+            TTF_Font* other = fallback();
+            if (other && TTF_GlyphIsProvided32(other, cp)) f = other;
+        }
         int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
         if (f && TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) {
             g.advance = adv;

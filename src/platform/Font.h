@@ -69,13 +69,16 @@ class Font {
     // `map` (the NPI face's glyph map, or null) must outlive the font; the
     // font keeps the files it reads from.
     Font(std::string face, int size, const GlyphMap* map, FontFile file, FontFile fallbackFile);
+    // The face for glyphs this one lacks, opened on first use (null: none).
+    TTF_Font* fallback();
 
     std::string face_;
     const GlyphMap* map_;
     int size_;
     TTF_Font* ttf_ = nullptr;
     TTF_Font* fallback_ = nullptr;
-    FontFile file_, fallbackFile_;
+    FontFile file_;
+    FontFile fallbackFile_;  // until the fallback is opened
     bool npi_ = false;
     int ascent_ = 0;
     int lineHeight_ = 0;

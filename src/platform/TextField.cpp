@@ -42,12 +42,9 @@ void TextField::changed() {
         preparing_ = true;
         context().runtime().whenIdle(*this, [this] {
             preparing_ = false;
-            // Drawing makes pictures only for text that reaches the screen;
-            // idle time keeps to that, so a long list still holds only what
-            // it shows.
-            const Rectangle box = worldMatrix().transform(localBounds());
-            if (onDisplay() && !box.intersected({0, 0, Stage::kWidth, Stage::kHeight}).empty())
-                prepare();
+            // A transparent panel counts: it is usually about to fade in,
+            // and its first visible frame is the costly one.
+            if (onDisplayOrFading()) prepare();
         });
     }
 }
@@ -300,12 +297,15 @@ std::vector<std::u16string> TextField::shownLines() const {
 void TextField::prepare() const {
     const RenderContext* ctx = context().drawing();
     if (!ctx) return;
-    // The part of the box on the stage.
+    // The part of the box within the stage's height: pages and pagers
+    // slide in sideways, so what lies beside the stage is about to show,
+    // while a long list or text holds only the rows that reach the screen.
     const Matrix world = worldMatrix();
     const double det = world.a * world.d - world.b * world.c;
     if (det == 0 || !std::isfinite(det)) return;
+    const Rectangle box = world.transform(localBounds());
     const Rectangle shown = world.inverted()
-                                .transform({0, 0, Stage::kWidth, Stage::kHeight})
+                                .transform({box.x, 0, box.width, Stage::kHeight})
                                 .intersected(localBounds());
     if (!shown.empty()) bandsFor(*ctx, format_.color, shown.y, shown.bottom());
 }

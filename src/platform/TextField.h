@@ -97,10 +97,12 @@ class TextField : public DisplayObject {
     bool rasterized() const { return !bands_.empty(); }
     std::size_t bandsHeld() const { return bands_.size(); }
 
-    // Makes the picture of the part of the text on the stage now, so that
-    // its first frame on screen does not pay for it. After every change the
-    // runtime does this in idle time for a field that shows on the stage
-    // then; drawing does it when that has not happened yet.
+    // Makes the picture of the part of the text within the stage's height
+    // now (beside the stage included: pages slide in sideways), so that its
+    // first frame on screen does not pay for it. After every change the
+    // runtime does this in idle time for a field that shows then, or would
+    // but for a transparent ancestor; drawing does it when that has not
+    // happened yet.
     void prepare() const;
 
   private:

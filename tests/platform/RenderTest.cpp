@@ -9,6 +9,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
+#include "platform/MovieClip.h"
 #include "platform/Renderer.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"
@@ -393,24 +394,44 @@ TEST_F(RenderTest, TextABoxCannotHoldEndsWithAnEllipsisWhereItsReadingEnds) {
     }
 }
 
-// Idle time makes the picture of a text before its first frame, but only for
-// a field that shows on the stage: none for one below it or hidden.
-TEST_F(RenderTest, IdleTimePreparesOnlyTextThatShows) {
+// Idle time makes the picture of a text before its first frame, for a field
+// within the stage's height: also one beside the stage (a page sliding in)
+// and one under a transparent panel (about to fade in); none for one below
+// the stage or hidden.
+TEST_F(RenderTest, IdleTimePreparesOnlyTextThatIsAboutToShow) {
     Tracked restOwner;
     ctx.runtime().setRest(restOwner, [](double) {});  // a rest that does not sleep
     renderer->draw(*stage);  // text is made ahead for the renderer that draws the stage
-    auto& shown = stage->add(std::make_unique<TextField>(ctx, 200, 40));
-    auto& below = stage->add(std::make_unique<TextField>(ctx, 200, 40));
-    below.setY(Stage::kHeight);
-    auto& hidden = stage->add(std::make_unique<TextField>(ctx, 200, 40));
-    hidden.setVisible(false);
-    for (TextField* f : {&shown, &below, &hidden}) f->setText(std::string("abc"));
-    EXPECT_FALSE(shown.rasterized());
+    auto& panel = stage->add(std::make_unique<MovieClip>(ctx));
+    panel.setAlpha(0);
+    struct Case {
+        const char* what;
+        double x, y;
+        bool visible, inPanel, prepared;
+    };
+    const Case cases[] = {
+        {"on the stage", 0, 0, true, false, true},
+        {"beside the stage", Stage::kWidth + 300, 100, true, false, true},
+        {"under a transparent panel", 0, 100, true, true, true},
+        {"below the stage", 0, Stage::kHeight, true, false, false},
+        {"above the stage", 0, -41, true, false, false},
+        {"hidden", 0, 0, false, false, false},
+    };
+    std::vector<TextField*> fields;
+    for (const Case& c : cases) {
+        auto field = std::make_unique<TextField>(ctx, 200, 40);
+        field->setX(c.x);
+        field->setY(c.y);
+        field->setVisible(c.visible);
+        fields.push_back(field.get());
+        TextField& added = c.inPanel ? panel.add(std::move(field)) : stage->add(std::move(field));
+        added.setText(std::string("abc"));
+    }
+    EXPECT_FALSE(fields.front()->rasterized());
     ctx.runtime().rest(1000);
     EXPECT_EQ(ctx.runtime().idleWork(), 0u);
-    EXPECT_TRUE(shown.rasterized());
-    EXPECT_FALSE(below.rasterized());
-    EXPECT_FALSE(hidden.rasterized());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(fields[i]->rasterized(), cases[i].prepared) << cases[i].what;
 }
 
 TEST_F(RenderTest, HtmlParagraphSetsAlignmentAndAnyTextIsSafe) {
