@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -212,6 +216,59 @@ const std::uint8_t (&mulTable())[256][256] {
     }();
     return *table;
 }
+
+#ifdef __SSE2__
+// x / 255 rounded down in each 16-bit lane, for x up to 255 * 255: exact.
+inline __m128i div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
+                          8);
+}
+
+// Two pixels (in 16-bit lanes B, G, R, A each) blended over two others.
+inline __m128i blendTwo(__m128i src, __m128i dst, __m128i fade) {
+    // The source's alpha in every lane of its pixel, faded.
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xff), 0xff);
+    a = div255(_mm_mullo_epi16(a, fade));
+    // The alpha lane carries the faded alpha itself (a * 255 / 255).
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    src = _mm_or_si128(_mm_andnot_si128(alphaLanes, src),
+                       _mm_and_si128(alphaLanes, _mm_set1_epi16(255)));
+    const __m128i in = div255(_mm_mullo_epi16(src, a));
+    const __m128i keep = div255(_mm_mullo_epi16(dst, _mm_sub_epi16(_mm_set1_epi16(255), a)));
+    return _mm_add_epi16(in, keep);
+}
+#endif
+
+// A row of source pixels blended over the destination's at the source's
+// alphas times fadeTo / 255, with the software renderer's arithmetic.
+void blendFadedRow(const std::uint32_t* s, std::uint32_t* d, int n, unsigned fadeTo) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fade = _mm_set1_epi16(short(fadeTo));
+    for (; x + 4 <= n; x += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i lo = blendTwo(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), fade);
+        const __m128i hi = blendTwo(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), fade);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    const auto& mul = mulTable();
+    const std::uint8_t* fadeOf = mul[fadeTo];
+    for (; x < n; ++x) {
+        const std::uint32_t sp = s[x];
+        const unsigned sa = fadeOf[sp >> 24];
+        if (sa == 0) continue;
+        const std::uint8_t* in = mul[sa];
+        const std::uint8_t* keep = mul[255 - sa];
+        const std::uint32_t dp = d[x];
+        d[x] = (std::uint32_t(sa + keep[dp >> 24]) << 24) |
+               (std::uint32_t(in[(sp >> 16) & 0xff] + keep[(dp >> 16) & 0xff]) << 16) |
+               (std::uint32_t(in[(sp >> 8) & 0xff] + keep[(dp >> 8) & 0xff]) << 8) |
+               std::uint32_t(in[sp & 0xff] + keep[dp & 0xff]);
+    }
+}
 }  // namespace
 
 bool RenderContext::blendFaded(const SDL_Surface* from, const Rectangle& src, const Rectangle& dst,
@@ -242,9 +299,7 @@ bool RenderContext::blendFaded(const SDL_Surface* from, const Rectangle& src, co
     // What is queued goes first.
     SDL_RenderFlush(renderer_);
     // The software renderer's faded blend, the same arithmetic done several
-    // times faster: table lookups instead of its general per-pixel path.
-    const auto& mul = mulTable();
-    const std::uint8_t* fade = mul[fadeTo];
+    // times faster.
     for (int y = 0; y < area.h; ++y) {
         const auto* s = reinterpret_cast<const std::uint32_t*>(
                             static_cast<const std::uint8_t*>(from->pixels) +
@@ -253,18 +308,7 @@ bool RenderContext::blendFaded(const SDL_Surface* from, const Rectangle& src, co
         auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
                                                    std::ptrdiff_t(area.y + y) * surface_->pitch) +
                   area.x;
-        for (int x = 0; x < area.w; ++x) {
-            const std::uint32_t sp = s[x];
-            const unsigned sa = fade[sp >> 24];
-            if (sa == 0) continue;
-            const std::uint8_t* in = mul[sa];
-            const std::uint8_t* keep = mul[255 - sa];
-            const std::uint32_t dp = d[x];
-            d[x] = (std::uint32_t(sa + keep[dp >> 24]) << 24) |
-                   (std::uint32_t(in[(sp >> 16) & 0xff] + keep[(dp >> 16) & 0xff]) << 16) |
-                   (std::uint32_t(in[(sp >> 8) & 0xff] + keep[(dp >> 8) & 0xff]) << 8) |
-                   std::uint32_t(in[sp & 0xff] + keep[dp & 0xff]);
-        }
+        blendFadedRow(s, d, area.w, fadeTo);
     }
     return true;
 }

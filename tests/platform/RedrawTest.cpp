@@ -447,10 +447,13 @@ TEST_F(RedrawTest, TextKeepsItsColourWholeFadedAndTinted) {
 }
 
 TEST_F(RedrawTest, FadedPicturesMatchTheSoftwareRenderersOwnBlend) {
-    // A picture with every alpha and colour mix, faded over a coloured ground.
-    SDL_Surface* art = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    // A picture with every alpha and colour mix, faded over a coloured ground
+    // (its rows of an odd length).
+    SDL_Surface* art = SDL_CreateRGBSurfaceWithFormat(0, 67, 48, 32, SDL_PIXELFORMAT_ARGB8888);
     auto* px = static_cast<Uint32*>(art->pixels);
-    for (int i = 0; i < 64 * 48; ++i) px[i] = Uint32(i * 2654435761u);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 67; ++x)
+            px[y * art->pitch / 4 + x] = Uint32((y * 67 + x) * 2654435761u);
     SDL_Surface* ground = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(ground, nullptr, 0xff336699);
     stage->add(std::make_unique<Bitmap>(ctx, std::make_shared<Picture>(ground)));
@@ -475,7 +478,7 @@ TEST_F(RedrawTest, FadedPicturesMatchTheSoftwareRenderersOwnBlend) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     for (int i = 0; i < 3; ++i) {
         SDL_SetTextureAlphaMod(tex, Uint8(std::lround(alphas[i] * 255)));
-        const SDL_Rect d{30 + 100 * i, 40, 64, 48};
+        const SDL_Rect d{30 + 100 * i, 40, 67, 48};
         SDL_RenderCopy(sdl, tex, nullptr, &d);
     }
     SDL_RenderPresent(sdl);
