@@ -159,6 +159,49 @@ BENCHMARK(BM_FrameTimingFixedSession)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// Every section's first show, once each (bench/shell/first-shows.txt): the
+// worst frame of each section (the tap that opens its screen, the answer,
+// the pictures, the fade), and the worst of them all after start-up, with
+// the frames over budget. Each section's worst is the median over the runs.
+void BM_FrameTimingFirstShows(benchmark::State& state) {
+    bench::ServiceProcess service{kAccess};
+    if (!service.start()) {
+        state.SkipWithError("cannot start the reference service");
+        return;
+    }
+    std::map<std::string, std::vector<double>> worst;
+    std::vector<double> over;
+    for (auto _ : state) {
+        const ClientRun run = runClient(service.hostPort(), FIRST_SHOWS_SCRIPT);
+        if (!run.ok) {
+            state.SkipWithError("sorvan failed");
+            return;
+        }
+        double runOver = 0;
+        for (const auto& [name, v] : sections(run.out)) {
+            if (name == "all" || name == "start-up") continue;
+            worst[name].push_back(v.at("worst_ms"));
+            runOver += v.at("over_16.7ms");
+        }
+        over.push_back(runOver);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    double worstOfAll = 0;
+    for (const auto& [name, values] : worst) {
+        state.counters["worst_ms_" + name] = median(values);
+        worstOfAll = std::max(worstOfAll, median(values));
+    }
+    state.counters["worst_section_ms"] = worstOfAll;
+    state.counters["over_per_run"] = median(over);
+}
+BENCHMARK(BM_FrameTimingFirstShows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
 // Start to the first frame drawn, against the floor: a minimal SDL2 program
 // built in the same run (bench/shell/sdl_floor.cpp) that opens its window
 // the same way, bare and with SDL_image and SDL_ttf started. They and the
