@@ -393,6 +393,7 @@ bool tapClient(const TapCase& c, const std::string& host, FigureWriter& out) {
     }
     const auto view = [&] { return viewOf(scene.shell().currentPage(), list.symbol); };
     std::vector<std::pair<double, double>> frames;  // start, work
+    std::vector<bool> drew;
     // The list's pictures after each frame: settled, loading.
     std::vector<std::pair<std::size_t, std::size_t>> pictures;
     const double tap = steadyMs();
@@ -407,7 +408,9 @@ bool tapClient(const TapCase& c, const std::string& host, FigureWriter& out) {
         session.startSection(section);
         const double start = steadyMs();
         scene.frame();
-        frames.emplace_back(start, sectionFrames(session, section).worstMs);
+        const auto timing = sectionFrames(session, section);
+        frames.emplace_back(start, timing.worstMs);
+        drew.push_back(timing.redraws > 0);
         const ListView now = view();
         pictures.emplace_back(now.list ? now.list->picturesSettled() : 0,
                               now.list ? now.list->picturesLoading() : 0);
@@ -422,6 +425,7 @@ bool tapClient(const TapCase& c, const std::string& host, FigureWriter& out) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         out.put("frame_start_" + std::to_string(i), frames[i].first);
         out.put("frame_work_" + std::to_string(i), frames[i].second);
+        out.put("frame_drew_" + std::to_string(i), drew[i] ? 1 : 0);
         out.put("frame_settled_" + std::to_string(i), double(pictures[i].first));
         out.put("frame_loading_" + std::to_string(i), double(pictures[i].second));
     }
@@ -457,8 +461,10 @@ struct PageLoad {
     // work) up to ready: its timeline.
     std::vector<bench::ServedRequest> served;
     std::vector<std::pair<double, double>> frames;
-    // The list's pictures after each frame: settled, loading.
+    // The list's pictures after each frame: settled, loading; whether the
+    // frame drew.
     std::vector<std::pair<double, double>> framePictures;
+    std::vector<bool> frameDrew;
 
     double total() const { return readyAt - startAt; }
 
@@ -471,7 +477,9 @@ struct PageLoad {
     // work up to the request); from the last answer to ready: waiting for a
     // frame the same way, the page's wait, up to the start of the frame in
     // which the list is ready (for the floor, libcurl's end of the last
-    // transfer), and that frame's work.
+    // transfer: the service notes an answer once written, which may be after
+    // the reader has it, so this part may be a little below 0), and that
+    // frame's work.
     double toFirstRequest() const { return description.arrivedMs - startAt; }
     double serving() const {
         double sum = 0;
@@ -602,9 +610,9 @@ void printTimeline(const std::string& what, const PageLoad& load) {
     }
     for (std::size_t i = 0; i < load.frames.size(); ++i) {
         std::snprintf(text, sizeof text,
-                      "frame %zu (work %.2f ms; after it, pictures settled %.0f, loading %.0f)", i,
-                      load.frames[i].second, load.framePictures[i].first,
-                      load.framePictures[i].second);
+                      "frame %zu (work %.2f ms%s; after it, pictures settled %.0f, loading %.0f)",
+                      i, load.frames[i].second, load.frameDrew[i] ? ", drew" : "",
+                      load.framePictures[i].first, load.framePictures[i].second);
         events.emplace_back(load.frames[i].first, text);
     }
     events.emplace_back(load.readyAt, "ready");
@@ -656,6 +664,7 @@ void BM_TapToReady(benchmark::State& state, TapCase c) {
                                          at(("frame_work_" + n).c_str()));
                 load.framePictures.emplace_back(at(("frame_settled_" + n).c_str()),
                                                 at(("frame_loading_" + n).c_str()));
+                load.frameDrew.push_back(at(("frame_drew_" + n).c_str()) > 0);
             }
             return load;
         };
