@@ -7,8 +7,14 @@
 // and reports its figures as counters; the run ends with every figure next
 // to its goal.
 //
-// --quick runs only the 10,000-record lists and the album, live and article
-// cases; --benchmark_filter picks single cases (e.g. ListPage/news/10000/).
+// TapToReady/* open the news, live matches, albums and league table lists at
+// the service's usual 30 records, in turns with the network's floor under the
+// same requests (see there), and report the client's tap to ready over it.
+//
+// --quick runs only the 10,000-record lists, the tap-to-ready cases and the
+// album, live and article cases; --benchmark_filter picks single cases (e.g.
+// ListPage/news/10000/). SORVAN_BENCH_TIMELINE=1 prints a tap-to-ready case's
+// requests and frames in the order they happened.
 // To see where a case's time goes: SORVAN_BENCH_SECTIONS=1 prints the frame
 // times of each part of its run, SORVAN_BENCH_SHOTS=DIR keeps the long
 // texts' last frames (and their reference line) as pictures in DIR.
@@ -20,11 +26,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +53,8 @@
 #include "service/Operations.h"
 #include "support/BigContent.h"
 #include "support/Forked.h"
+#include "support/PlainCurl.h"
+#include "support/Ratio.h"
 
 namespace {
 
@@ -334,6 +344,432 @@ void BM_ListPage(benchmark::State& state, ListCase c, std::size_t records) {
         },
         [c](const std::string& host, int, FigureWriter& out) { return listClient(c, host, out); },
         listSpecs());
+}
+
+// ---------------------------------------------------------------------------
+// Tap to ready against the network's floor: a list page at the service's
+// usual length (30 records) opened from the main menu, next to the same
+// requests made by a bare libcurl handle on one connection kept alive (the
+// description, the call and the pictures of the window, the very requests the
+// client made, in its order) plus the page's own wait after the window's last
+// picture. Floor and client take turns against one service process, a pair at
+// a time; the service logs every request it serves, so that each run's time
+// can be taken apart at the same marks on both sides.
+
+constexpr std::size_t kUsualRecords = 30;
+constexpr int kPairs = 5;
+
+struct TapCase {
+    const char* key;  // of the list case
+    std::string_view operation;
+    std::size_t picturesPerRow;
+    // The page's wait after the window's last picture.
+    double waitMs;
+};
+const TapCase kTapCases[] = {
+    {"news", service::op::GET_NEWS, 1, 500},
+    {"live", service::op::GET_LIVE_MATCHES_BY_VER, 2, 500},
+    {"albums", service::op::GET_ALBUMS, 1, 500},
+    {"table", service::op::GET_LEAGUE_TABLE, 0, 0},
+};
+
+const ListCase& listCase(std::string_view key) {
+    for (const ListCase& c : kListCases)
+        if (key == c.key) return c;
+    std::abort();
+}
+
+// The client from the tap to the end of the first frame in which its list
+// is ready (its drawing done). Tells the steady-clock moments of both, the
+// pictures of the rows in the list's window (those it waited for), and the
+// start and work of each frame meanwhile.
+bool tapClient(const TapCase& c, const std::string& host, FigureWriter& out) {
+    const ListCase& list = listCase(c.key);
+    ClientScene scene(host, false);
+    app::Session& session = scene.session();
+    if (!scene.toMainMenu()) {
+        out.note("the main menu never showed");
+        return false;
+    }
+    const auto view = [&] { return viewOf(scene.shell().currentPage(), list.symbol); };
+    std::vector<std::pair<double, double>> frames;  // start, work
+    std::vector<bool> drew;
+    // The list's pictures after each frame: settled, loading.
+    std::vector<std::pair<std::size_t, std::size_t>> pictures;
+    const double tap = steadyMs();
+    scene.requestPage(list.page, list.data);
+    // A section a frame: each one's work (phases and drawing, not the rest).
+    while (frames.empty() || !view().ready) {
+        if (steadyMs() - tap > 60000) {
+            out.note("the list never became ready");
+            return false;
+        }
+        const std::string section = "frame-" + std::to_string(frames.size());
+        session.startSection(section);
+        const double start = steadyMs();
+        scene.frame();
+        const auto timing = sectionFrames(session, section);
+        frames.emplace_back(start, timing.worstMs);
+        drew.push_back(timing.redraws > 0);
+        const ListView now = view();
+        pictures.emplace_back(now.list ? now.list->picturesSettled() : 0,
+                              now.list ? now.list->picturesLoading() : 0);
+    }
+    const ListView v = view();
+    const auto [first, last] =
+        v.rows ? v.rows->windowRows() : std::pair<std::size_t, std::size_t>{};
+    out.put("tap_at", tap);
+    out.put("ready_at", frames.back().first + frames.back().second);
+    out.put("window_pictures", double((last - first) * c.picturesPerRow));
+    out.put("frames", double(frames.size()));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        out.put("frame_start_" + std::to_string(i), frames[i].first);
+        out.put("frame_work_" + std::to_string(i), frames[i].second);
+        out.put("frame_drew_" + std::to_string(i), drew[i] ? 1 : 0);
+        out.put("frame_settled_" + std::to_string(i), double(pictures[i].first));
+        out.put("frame_loading_" + std::to_string(i), double(pictures[i].second));
+    }
+    return true;
+}
+
+// The same requests by a bare libcurl handle, one after another on one
+// connection.
+bool floorClient(const std::vector<bench::PlainRequest>& requests, FigureWriter& out) {
+    bench::PlainCurl curl;
+    const double start = steadyMs();
+    for (const auto& r : requests) {
+        curl.aim(r);
+        if (!curl.perform() || curl.status() != 200) {
+            out.note("the floor's request of " + r.url + " failed");
+            return false;
+        }
+    }
+    out.put("start_at", start);
+    out.put("end_at", steadyMs());
+    return true;
+}
+
+// One run of a page load as the service saw it: the description, the call
+// and the window's pictures, in the order they were asked for.
+struct PageLoad {
+    double startAt = 0;  // the tap, or the floor's first request
+    double readyAt = 0;  // the list ready, or the floor's last answer and the wait
+    bench::ServedRequest description, call;
+    std::vector<bench::ServedRequest> pictures;
+    std::string problem;  // empty when the requests were all there
+    // Every request served from the start, and the client's frames (start,
+    // work) up to ready: its timeline.
+    std::vector<bench::ServedRequest> served;
+    std::vector<std::pair<double, double>> frames;
+    // The list's pictures after each frame: settled, loading; whether the
+    // frame drew.
+    std::vector<std::pair<double, double>> framePictures;
+    std::vector<bool> frameDrew;
+
+    double total() const { return readyAt - startAt; }
+
+    // Where the time went (ms), adding up to total(). The page's requests go
+    // one after another: the description, the call, the window's pictures.
+    // Up to the first request; the service answering each (from its
+    // request's headers read to its answer written); from an answer to the
+    // next request, split for the client at the start of the first frame
+    // after the answer (the answer waiting for that frame, then that frame's
+    // work up to the request); from the last answer to ready: waiting for a
+    // frame the same way, the page's wait, up to the start of the frame in
+    // which the list is ready (for the floor, libcurl's end of the last
+    // transfer: the service notes an answer once written, which may be after
+    // the reader has it, so this part may be a little below 0), and that
+    // frame's work.
+    double toFirstRequest() const { return description.arrivedMs - startAt; }
+    double serving() const {
+        double sum = 0;
+        for (const auto* r : chain()) sum += r->answeredMs - r->arrivedMs;
+        return sum;
+    }
+    double answersWaitingForFrames() const {
+        double sum = 0;
+        const auto c = chain();
+        for (std::size_t i = 0; i + 1 < c.size(); ++i)
+            sum += frameAfter(c[i]->answeredMs, c[i + 1]->arrivedMs) - c[i]->answeredMs;
+        return sum;
+    }
+    double framesUpToRequests() const {
+        double sum = 0;
+        const auto c = chain();
+        for (std::size_t i = 0; i + 1 < c.size(); ++i)
+            sum += c[i + 1]->arrivedMs - frameAfter(c[i]->answeredMs, c[i + 1]->arrivedMs);
+        return sum;
+    }
+    double lastAnswerWaitingForFrame() const {
+        const double last = chain().back()->answeredMs;
+        return frameAfter(last, readyAt) - last;
+    }
+    double waiting() const { return waitMs; }
+    double toReadyFrame() const {
+        return readyAt - readyFrameWork() - frameAfter(chain().back()->answeredMs, readyAt) -
+               waitMs;
+    }
+    double readyFrameWork() const { return frames.empty() ? 0 : frames.back().second; }
+
+    double frameCount() const { return double(frames.size()); }
+    double worstFrame() const {
+        double worst = 0;
+        for (const auto& [start, work] : frames) worst = std::max(worst, work);
+        return worst;
+    }
+
+    double waitMs = 0;  // the page's wait after the window's last picture
+
+  private:
+    std::vector<const bench::ServedRequest*> chain() const {
+        std::vector<const bench::ServedRequest*> c{&description, &call};
+        for (const auto& p : pictures) c.push_back(&p);
+        return c;
+    }
+    // The start of the client's first frame from `t` on, if it comes before
+    // `limit`; else `limit` (and for the floor, which has no frames, `t`).
+    double frameAfter(double t, double limit) const {
+        if (frames.empty()) return t;
+        for (const auto& [start, work] : frames)
+            if (start >= t) return std::min(start, limit);
+        return limit;
+    }
+};
+
+bool isPicture(const bench::ServedRequest& r) {
+    return r.method == "GET" && r.target.rfind("/pic/", 0) == 0;
+}
+
+// The page's requests among those served since `startAt`: the first
+// description, the first call, and the first `pictures` pictures after it.
+PageLoad pageLoad(const TapCase& c, std::vector<bench::ServedRequest> served, double startAt,
+                  double readyAt, std::size_t pictures) {
+    PageLoad load{.startAt = startAt, .readyAt = readyAt};
+    load.waitMs = c.waitMs;
+    std::sort(served.begin(), served.end(),
+              [](const auto& a, const auto& b) { return a.arrivedMs < b.arrivedMs; });
+    bool described = false, called = false;
+    for (const auto& r : served) {
+        if (r.arrivedMs < startAt) continue;
+        load.served.push_back(r);
+        if (!described && r.method == "GET" && !isPicture(r)) {
+            load.description = r;
+            described = true;
+        } else if (described && !called && r.method == "POST") {
+            load.call = r;
+            called = true;
+        } else if (called && isPicture(r) && load.pictures.size() < pictures) {
+            load.pictures.push_back(r);
+        }
+    }
+    std::string action = load.call.header("SOAPAction");
+    std::erase(action, '"');
+    if (!described) {
+        load.problem = "no description was asked for";
+    } else if (!called || !action.ends_with("/" + std::string(c.operation))) {
+        load.problem = "the page's call was not made";
+    } else if (load.pictures.size() < pictures) {
+        load.problem = std::to_string(pictures) + " pictures waited for, " +
+                       std::to_string(load.pictures.size()) + " asked for";
+    }
+    return load;
+}
+
+// A page load's requests as a bare libcurl handle makes them: the same
+// address, body, SOAP action and encodings asked for.
+std::vector<bench::PlainRequest> replayOf(const PageLoad& load, const std::string& host) {
+    std::vector<bench::PlainRequest> out;
+    auto add = [&](const bench::ServedRequest& r) {
+        bench::PlainRequest p{.url = "http://" + host + r.target,
+                              .post = r.method == "POST",
+                              .body = r.body,
+                              .acceptEncoding = r.header("Accept-Encoding")};
+        for (const std::string name : {"Content-Type", "SOAPAction"})
+            if (const std::string v = r.header(name); p.post && !v.empty())
+                p.headers.push_back(name + ": " + v);
+        out.push_back(std::move(p));
+    };
+    add(load.description);
+    add(load.call);
+    for (const auto& p : load.pictures) add(p);
+    return out;
+}
+
+// Prints a run's requests and frames in the order they happened, in ms
+// from its start.
+void printTimeline(const std::string& what, const PageLoad& load) {
+    std::vector<std::pair<double, std::string>> events;
+    char text[256];
+    for (const auto& r : load.served) {
+        std::snprintf(text, sizeof text, "%s %s asked for (connection from port %d)",
+                      r.method.c_str(), r.target.c_str(), r.clientPort);
+        events.emplace_back(r.arrivedMs, text);
+        std::snprintf(text, sizeof text, "%s answered (%zu bytes)", r.target.c_str(),
+                      r.answerBytes);
+        events.emplace_back(r.answeredMs, text);
+    }
+    for (std::size_t i = 0; i < load.frames.size(); ++i) {
+        std::snprintf(text, sizeof text,
+                      "frame %zu (work %.2f ms%s; after it, pictures settled %.0f, loading %.0f)",
+                      i, load.frames[i].second, load.frameDrew[i] ? ", drew" : "",
+                      load.framePictures[i].first, load.framePictures[i].second);
+        events.emplace_back(load.frames[i].first, text);
+    }
+    events.emplace_back(load.readyAt, "ready");
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::printf("  %s timeline (ms from the start):\n", what.c_str());
+    for (const auto& [at, event] : events)
+        if (at <= load.readyAt) std::printf("    %8.2f  %s\n", at - load.startAt, event.c_str());
+}
+
+std::string targetsOf(const std::vector<bench::ServedRequest>& requests) {
+    std::string s;
+    for (const auto& r : requests) s += (s.empty() ? "" : " ") + r.target;
+    return s;
+}
+
+void BM_TapToReady(benchmark::State& state, TapCase c) {
+    const std::string name = std::string("tap-to-ready/") + c.key;
+    bench::ChildResult report;
+    std::vector<PageLoad> clients, floors;
+    for (auto _ : state) {
+        bench::FakeServiceProcess service;
+        const bool started = service.start(
+            [](testing::FakeService& fake) {
+                testing::BigContentService(fake, {.records = kUsualRecords}).serve();
+            },
+            {.keepAlive = true, .logServed = true});
+        if (!started) {
+            state.SkipWithError("the fake service did not start");
+            return;
+        }
+        const std::string& host = service.hostPort();
+        // A client run that tells the floor its requests.
+        auto clientRun = [&]() -> std::optional<PageLoad> {
+            const bench::ChildResult r = bench::runInChild(
+                [&](FigureWriter& out) {
+                    limitClientMemory();
+                    return tapClient(c, host, out);
+                },
+                kCaseTimeoutMs);
+            for (const auto& note : r.notes) report.notes.push_back("client: " + note);
+            if (!r.succeeded) return std::nullopt;
+            auto at = [&](const char* key) { return r.figures.at(key); };
+            PageLoad load = pageLoad(c, service.servedSince(), at("tap_at"), at("ready_at"),
+                                     std::size_t(at("window_pictures")));
+            for (std::size_t i = 0; i < std::size_t(at("frames")); ++i) {
+                const std::string n = std::to_string(i);
+                load.frames.emplace_back(at(("frame_start_" + n).c_str()),
+                                         at(("frame_work_" + n).c_str()));
+                load.framePictures.emplace_back(at(("frame_settled_" + n).c_str()),
+                                                at(("frame_loading_" + n).c_str()));
+                load.frameDrew.push_back(at(("frame_drew_" + n).c_str()) > 0);
+            }
+            return load;
+        };
+        std::optional<PageLoad> last = clientRun();
+        for (int pair = 0; last && last->problem.empty() && pair < kPairs; ++pair) {
+            service.servedSince();
+            const auto requests = replayOf(*last, host);
+            const bench::ChildResult f = bench::runInChild(
+                [&](FigureWriter& out) { return floorClient(requests, out); }, kCaseTimeoutMs);
+            for (const auto& note : f.notes) report.notes.push_back("floor: " + note);
+            if (!f.succeeded) break;
+            PageLoad floor = pageLoad(c, service.servedSince(), f.figures.at("start_at"),
+                                      f.figures.at("end_at") + c.waitMs, last->pictures.size());
+            if (!floor.problem.empty()) {
+                report.notes.push_back("floor: " + floor.problem);
+                break;
+            }
+            std::optional<PageLoad> client = clientRun();
+            if (!client || !client->problem.empty()) {
+                last = std::move(client);
+                break;
+            }
+            if (targetsOf(client->pictures) != targetsOf(last->pictures))
+                report.notes.push_back(
+                    "the window's pictures changed between runs: " + targetsOf(last->pictures) +
+                    " / " + targetsOf(client->pictures));
+            floors.push_back(std::move(floor));
+            clients.push_back(*client);
+            last = std::move(client);
+        }
+        if (last && !last->problem.empty()) report.notes.push_back("client: " + last->problem);
+    }
+    report.succeeded = clients.size() == std::size_t(kPairs);
+    if (!clients.empty()) {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < clients.size(); ++i)
+            ratios.push_back(clients[i].total() / floors[i].total());
+        auto each = [](const std::vector<PageLoad>& loads, double (PageLoad::*part)() const) {
+            std::vector<double> v;
+            for (const auto& l : loads) v.push_back((l.*part)());
+            return bench::median(v);
+        };
+        auto& f = report.figures;
+        f["ready_over_floor"] = bench::median(ratios);
+        f["ready_over_floor_min"] = *std::min_element(ratios.begin(), ratios.end());
+        f["ready_over_floor_max"] = *std::max_element(ratios.begin(), ratios.end());
+        f["pairs"] = double(ratios.size());
+        f["window_pictures"] = double(clients.front().pictures.size());
+        f["frames_to_ready"] = each(clients, &PageLoad::frameCount);
+        f["worst_frame_ms"] = each(clients, &PageLoad::worstFrame);
+        const std::pair<const char*, double (PageLoad::*)() const> parts[] = {
+            {"tap_to_ready_ms", &PageLoad::total},
+            {"to_first_request_ms", &PageLoad::toFirstRequest},
+            {"serving_ms", &PageLoad::serving},
+            {"answers_waiting_for_frames_ms", &PageLoad::answersWaitingForFrames},
+            {"frames_up_to_requests_ms", &PageLoad::framesUpToRequests},
+            {"last_answer_waiting_for_frame_ms", &PageLoad::lastAnswerWaitingForFrame},
+            {"page_wait_ms", &PageLoad::waiting},
+            {"to_ready_frame_ms", &PageLoad::toReadyFrame},
+            {"ready_frame_work_ms", &PageLoad::readyFrameWork},
+        };
+        for (const auto& [key, part] : parts) {
+            f[std::string("client_") + key] = each(clients, part);
+            f[std::string("floor_") + key] = each(floors, part);
+        }
+        f["tap_to_ready_ms"] = f["client_tap_to_ready_ms"];
+        f["floor_ms"] = f["floor_tap_to_ready_ms"];
+        std::printf("%s: %zu pairs, %zu window pictures (%s); medians in ms\n", name.c_str(),
+                    ratios.size(), clients.front().pictures.size(),
+                    targetsOf(clients.front().pictures).c_str());
+        std::printf("  %-52s %9s %9s\n", "", "client", "floor");
+        const std::pair<const char*, const char*> rows[] = {
+            {"to_first_request_ms", "start -> the description asked for"},
+            {"serving_ms", "the service answering the description, call, pictures"},
+            {"answers_waiting_for_frames_ms", "answers -> next request: waiting for a frame"},
+            {"frames_up_to_requests_ms", "answers -> next request: frame (floor: libcurl)"},
+            {"last_answer_waiting_for_frame_ms", "last answer -> ready: waiting for a frame"},
+            {"page_wait_ms", "last answer -> ready: the page's wait"},
+            {"to_ready_frame_ms", "last answer -> ready: after the wait, to the frame"},
+            {"ready_frame_work_ms", "last answer -> ready: the ready frame's work"},
+            {"tap_to_ready_ms", "start -> ready"},
+        };
+        for (const auto& [key, what] : rows)
+            std::printf("  %-52s %9.1f %9.1f\n", what, f[std::string("client_") + key],
+                        f[std::string("floor_") + key]);
+        std::printf("  client frames from the tap to ready: %.0f, worst frame %.1f ms\n",
+                    f["frames_to_ready"], f["worst_frame_ms"]);
+        if (std::getenv("SORVAN_BENCH_TIMELINE")) {
+            printTimeline("first pair's floor", floors.front());
+            printTimeline("first pair's client", clients.front());
+        }
+    }
+    for (const auto& [key, value] : report.figures) state.counters[key] = value;
+    state.counters["completed"] = report.succeeded ? 1 : 0;
+    for (const auto& note : report.notes) std::printf("  %s: %s\n", name.c_str(), note.c_str());
+    reports().push_back(
+        {name,
+         {
+             {"ready_over_floor", "tap to ready / its network floor (median of pairs)", "x",
+              atMost(1.15, "<= 1.15x")},
+             {"tap_to_ready_ms", "tap to ready (median)", "ms", kNone},
+             {"floor_ms", "floor: same requests, one connection, + the wait", "ms", kNone},
+             {"window_pictures", "pictures of the window waited for", "", kNone},
+         },
+         std::move(report)});
 }
 
 // ---------------------------------------------------------------------------
@@ -810,6 +1246,9 @@ void registerCases(bool quick) {
             setUp(benchmark::RegisterBenchmark(
                 ("ListPage/" + std::string(c.key) + "/" + std::to_string(n)).c_str(), BM_ListPage,
                 c, n));
+    for (const TapCase& c : kTapCases)
+        setUp(benchmark::RegisterBenchmark(("TapToReady/" + std::string(c.key)).c_str(),
+                                           BM_TapToReady, c));
     setUp(benchmark::RegisterBenchmark("AlbumViewer/10000", BM_AlbumViewer));
     setUp(benchmark::RegisterBenchmark("LiveRefresh/2500", BM_LiveRefresh));
     for (const TextCase& c : {kArticle, kClub})

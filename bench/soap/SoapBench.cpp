@@ -3,7 +3,6 @@
 // and the time to read a 30-operation ASMX description.
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <map>
 
@@ -11,6 +10,7 @@
 #include "soap/SoapHarness.h"
 #include "soap/WebService.h"
 #include "soap/Wsdl.h"
+#include "support/PlainCurl.h"
 #include "support/Ratio.h"
 
 using namespace tandemlark;
@@ -87,11 +87,6 @@ void BM_SoapClientCall(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
-size_t collect(char* data, size_t size, size_t n, void* user) {
-    static_cast<std::string*>(user)->append(data, size * n);
-    return size * n;
-}
-
 void BM_PlainCurlEasy(benchmark::State& state) {
     auto& f = fixture();
     // The same envelope the client sends.
@@ -104,28 +99,20 @@ void BM_PlainCurlEasy(benchmark::State& state) {
     const auto req =
         std::get<net::Request>(soap::buildRequest(desc, *desc.find("GetNews"), {KEY, 0.0, "2.0"}));
 
-    CURL* e = curl_easy_init();
-    curl_slist* headers = nullptr;
-    for (const auto& [k, v] : req.headers)
-        headers = curl_slist_append(headers, (k + ": " + v).c_str());
-    std::string body;
-    curl_easy_setopt(e, CURLOPT_URL, req.url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, req.body.c_str());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(req.body.size()));
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");  // as the client asks
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
+    bench::PlainRequest post{.url = req.url,
+                             .post = true,
+                             .body = req.body,
+                             .acceptEncoding = "gzip"};  // as the client asks
+    for (const auto& [k, v] : req.headers) post.headers.push_back(k + ": " + v);
+    bench::PlainCurl curl;
+    curl.aim(post);
     for (auto _ : state) {
-        body.clear();
-        if (curl_easy_perform(e) != CURLE_OK) {
+        if (!curl.perform()) {
             state.SkipWithError("transfer failed");
             break;
         }
-        benchmark::DoNotOptimize(body.data());
+        benchmark::DoNotOptimize(curl.body().data());
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(e);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 

@@ -65,7 +65,8 @@ class FigureWriter {
     explicit FigureWriter(int fd) : fd_(fd) {}
     void put(const std::string& name, double value) {
         char line[256];
-        std::snprintf(line, sizeof line, "%s %.6g\n", name.c_str(), value);
+        // Every digit: a figure may be a moment on the steady clock.
+        std::snprintf(line, sizeof line, "%s %.17g\n", name.c_str(), value);
         write(line);
     }
     void note(const std::string& text) { write("note " + text + "\n"); }

@@ -16,6 +16,15 @@
 
 namespace tandemlark::bench {
 
+// The middle of some figures (the mean of the two middle ones for an even
+// count); 0 for none.
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
@@ -32,7 +41,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double median(const std::string& name) const {
         const auto it = times_.find(name);
         if (it == times_.end() || it->second.empty()) return 0;
-        return middle(it->second);
+        return bench::median(it->second);
     }
 
     // Prints "ratio KEY median=.. min=.. max=.. pairs=.." (read by the table
@@ -47,7 +56,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (ratios.empty()) return;
         const double lo = *std::min_element(ratios.begin(), ratios.end());
         const double hi = *std::max_element(ratios.begin(), ratios.end());
-        const double mid = middle(ratios);
+        const double mid = bench::median(ratios);
         std::printf("ratio %s median=%.3f min=%.3f max=%.3f pairs=%zu\n", key.c_str(), mid, lo, hi,
                     ratios.size());
         std::printf("  %-56s %6.2fx (%.2f-%.2f over %zu interleaved pairs; goal: %s)\n",
@@ -55,11 +64,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
-    static double middle(std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        const std::size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
     std::map<std::string, std::vector<double>> times_;
 };
 

@@ -10,6 +10,10 @@
 // thread meanwhile), /pic/size-WxH.png, /pic/notpicture.png,
 // /pic/missing.png (404), and unansweredPicture() (never answered, no thread
 // held).
+//
+// Every answer closes its connection, unless the service is made to keep
+// connections alive between requests (for any number of them) as an ASMX
+// host does.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -18,6 +22,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -58,10 +63,32 @@ class FakeService {
         return a;
     }
 
-    FakeService() {
+    // A request as served: its headers' arrival and its answer's end, on the
+    // steady clock in milliseconds (the same clock in every process of the
+    // machine).
+    struct Served {
+        std::string method;
+        std::string target;  // path and query
+        httplib::Headers headers;
+        std::string body;
+        int status = 0;
+        std::size_t answerBytes = 0;  // as sent (compressed when asked)
+        int clientPort = 0;           // which connection it came on
+        double arrivedMs = 0;
+        double answeredMs = 0;
+    };
+
+    explicit FakeService(bool keepAlive = false) {
         answers_["LoginUserByVer"] = text("1");
         answers_["CurrentVersion"] = text("2.0");
-        server_ = std::make_unique<LoopbackServer>([this](httplib::Server& s) { routes(s); });
+        server_ = std::make_unique<LoopbackServer>(
+            [this, keepAlive](httplib::Server& s) {
+                routes(s);
+                // As an ASMX host does: a connection serves any number of
+                // requests until it idles.
+                if (keepAlive) s.set_keep_alive_max_count(std::numeric_limits<std::size_t>::max());
+            },
+            keepAlive);
     }
 
     void answer(const std::string& operation, Answer a) {
@@ -115,6 +142,12 @@ class FakeService {
         std::lock_guard<std::mutex> lock(mutex_);
         onAnswer_ = std::move(observer);
     }
+    // Called on a server thread once each answer has been written, whatever
+    // the route. Set before the client calls.
+    void onServed(std::function<void(const Served&)> observer) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        onServed_ = std::move(observer);
+    }
     // The bodies of the calls of an operation, in order.
     std::vector<std::string> calls(const std::string& operation) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -136,11 +169,38 @@ class FakeService {
 
     static std::string png(int w = 110, int h = 110) { return pngOf(w, h, 0xff3a7d44); }
 
+    static double steadyMs() {
+        return std::chrono::duration<double, std::milli>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    // A server thread takes a connection's requests one at a time: the
+    // arrival noted before routing belongs to the request logged next.
+    void logServed(httplib::Server& s) {
+        static thread_local double arrivedMs = 0;
+        s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+            arrivedMs = steadyMs();
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+            std::function<void(const Served&)> observer;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                observer = onServed_;
+            }
+            if (!observer) return;
+            observer({req.method, req.target, req.headers, req.body, res.status, res.body.size(),
+                      req.remote_port, arrivedMs, steadyMs()});
+        });
+    }
+
     void routes(httplib::Server& s) {
         // A connection that never sends a request does not hold up stopping.
         // (The server waits for a first request as long as for a next one.)
         s.set_read_timeout(1, 0);
         s.set_keep_alive_timeout(1);
+        logServed(s);
         std::ifstream in(std::string(SORVAN_TEST_FIXTURES) + "/liveservice.wsdl");
         std::stringstream ss;
         ss << in.rdbuf();
@@ -240,6 +300,7 @@ class FakeService {
     std::map<std::string, std::size_t> answered_;
     std::map<std::string, std::vector<std::string>> calls_;
     std::function<void(const std::string&)> onAnswer_;
+    std::function<void(const Served&)> onServed_;
     std::string wsdl_;
     std::unique_ptr<HoldingServer> holding_;
     std::unique_ptr<LoopbackServer> server_;
