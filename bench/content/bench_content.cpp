@@ -379,6 +379,14 @@ const ListCase& listCase(std::string_view key) {
     std::abort();
 }
 
+// One of the client's frames from the tap to ready: its start (steady
+// clock), its work, whether it drew, and the list's pictures after it.
+struct FrameMark {
+    double start = 0, work = 0;
+    bool drew = false;
+    double settled = 0, loading = 0;
+};
+
 // The client from the tap to the end of the first frame in which its list
 // is ready (its drawing done). Tells the steady-clock moments of both, the
 // pictures of the rows in the list's window (those it waited for), and the
@@ -392,10 +400,7 @@ bool tapClient(const TapCase& c, const std::string& host, FigureWriter& out) {
         return false;
     }
     const auto view = [&] { return viewOf(scene.shell().currentPage(), list.symbol); };
-    std::vector<std::pair<double, double>> frames;  // start, work
-    std::vector<bool> drew;
-    // The list's pictures after each frame: settled, loading.
-    std::vector<std::pair<std::size_t, std::size_t>> pictures;
+    std::vector<FrameMark> frames;
     const double tap = steadyMs();
     scene.requestPage(list.page, list.data);
     // A section a frame: each one's work (phases and drawing, not the rest).
@@ -409,25 +414,25 @@ bool tapClient(const TapCase& c, const std::string& host, FigureWriter& out) {
         const double start = steadyMs();
         scene.frame();
         const auto timing = sectionFrames(session, section);
-        frames.emplace_back(start, timing.worstMs);
-        drew.push_back(timing.redraws > 0);
         const ListView now = view();
-        pictures.emplace_back(now.list ? now.list->picturesSettled() : 0,
-                              now.list ? now.list->picturesLoading() : 0);
+        frames.push_back({start, timing.worstMs, timing.redraws > 0,
+                          now.list ? double(now.list->picturesSettled()) : 0,
+                          now.list ? double(now.list->picturesLoading()) : 0});
     }
     const ListView v = view();
     const auto [first, last] =
         v.rows ? v.rows->windowRows() : std::pair<std::size_t, std::size_t>{};
     out.put("tap_at", tap);
-    out.put("ready_at", frames.back().first + frames.back().second);
+    out.put("ready_at", frames.back().start + frames.back().work);
     out.put("window_pictures", double((last - first) * c.picturesPerRow));
     out.put("frames", double(frames.size()));
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        out.put("frame_start_" + std::to_string(i), frames[i].first);
-        out.put("frame_work_" + std::to_string(i), frames[i].second);
-        out.put("frame_drew_" + std::to_string(i), drew[i] ? 1 : 0);
-        out.put("frame_settled_" + std::to_string(i), double(pictures[i].first));
-        out.put("frame_loading_" + std::to_string(i), double(pictures[i].second));
+        const std::string n = std::to_string(i);
+        out.put("frame_start_" + n, frames[i].start);
+        out.put("frame_work_" + n, frames[i].work);
+        out.put("frame_drew_" + n, frames[i].drew ? 1 : 0);
+        out.put("frame_settled_" + n, frames[i].settled);
+        out.put("frame_loading_" + n, frames[i].loading);
     }
     return true;
 }
@@ -457,14 +462,10 @@ struct PageLoad {
     bench::ServedRequest description, call;
     std::vector<bench::ServedRequest> pictures;
     std::string problem;  // empty when the requests were all there
-    // Every request served from the start, and the client's frames (start,
-    // work) up to ready: its timeline.
+    // Every request served from the start, and the client's frames up to
+    // ready: its timeline.
     std::vector<bench::ServedRequest> served;
-    std::vector<std::pair<double, double>> frames;
-    // The list's pictures after each frame: settled, loading; whether the
-    // frame drew.
-    std::vector<std::pair<double, double>> framePictures;
-    std::vector<bool> frameDrew;
+    std::vector<FrameMark> frames;
 
     double total() const { return readyAt - startAt; }
 
@@ -509,12 +510,12 @@ struct PageLoad {
         return readyAt - readyFrameWork() - frameAfter(chain().back()->answeredMs, readyAt) -
                waitMs;
     }
-    double readyFrameWork() const { return frames.empty() ? 0 : frames.back().second; }
+    double readyFrameWork() const { return frames.empty() ? 0 : frames.back().work; }
 
     double frameCount() const { return double(frames.size()); }
     double worstFrame() const {
         double worst = 0;
-        for (const auto& [start, work] : frames) worst = std::max(worst, work);
+        for (const FrameMark& f : frames) worst = std::max(worst, f.work);
         return worst;
     }
 
@@ -530,8 +531,8 @@ struct PageLoad {
     // `limit`; else `limit` (and for the floor, which has no frames, `t`).
     double frameAfter(double t, double limit) const {
         if (frames.empty()) return t;
-        for (const auto& [start, work] : frames)
-            if (start >= t) return std::min(start, limit);
+        for (const FrameMark& f : frames)
+            if (f.start >= t) return std::min(f.start, limit);
         return limit;
     }
 };
@@ -609,11 +610,11 @@ void printTimeline(const std::string& what, const PageLoad& load) {
         events.emplace_back(r.answeredMs, text);
     }
     for (std::size_t i = 0; i < load.frames.size(); ++i) {
+        const FrameMark& f = load.frames[i];
         std::snprintf(text, sizeof text,
                       "frame %zu (work %.2f ms%s; after it, pictures settled %.0f, loading %.0f)",
-                      i, load.frames[i].second, load.frameDrew[i] ? ", drew" : "",
-                      load.framePictures[i].first, load.framePictures[i].second);
-        events.emplace_back(load.frames[i].first, text);
+                      i, f.work, f.drew ? ", drew" : "", f.settled, f.loading);
+        events.emplace_back(f.start, text);
     }
     events.emplace_back(load.readyAt, "ready");
     std::stable_sort(events.begin(), events.end(),
@@ -660,11 +661,10 @@ void BM_TapToReady(benchmark::State& state, TapCase c) {
                                      std::size_t(at("window_pictures")));
             for (std::size_t i = 0; i < std::size_t(at("frames")); ++i) {
                 const std::string n = std::to_string(i);
-                load.frames.emplace_back(at(("frame_start_" + n).c_str()),
-                                         at(("frame_work_" + n).c_str()));
-                load.framePictures.emplace_back(at(("frame_settled_" + n).c_str()),
-                                                at(("frame_loading_" + n).c_str()));
-                load.frameDrew.push_back(at(("frame_drew_" + n).c_str()) > 0);
+                load.frames.push_back(
+                    {at(("frame_start_" + n).c_str()), at(("frame_work_" + n).c_str()),
+                     at(("frame_drew_" + n).c_str()) > 0, at(("frame_settled_" + n).c_str()),
+                     at(("frame_loading_" + n).c_str())});
             }
             return load;
         };
@@ -715,20 +715,33 @@ void BM_TapToReady(benchmark::State& state, TapCase c) {
         f["window_pictures"] = double(clients.front().pictures.size());
         f["frames_to_ready"] = each(clients, &PageLoad::frameCount);
         f["worst_frame_ms"] = each(clients, &PageLoad::worstFrame);
-        const std::pair<const char*, double (PageLoad::*)() const> parts[] = {
-            {"tap_to_ready_ms", &PageLoad::total},
-            {"to_first_request_ms", &PageLoad::toFirstRequest},
-            {"serving_ms", &PageLoad::serving},
-            {"answers_waiting_for_frames_ms", &PageLoad::answersWaitingForFrames},
-            {"frames_up_to_requests_ms", &PageLoad::framesUpToRequests},
-            {"last_answer_waiting_for_frame_ms", &PageLoad::lastAnswerWaitingForFrame},
-            {"page_wait_ms", &PageLoad::waiting},
-            {"to_ready_frame_ms", &PageLoad::toReadyFrame},
-            {"ready_frame_work_ms", &PageLoad::readyFrameWork},
+        // Each part of the time: its figure's name, what it is, where it is.
+        struct Part {
+            const char* key;
+            const char* what;
+            double (PageLoad::*of)() const;
         };
-        for (const auto& [key, part] : parts) {
-            f[std::string("client_") + key] = each(clients, part);
-            f[std::string("floor_") + key] = each(floors, part);
+        const Part parts[] = {
+            {"to_first_request_ms", "start -> the description asked for",
+             &PageLoad::toFirstRequest},
+            {"serving_ms", "the service answering the description, call, pictures",
+             &PageLoad::serving},
+            {"answers_waiting_for_frames_ms", "answers -> next request: waiting for a frame",
+             &PageLoad::answersWaitingForFrames},
+            {"frames_up_to_requests_ms", "answers -> next request: frame (floor: libcurl)",
+             &PageLoad::framesUpToRequests},
+            {"last_answer_waiting_for_frame_ms", "last answer -> ready: waiting for a frame",
+             &PageLoad::lastAnswerWaitingForFrame},
+            {"page_wait_ms", "last answer -> ready: the page's wait", &PageLoad::waiting},
+            {"to_ready_frame_ms", "last answer -> ready: after the wait, to the frame",
+             &PageLoad::toReadyFrame},
+            {"ready_frame_work_ms", "last answer -> ready: the ready frame's work",
+             &PageLoad::readyFrameWork},
+            {"tap_to_ready_ms", "start -> ready", &PageLoad::total},
+        };
+        for (const Part& part : parts) {
+            f[std::string("client_") + part.key] = each(clients, part.of);
+            f[std::string("floor_") + part.key] = each(floors, part.of);
         }
         f["tap_to_ready_ms"] = f["client_tap_to_ready_ms"];
         f["floor_ms"] = f["floor_tap_to_ready_ms"];
@@ -736,20 +749,9 @@ void BM_TapToReady(benchmark::State& state, TapCase c) {
                     ratios.size(), clients.front().pictures.size(),
                     targetsOf(clients.front().pictures).c_str());
         std::printf("  %-52s %9s %9s\n", "", "client", "floor");
-        const std::pair<const char*, const char*> rows[] = {
-            {"to_first_request_ms", "start -> the description asked for"},
-            {"serving_ms", "the service answering the description, call, pictures"},
-            {"answers_waiting_for_frames_ms", "answers -> next request: waiting for a frame"},
-            {"frames_up_to_requests_ms", "answers -> next request: frame (floor: libcurl)"},
-            {"last_answer_waiting_for_frame_ms", "last answer -> ready: waiting for a frame"},
-            {"page_wait_ms", "last answer -> ready: the page's wait"},
-            {"to_ready_frame_ms", "last answer -> ready: after the wait, to the frame"},
-            {"ready_frame_work_ms", "last answer -> ready: the ready frame's work"},
-            {"tap_to_ready_ms", "start -> ready"},
-        };
-        for (const auto& [key, what] : rows)
-            std::printf("  %-52s %9.1f %9.1f\n", what, f[std::string("client_") + key],
-                        f[std::string("floor_") + key]);
+        for (const Part& part : parts)
+            std::printf("  %-52s %9.1f %9.1f\n", part.what, f[std::string("client_") + part.key],
+                        f[std::string("floor_") + part.key]);
         std::printf("  client frames from the tap to ready: %.0f, worst frame %.1f ms\n",
                     f["frames_to_ready"], f["worst_frame_ms"]);
         if (std::getenv("SORVAN_BENCH_TIMELINE")) {

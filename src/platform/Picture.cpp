@@ -335,13 +335,18 @@ void Picture::prepareTurned(bool clockwise) const {
     turnedClockwise_ = clockwise;
 }
 
-SDL_Texture* Picture::turnedTexture(const RenderContext& ctx, bool clockwise) const {
+SDL_Renderer* Picture::rendererOf(const RenderContext& ctx) const {
     SDL_Renderer* r = ctx.sdl();
-    if (!r) return nullptr;
-    if (!tie_.madeFor(ctx)) {
+    if (r && !tie_.madeFor(ctx)) {
         dropTextures();
         tie_.tie(ctx);
     }
+    return r;
+}
+
+SDL_Texture* Picture::turnedTexture(const RenderContext& ctx, bool clockwise) const {
+    SDL_Renderer* r = rendererOf(ctx);
+    if (!r) return nullptr;
     if (!turned_ || turnedClockwise_ != clockwise) prepareTurned(clockwise);
     if (!turned_) return nullptr;
     if (!turnedTexture_) {
@@ -362,12 +367,8 @@ void Picture::dropTextures() const {
 }
 
 SDL_Texture* Picture::texture(const RenderContext& ctx, bool silhouette) const {
-    SDL_Renderer* r = ctx.sdl();
+    SDL_Renderer* r = rendererOf(ctx);
     if (!r) return nullptr;
-    if (!tie_.madeFor(ctx)) {
-        dropTextures();
-        tie_.tie(ctx);
-    }
     if (!silhouette) {
         if (!texture_) {
             texture_ = SDL_CreateTextureFromSurface(r, surface_);

@@ -57,6 +57,9 @@ class Picture {
 
   private:
     friend DecodeResult decodePicture(PictureBudget&, std::string_view, int, int);
+    // The context's renderer, the textures tied to it (those of another
+    // renderer dropped); null when it has none.
+    SDL_Renderer* rendererOf(const RenderContext& ctx) const;
     void dropTextures() const;
     void dropTurned() const;
 
